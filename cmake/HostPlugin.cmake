@@ -1,0 +1,15 @@
+# add_host_plugin(NAME OBJECTS target RESOURCES rc-file)
+# A plug-in module as the host loads it: a MODULE library with no prefix and the suffix .dlt,
+# hidden visibility, linked against libminihost with -z defs so that a host symbol the module
+# uses and the host lacks fails the build.
+function(add_host_plugin name)
+  cmake_parse_arguments(P "" "OBJECTS;RESOURCES" "" ${ARGN})
+  add_library(${name} MODULE $<TARGET_OBJECTS:${P_OBJECTS}>)
+  compile_resources(${name} ${P_RESOURCES})
+  set_target_properties(${name} PROPERTIES
+    PREFIX "" SUFFIX ".dlt"
+    LIBRARY_OUTPUT_DIRECTORY ${KESTRUM_PLUGIN_DIR}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(${name} PRIVATE minihost kestrum_warnings kestrum_sanitizers)
+  target_link_options(${name} PRIVATE -Wl,-z,defs)
+endfunction()

@@ -1,0 +1,14 @@
+// Linkage macros shared by the host's interfaces and the plug-in module.
+#pragma once
+
+// HOST_API marks what the host library provides: functions, objects and every class whose
+// vtable or type information lives in the host. The module is built with hidden visibility, so
+// these must stay visible or its references to them would bind to hidden symbols.
+// PLUGIN_EXPORT marks the few entry points a plug-in module exports to the host.
+#if defined(_WIN32)
+#define HOST_API
+#define PLUGIN_EXPORT __declspec(dllexport)
+#else
+#define HOST_API __attribute__((visibility("default")))
+#define PLUGIN_EXPORT __attribute__((visibility("default")))
+#endif

@@ -1,0 +1,53 @@
+// The compiled resources of a plug-in module (string table, dialog templates, version), as
+// our resource compiler writes them and the host reads them through a module's instance handle.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace minihost {
+
+struct DialogControl {
+  int id = -1;              // -1 for controls without an id (static texts, group boxes)
+  std::string windowClass;  // "BUTTON", "STATIC", "EDIT" or a custom class ("SpinnerControl")
+  std::string text;
+  int x = 0, y = 0, width = 0, height = 0;  // dialog units
+  uint32_t style = 0;       // full window style: WS_CHILD | WS_VISIBLE | kind bits | given bits
+  uint32_t exStyle = 0;
+};
+
+struct DialogTemplate {
+  int id = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+  uint32_t style = 0;
+  uint32_t exStyle = 0;
+  std::string caption;
+  std::string fontName;
+  int fontSize = 0;
+  std::vector<DialogControl> controls;  // in template order
+};
+
+struct VersionInfo {
+  uint16_t fileVersion[4] = {0, 0, 0, 0};
+  uint16_t productVersion[4] = {0, 0, 0, 0};
+  std::map<std::string, std::string> strings;  // "FileDescription", "FileVersion", ...
+};
+
+struct CompiledResources {
+  std::map<uint32_t, std::string> strings;
+  std::map<int, DialogTemplate> dialogs;
+  VersionInfo version;
+};
+
+// Serialises resources into the byte array a module carries. The array begins with a magic
+// and its own total length, so a reader needs nothing but its address.
+std::vector<unsigned char> SerializeResources(const CompiledResources& resources);
+
+// Reads the byte array back. Answers nothing and sets *error when the bytes are not a valid
+// array (wrong magic, a length that runs past the declared total, ...).
+std::optional<CompiledResources> ParseResources(const unsigned char* data, std::string* error);
+
+}  // namespace minihost

@@ -1,0 +1,186 @@
+// VideoFieldMap: a 2D bitmap texture that shows an image or image sequence field by field.
+// Every frame it loads is rearranged in place (even rows to the top half, odd rows to the
+// bottom half), and every lookup reads only the half that belongs to the field being rendered.
+#pragma once
+
+#include <cstdint>
+
+#include "host/bitmap.h"
+#include "host/bitmaptex.h"
+#include "host/cstr.h"
+#include "host/display.h"
+#include "host/types.h"
+#include "host/uvgen.h"
+#include "texture/field_samplers.h"
+
+class VideoFieldMapEditorLink;
+struct LoadedFrameEntry;
+
+// Reference numbers of the texture.
+constexpr int kGeneratorRef = 0;
+constexpr int kOutputStageRef = 1;
+constexpr int kLegacyOutputStageRef = 2;  // where an older scene stores the output stage
+
+// Filter modes.
+constexpr int32_t kFilterPyramidal = 0;
+constexpr int32_t kFilterSummedArea = 1;
+constexpr int32_t kFilterNone = 2;
+
+// End conditions of a sequence.
+constexpr int32_t kEndLoop = 0;
+constexpr int32_t kEndPingPong = 1;
+constexpr int32_t kEndHold = 2;
+
+// The parity of the field the samplers read: 0 for the first half of a frame's duration, 1 for
+// the second. One value for the whole process, written by every MapTimeToFrame of any texture,
+// so rendering a field must map its time (LoadFrameForTime) just before its lookups.
+extern int32_t CurrentFieldParity;
+
+// The generator's float parameter (blur) that reset and initialisation set, at time 0.
+constexpr float kDefaultGeneratorBlur = 0.1f;
+
+// The file part of the image a description names: its file name, or its device name when the
+// file name is empty, without the directory.
+CStr DisplayFileName(const BitmapInfo& info);
+
+// Maps a filter mode to the bitmap's filter code.
+int HostFilterCode(int32_t filterMode);
+
+class VideoFieldMap final : public BitmapTextureInterface {
+ public:
+  VideoFieldMap();
+  ~VideoFieldMap() override;
+
+  // Identity.
+  Class_ID ClassID() override;
+  SClass_ID SuperClassID() override;
+  void GetClassName(CStr& name) override;
+  void DeleteThis() override;
+
+  // References and sub-animatables.
+  int NumRefs() override;
+  ReferenceTarget* GetReference(int i) override;
+  void SetReference(int i, ReferenceTarget* target) override;
+  int NumSubs() override;
+  Animatable* SubAnim(int i) override;
+  CStr SubAnimName(int i) override;
+  int SubNumToRefNum(int subNum) override;
+  RefResult NotifyRefChanged(Interval changeInterval, ReferenceTarget* changed, PartID& part,
+                             RefMessage message) override;
+  ReferenceTarget* Clone(RemapDir& remap) override;
+  int HostCommand(int command, uintptr_t argument) override;
+
+  // Map requests.
+  CStr GetFullName() override;
+  uint32_t Requirements(int subMaterial) override;
+  void Update(TimeValue t, Interval& valid) override;
+  Interval Validity(TimeValue t) override;
+  void Reset() override;
+  ParamEditor* CreateEditor(HWND editorWindow, MaterialEditorInterface* editor) override;
+  void EnumAuxFiles(NameEnumCallback& callback, uint32_t flags) override;
+  int RenderBegin(TimeValue t, uint32_t flags) override;
+  int RenderEnd(TimeValue t) override;
+  void CoordinateTransform(Matrix3& m) override;
+  int TilingFlags() override;
+  void InitializeForSlot(int slotType) override;
+  void SetOutputLevel(TimeValue t, float level) override;
+  int LoadMapFiles(TimeValue t) override;
+
+  // Shading.
+  AColor EvaluateColor(ShadingContext& sc) override;
+  float EvaluateMono(ShadingContext& sc) override;
+  Point3 EvaluateNormalPerturbation(ShadingContext& sc) override;
+
+  // Viewport display.
+  int SupportsViewportDisplay() override;
+  void SetViewportDisplay(int on) override;
+  uint32_t ViewportHandle(TimeValue t, ViewportHandleMaker& maker) override;
+
+  // Scene storage.
+  IOResult Save(ISave* isave) override;
+  IOResult Load(ILoad* iload) override;
+
+  // Settings interface.
+  void SetFilterMode(int mode) override;
+  void SetAlphaSource(int source) override;
+  void SetEndCondition(int condition) override;
+  void SetMonoOutput(int alpha) override;
+  void SetSpareFlag1(int value) override;
+  void SetSpareFlag2(int value) override;
+  void SetMapName(const char* name) override;
+  void SetStartTime(TimeValue t) override;
+  void SetPlaybackRate(float rate) override;
+  int GetFilterMode() override;
+  int GetAlphaSource() override;
+  int GetEndCondition() override;
+  int GetMonoOutput(int unused) override;
+  int GetSpareFlag1(int unused) override;
+  int GetSpareFlag2(int unused) override;
+  const char* GetMapName() override;
+  TimeValue GetStartTime() override;
+  float GetPlaybackRate() override;
+  UVGen* GetGenerator() override;
+  TextureOutput* GetOutputStage() override;
+
+  // Timing, loading and separation.
+  // The frame of the sequence shown at t; leaves the field parity of t in CurrentFieldParity.
+  int32_t MapTimeToFrame(TimeValue t);
+  // Brings the bitmap to the frame of t, separated into fields. Answers the bitmap manager's
+  // status of the load or frame move made, 0 when none was made, 4 when nothing is named.
+  BMMRES LoadFrameForTime(TimeValue t);
+  // Rearranges the loaded bitmap's rows in place: even rows to the top half, odd to the bottom.
+  void SeparateFields();
+  // Releases the loaded bitmap and the display handle and clears the file-not-found flag.
+  void FreeBitmap();
+  void DiscardDisplayHandle();
+  // Sends a change message over the whole time line to every dependent.
+  void NotifyTextureChanged();
+
+  // Field order: written with both sampler copies at once.
+  int32_t GetFieldOrder() const { return fieldOrder; }
+  void SetFieldOrder(int32_t order);
+
+  // State the editor, storage and tests read.
+  BitmapInfo& GetBitmapInfo() { return bitmapInfo; }
+  Bitmap* GetBitmap() const { return bitmap; }
+  FieldColorSampler& ColorSampler() { return colorSampler; }
+  FieldAlphaSampler& AlphaSampler() { return alphaSampler; }
+  int32_t GetLegacyLayout() const { return legacyLayout; }
+  void SetLegacyLayout(int32_t on) { legacyLayout = on; }
+  CStr& LegacyFileName() { return legacyFileName; }
+  int32_t GetFileNotFound() const { return fileNotFound; }
+  void SetFileNotFound(int32_t shown) { fileNotFound = shown; }
+  VideoFieldMapEditorLink* OpenEditor() const { return openEditor; }
+  void SetOpenEditor(VideoFieldMapEditorLink* editor) { openEditor = editor; }
+  const Interval& StoredValidity() const { return validity; }
+  LoadedFrameEntry* RegistryEntry() const { return registryEntry; }
+
+ private:
+  UVGen* generator = nullptr;
+  TextureOutput* outputStage = nullptr;
+  BitmapInfo bitmapInfo;
+  CStr legacyFileName;
+  Bitmap* bitmap = nullptr;
+  ViewportTexture* displayHandle = nullptr;
+  float playbackRate = 1.0f;
+  TimeValue startTime = 0;
+  Interval validity = Interval::Empty();
+  FieldColorSampler colorSampler;
+  FieldAlphaSampler alphaSampler;
+  int32_t legacyLayout = 0;
+  int32_t filterMode = kFilterPyramidal;
+  int32_t alphaSource = kAlphaSourceImage;
+  int32_t endCondition = kEndLoop;
+  int32_t fieldOrder = kFieldOrderEven;
+  int32_t monoOutput = 0;
+  int32_t spareFlag1 = 0;
+  int32_t spareFlag2 = 0;
+  int32_t constructing = 0;
+  int32_t fileNotFound = 0;
+  VideoFieldMapEditorLink* openEditor = nullptr;
+  int32_t displayFrame = 0;
+  // This texture's own registry entry; null until its first successful load.
+  LoadedFrameEntry* registryEntry = nullptr;
+  // The text GetMapName answers, kept in the texture's own storage.
+  CStr mapNameText;
+};

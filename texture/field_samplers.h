@@ -1,0 +1,58 @@
+// The two samplers through which the coordinate generator reads the texture's field-separated
+// bitmap. Each lookup reads only the band of rows of the field being rendered.
+#pragma once
+
+#include <cstdint>
+
+#include "host/bitmap.h"
+#include "host/shading.h"
+
+// Field order: which rows form the first field of a frame.
+constexpr int32_t kFieldOrderEven = 0;  // rows 0, 2, 4, ... first
+constexpr int32_t kFieldOrderOdd = 1;   // rows 1, 3, 5, ... first
+
+// Alpha source of colour lookups.
+constexpr int32_t kAlphaSourceImage = 0;
+constexpr int32_t kAlphaSourceRgbIntensity = 2;
+constexpr int32_t kAlphaSourceNone = 3;  // opaque
+
+// Reads colours (and mono values from them) from the band of the current field.
+class FieldColorSampler final : public MapSamplerInterface {
+ public:
+  AColor Sample(ShadingContext& sc, float u, float v) override;
+  AColor SampleFiltered(ShadingContext& sc, float u, float v, float du, float dv) override;
+  void Notice(int32_t, int32_t) override {}
+  float SampleMono(ShadingContext& sc, float u, float v) override;
+  float SampleMonoFiltered(ShadingContext& sc, float u, float v, float du, float dv) override;
+
+  void SetBitmap(Bitmap* b) { bitmap = b; }
+  void SetFieldOrder(int32_t order) { fieldOrder = order; }
+  void SetAlphaSource(int32_t source) { alphaSource = source; }
+  Bitmap* GetBitmap() const { return bitmap; }
+  int32_t FieldOrder() const { return fieldOrder; }
+  int32_t AlphaSource() const { return alphaSource; }
+
+ private:
+  Bitmap* bitmap = nullptr;  // the texture's, not owned
+  int32_t fieldOrder = kFieldOrderEven;
+  int32_t alphaSource = kAlphaSourceImage;
+};
+
+// Reads the image's own alpha as a mono value from the band of the current field.
+class FieldAlphaSampler final : public MapSamplerInterface {
+ public:
+  AColor Sample(ShadingContext& sc, float u, float v) override;
+  AColor SampleFiltered(ShadingContext& sc, float u, float v, float du, float dv) override;
+  void Notice(int32_t, int32_t) override {}
+  float SampleMono(ShadingContext& sc, float u, float v) override;
+  float SampleMonoFiltered(ShadingContext& sc, float u, float v, float du, float dv) override;
+
+  void SetBitmap(Bitmap* b) { bitmap = b; }
+  void SetFieldOrder(int32_t order) { fieldOrder = order; }
+  Bitmap* GetBitmap() const { return bitmap; }
+  int32_t FieldOrder() const { return fieldOrder; }
+
+ private:
+  Bitmap* bitmap = nullptr;  // the texture's, not owned
+  int32_t fieldOrder = kFieldOrderEven;
+};
