@@ -35,6 +35,8 @@ struct HostWindow {
   bool checked = false;
   // Set by InvalidateRect, cleared when the page is painted.
   bool paintPending = false;
+  // A rolled-up page: its controls are out of the user's reach and it is not painted.
+  bool collapsed = false;
   // A "SpinnerControl" window's value and limits; made when the control is created.
   std::unique_ptr<minihost::ui::SpinnerState> spinner;
   // A "CustEdit" window bound to a spinner: the spinner's window.

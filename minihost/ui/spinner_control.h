@@ -30,6 +30,7 @@ class SpinnerState {
   static std::optional<double> Parse(const std::string& text);
 
   HostWindow* edit = nullptr;  // the bound custom edit, or null
+  bool pressed = false;        // between a press and its release
 
  private:
   bool integer = true;
