@@ -1,0 +1,86 @@
+// The stored form of BitmapInfo: its names, size, frame range, flags and current frame, each
+// in a chunk of its own inside the chunk the caller opened. Unknown chunks are skipped.
+#include "host/bitmap.h"
+#include "host/iosave.h"
+#include "minihost/scene/chunk_values.h"
+
+namespace {
+
+constexpr uint16_t kInfoNameChunk = 0x1000;          // string: the file name
+constexpr uint16_t kInfoDeviceChunk = 0x1001;        // string: the device name
+constexpr uint16_t kInfoSizeChunk = 0x1002;          // u16 width, u16 height
+constexpr uint16_t kInfoFrameRangeChunk = 0x1003;    // i32 first frame, i32 last frame
+constexpr uint16_t kInfoFlagsChunk = 0x1004;         // u32 flags
+constexpr uint16_t kInfoCurrentFrameChunk = 0x1005;  // i32 current frame
+
+struct StoredSize {
+  uint16_t width;
+  uint16_t height;
+};
+struct StoredFrameRange {
+  int32_t first;
+  int32_t last;
+};
+
+}  // namespace
+
+IOResult BitmapInfo::Save(ISave* isave) const {
+  using namespace minihost::scene;
+  // Everything is written even after a failure, so that one bad write loses as little as
+  // possible; the first failure is answered.
+  IOResult results[] = {
+      WriteStringChunk(*isave, kInfoNameChunk, name.data()),
+      WriteStringChunk(*isave, kInfoDeviceChunk, device.data()),
+      WriteValueChunk(*isave, kInfoSizeChunk, StoredSize{width, height}),
+      WriteValueChunk(*isave, kInfoFrameRangeChunk, StoredFrameRange{firstFrame, lastFrame}),
+      WriteValueChunk(*isave, kInfoFlagsChunk, flags),
+      WriteValueChunk(*isave, kInfoCurrentFrameChunk, currentFrame),
+  };
+  for (IOResult result : results) {
+    if (result != kIoOk) return result;
+  }
+  return kIoOk;
+}
+
+IOResult BitmapInfo::Load(ILoad* iload) {
+  using namespace minihost::scene;
+  IOResult opened;
+  while ((opened = iload->OpenChunk()) == kIoOk) {
+    IOResult result = kIoOk;
+    switch (iload->CurChunkID()) {
+      case kInfoNameChunk:
+      case kInfoDeviceChunk: {
+        char* text = nullptr;
+        result = iload->ReadCStringChunk(&text);
+        if (result == kIoOk) (iload->CurChunkID() == kInfoNameChunk ? name : device) = text;
+        break;
+      }
+      case kInfoSizeChunk: {
+        StoredSize size{width, height};
+        result = ReadValue(*iload, size);
+        width = size.width;
+        height = size.height;
+        break;
+      }
+      case kInfoFrameRangeChunk: {
+        StoredFrameRange range{firstFrame, lastFrame};
+        result = ReadValue(*iload, range);
+        firstFrame = range.first;
+        lastFrame = range.last;
+        break;
+      }
+      case kInfoFlagsChunk:
+        result = ReadValue(*iload, flags);
+        break;
+      case kInfoCurrentFrameChunk:
+        result = ReadValue(*iload, currentFrame);
+        break;
+      default:
+        break;
+    }
+    IOResult closed = iload->CloseChunk();
+    if (result != kIoOk) return result;
+    if (closed != kIoOk) return closed;
+  }
+  return opened == kIoEnd ? kIoOk : opened;
+}

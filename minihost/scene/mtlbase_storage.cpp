@@ -1,0 +1,44 @@
+// The stored form of MtlBase's base data: the map's name and the host's identifier, each in a
+// chunk of its own inside the chunk the caller opened. Unknown chunks are skipped, so later
+// versions may add more.
+#include "host/mtlbase.h"
+#include "minihost/scene/chunk_values.h"
+
+namespace {
+
+constexpr uint16_t kMtlNameChunk = 0x1000;        // string: the map's name
+constexpr uint16_t kMtlIdentifierChunk = 0x1001;  // u32: the host's identifier
+
+}  // namespace
+
+IOResult MtlBase::Save(ISave* isave) {
+  using namespace minihost::scene;
+  IOResult result = WriteStringChunk(*isave, kMtlNameChunk, name.data());
+  if (result != kIoOk) return result;
+  return WriteValueChunk(*isave, kMtlIdentifierChunk, identifier);
+}
+
+IOResult MtlBase::Load(ILoad* iload) {
+  using namespace minihost::scene;
+  IOResult opened;
+  while ((opened = iload->OpenChunk()) == kIoOk) {
+    IOResult result = kIoOk;
+    switch (iload->CurChunkID()) {
+      case kMtlNameChunk: {
+        char* text = nullptr;
+        result = iload->ReadCStringChunk(&text);
+        if (result == kIoOk) name = text;
+        break;
+      }
+      case kMtlIdentifierChunk:
+        result = ReadValue(*iload, identifier);
+        break;
+      default:
+        break;
+    }
+    IOResult closed = iload->CloseChunk();
+    if (result != kIoOk) return result;
+    if (closed != kIoOk) return closed;
+  }
+  return opened == kIoEnd ? kIoOk : opened;
+}
