@@ -1,0 +1,132 @@
+#include "minihost/mapping/default_texture_output.h"
+
+#include "host/iosave.h"
+#include "minihost/mapping/mapping_chunks.h"
+#include "minihost/scene/chunk_values.h"
+#include "minihost/ui/mapping_editors.h"
+
+namespace minihost {
+
+namespace {
+
+constexpr float kInvertAbout = 1.0f;
+
+struct StoredTextureOutput {
+  float outputAmount, rgbLevel, rgbOffset;
+  int32_t invert;
+};
+
+}  // namespace
+
+DefaultTextureOutput::DefaultTextureOutput() = default;
+
+Class_ID DefaultTextureOutput::ClassID() { return kDefaultTextureOutputClassId; }
+SClass_ID DefaultTextureOutput::SuperClassID() { return kTextureOutputSuperClassId; }
+void DefaultTextureOutput::GetClassName(CStr& className) { className = "Output"; }
+
+ReferenceTarget* DefaultTextureOutput::Clone(RemapDir&) {
+  auto* copy = new DefaultTextureOutput();
+  copy->MtlBase::operator=(*this);
+  copy->SetSettings(settings);
+  return copy;
+}
+
+IOResult DefaultTextureOutput::Save(ISave* isave) {
+  isave->BeginChunk(kMappingBaseChunk);
+  IOResult result = MtlBase::Save(isave);
+  isave->EndChunk();
+  if (result != kIoOk) return result;
+  StoredTextureOutput stored{settings.outputAmount, settings.rgbLevel, settings.rgbOffset,
+                             settings.invert ? 1 : 0};
+  return scene::WriteValueChunk(*isave, kTextureOutputSettingsChunk, stored);
+}
+
+IOResult DefaultTextureOutput::Load(ILoad* iload) {
+  IOResult opened;
+  while ((opened = iload->OpenChunk()) == kIoOk) {
+    IOResult result = kIoOk;
+    switch (iload->CurChunkID()) {
+      case kMappingBaseChunk:
+        result = MtlBase::Load(iload);
+        break;
+      case kTextureOutputSettingsChunk: {
+        StoredTextureOutput stored{};
+        result = scene::ReadValue(*iload, stored);
+        if (result == kIoOk) {
+          SetSettings({stored.outputAmount, stored.rgbLevel, stored.rgbOffset,
+                       stored.invert != 0});
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    IOResult closed = iload->CloseChunk();
+    if (result != kIoOk) return result;
+    if (closed != kIoOk) return closed;
+  }
+  return opened == kIoEnd ? kIoOk : opened;
+}
+
+void DefaultTextureOutput::Update(TimeValue, Interval& valid) { valid &= Interval::Forever(); }
+
+Interval DefaultTextureOutput::Validity(TimeValue) { return Interval::Forever(); }
+
+ParamEditor* DefaultTextureOutput::CreateEditor(HWND editorWindow,
+                                                MaterialEditorInterface* editor) {
+  return ui::CreateOutputStageEditor(this, editorWindow, editor);
+}
+
+void DefaultTextureOutput::Reset() { SetSettings(TextureOutputSettings{}); }
+
+float DefaultTextureOutput::Filter(float value) const {
+  float result = value * settings.rgbLevel + settings.rgbOffset;
+  if (settings.invert) result = kInvertAbout - result;
+  return result * settings.outputAmount;
+}
+
+Point3 DefaultTextureOutput::FilterVector(Point3 v) {
+  if (identity) return v;
+  float scale = settings.invert ? -settings.outputAmount : settings.outputAmount;
+  return {v.x * scale, v.y * scale, v.z * scale};
+}
+
+float DefaultTextureOutput::FilterFloat(float f) { return identity ? f : Filter(f); }
+
+AColor DefaultTextureOutput::FilterColor(AColor c) {
+  if (identity) return c;
+  return {Filter(c.r), Filter(c.g), Filter(c.b), c.a};
+}
+
+void DefaultTextureOutput::SetOutputLevel(TimeValue, float level) { SetOutputAmount(level); }
+
+void DefaultTextureOutput::SetSettings(const TextureOutputSettings& s) {
+  settings = s;
+  identity = settings == TextureOutputSettings{};
+}
+
+void DefaultTextureOutput::SetOutputAmount(float amount) {
+  TextureOutputSettings s = settings;
+  s.outputAmount = amount;
+  SetSettings(s);
+}
+
+void DefaultTextureOutput::SetRgbLevel(float level) {
+  TextureOutputSettings s = settings;
+  s.rgbLevel = level;
+  SetSettings(s);
+}
+
+void DefaultTextureOutput::SetRgbOffset(float offset) {
+  TextureOutputSettings s = settings;
+  s.rgbOffset = offset;
+  SetSettings(s);
+}
+
+void DefaultTextureOutput::SetInvert(bool on) {
+  TextureOutputSettings s = settings;
+  s.invert = on;
+  SetSettings(s);
+}
+
+}  // namespace minihost

@@ -1,0 +1,227 @@
+#include "minihost/mapping/default_uvgen.h"
+
+#include <cmath>
+
+#include "host/iosave.h"
+#include "minihost/mapping/mapping_chunks.h"
+#include "minihost/mapping/matrix_ops.h"
+#include "minihost/scene/chunk_values.h"
+#include "minihost/ui/mapping_editors.h"
+
+namespace minihost {
+
+namespace {
+
+// The centre the rotation turns about: the middle of one tile.
+constexpr double kTileCentre = 0.5;
+
+// The derivative step when the shading context gives no pixel footprint.
+constexpr float kFallbackDerivativeStep = 1.0f / 1024.0f;
+
+// The stored form of the settings, one chunk.
+struct StoredUVGen {
+  float uOffset, vOffset, uTiling, vTiling, wAngle, blur;
+  int32_t slotType;
+};
+
+float StepOrFallback(float footprint) {
+  float step = std::fabs(footprint);
+  return std::isfinite(step) && step > 0.0f ? step : kFallbackDerivativeStep;
+}
+
+}  // namespace
+
+DefaultUVGen::DefaultUVGen() = default;
+
+Class_ID DefaultUVGen::ClassID() { return kDefaultUVGenClassId; }
+SClass_ID DefaultUVGen::SuperClassID() { return kUVGenSuperClassId; }
+void DefaultUVGen::GetClassName(CStr& className) { className = "Coordinates"; }
+
+ReferenceTarget* DefaultUVGen::Clone(RemapDir&) {
+  auto* copy = new DefaultUVGen();
+  copy->MtlBase::operator=(*this);
+  copy->SetSettings(settings);
+  copy->slotType = slotType;
+  return copy;
+}
+
+IOResult DefaultUVGen::Save(ISave* isave) {
+  isave->BeginChunk(kMappingBaseChunk);
+  IOResult result = MtlBase::Save(isave);
+  isave->EndChunk();
+  if (result != kIoOk) return result;
+  StoredUVGen stored{settings.uOffset, settings.vOffset, settings.uTiling, settings.vTiling,
+                     settings.wAngle,  settings.blur,    slotType};
+  return scene::WriteValueChunk(*isave, kUVGenSettingsChunk, stored);
+}
+
+IOResult DefaultUVGen::Load(ILoad* iload) {
+  IOResult opened;
+  while ((opened = iload->OpenChunk()) == kIoOk) {
+    IOResult result = kIoOk;
+    switch (iload->CurChunkID()) {
+      case kMappingBaseChunk:
+        result = MtlBase::Load(iload);
+        break;
+      case kUVGenSettingsChunk: {
+        StoredUVGen stored{};
+        result = scene::ReadValue(*iload, stored);
+        if (result == kIoOk) {
+          SetSettings({stored.uOffset, stored.vOffset, stored.uTiling, stored.vTiling,
+                       stored.wAngle, stored.blur});
+          slotType = stored.slotType;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    IOResult closed = iload->CloseChunk();
+    if (result != kIoOk) return result;
+    if (closed != kIoOk) return closed;
+  }
+  return opened == kIoEnd ? kIoOk : opened;
+}
+
+uint32_t DefaultUVGen::Requirements(int) { return kRequiresUvw; }
+
+void DefaultUVGen::Update(TimeValue, Interval& valid) { valid &= Interval::Forever(); }
+
+Interval DefaultUVGen::Validity(TimeValue) { return Interval::Forever(); }
+
+ParamEditor* DefaultUVGen::CreateEditor(HWND editorWindow,
+                                        MaterialEditorInterface* editor) {
+  return ui::CreateGeneratorEditor(this, editorWindow, editor);
+}
+
+void DefaultUVGen::Reset() {
+  SetSettings(UVGenSettings{});
+  slotType = 0;
+}
+
+void DefaultUVGen::MapCoordinates(float u, float v, float& mappedU, float& mappedV) const {
+  if (rotated) {
+    // Turning the coordinates clockwise about the tile centre turns the image counter-clockwise.
+    double du = u - kTileCentre;
+    double dv = v - kTileCentre;
+    u = static_cast<float>(cosAngle * du + sinAngle * dv + kTileCentre);
+    v = static_cast<float>(cosAngle * dv - sinAngle * du + kTileCentre);
+  }
+  // With tiling 1 and offset 0 this is exact, so the default generator passes coordinates on
+  // unchanged.
+  mappedU = u * settings.uTiling + settings.uOffset;
+  mappedV = v * settings.vTiling + settings.vOffset;
+}
+
+void DefaultUVGen::Footprint(const ShadingContext& sc, float& du, float& dv) const {
+  float fu = std::fabs(sc.duvw.x);
+  float fv = std::fabs(sc.duvw.y);
+  if (rotated) {
+    // The box of the turned footprint.
+    double c = std::fabs(cosAngle);
+    double s = std::fabs(sinAngle);
+    float turnedU = static_cast<float>(c * fu + s * fv);
+    fv = static_cast<float>(s * fu + c * fv);
+    fu = turnedU;
+  }
+  du = fu * std::fabs(settings.uTiling) * settings.blur;
+  dv = fv * std::fabs(settings.vTiling) * settings.blur;
+}
+
+AColor DefaultUVGen::LookupColor(ShadingContext& sc, MapSamplerInterface* sampler, int filter) {
+  float u, v;
+  MapCoordinates(sc.uvw.x, sc.uvw.y, u, v);
+  if (filter == 0) return sampler->Sample(sc, u, v);
+  float du, dv;
+  Footprint(sc, du, dv);
+  return sampler->SampleFiltered(sc, u, v, du, dv);
+}
+
+float DefaultUVGen::SampleMono(ShadingContext& sc, MapSamplerInterface* sampler, int filter,
+                               float u, float v, float du, float dv) const {
+  float mappedU, mappedV;
+  MapCoordinates(u, v, mappedU, mappedV);
+  if (filter == 0) return sampler->SampleMono(sc, mappedU, mappedV);
+  return sampler->SampleMonoFiltered(sc, mappedU, mappedV, du, dv);
+}
+
+float DefaultUVGen::LookupMono(ShadingContext& sc, MapSamplerInterface* sampler, int filter) {
+  float du = 0.0f, dv = 0.0f;
+  if (filter != 0) Footprint(sc, du, dv);
+  return SampleMono(sc, sampler, filter, sc.uvw.x, sc.uvw.y, du, dv);
+}
+
+Point3 DefaultUVGen::LookupDerivative(ShadingContext& sc, MapSamplerInterface* sampler,
+                                      int filter) {
+  // Forward differences of the mono value over one pixel's footprint along u and along v, per
+  // unit of the input coordinates: the surface vectors point along those same coordinates.
+  float du = 0.0f, dv = 0.0f;
+  if (filter != 0) Footprint(sc, du, dv);
+  float stepU = StepOrFallback(sc.duvw.x);
+  float stepV = StepOrFallback(sc.duvw.y);
+  float u = sc.uvw.x;
+  float v = sc.uvw.y;
+  float here = SampleMono(sc, sampler, filter, u, v, du, dv);
+  float alongU = SampleMono(sc, sampler, filter, u + stepU, v, du, dv);
+  float alongV = SampleMono(sc, sampler, filter, u, v + stepV, du, dv);
+  return {(alongU - here) / stepU, (alongV - here) / stepV, 0.0f};
+}
+
+void DefaultUVGen::SurfaceVectors(ShadingContext& sc, Point3& alongU, Point3& alongV) {
+  alongU = sc.surfaceU;
+  alongV = sc.surfaceV;
+}
+
+void DefaultUVGen::Transform(Matrix3& m) {
+  // Points are rows: p' = p × m. The generator's transform follows whatever m held.
+  Matrix3 own;
+  if (rotated) {
+    Matrix3 toCentre = TranslationMatrix(static_cast<float>(-kTileCentre),
+                                         static_cast<float>(-kTileCentre));
+    Matrix3 turn = RotationMatrix(static_cast<float>(cosAngle), static_cast<float>(sinAngle));
+    Matrix3 back = TranslationMatrix(static_cast<float>(kTileCentre),
+                                     static_cast<float>(kTileCentre));
+    own = Multiply(Multiply(toCentre, turn), back);
+  }
+  own = Multiply(own, ScaleMatrix(settings.uTiling, settings.vTiling));
+  own = Multiply(own, TranslationMatrix(settings.uOffset, settings.vOffset));
+  m = Multiply(m, own);
+}
+
+// The samplers wrap coordinates in both directions and never mirror.
+int DefaultUVGen::GeneratorTilingFlags() { return kGeneratorTileU | kGeneratorTileV; }
+int DefaultUVGen::SymmetryFlags(int) { return kGeneratorTileU | kGeneratorTileV; }
+
+void DefaultUVGen::Initialize(int type) { slotType = type; }
+
+void DefaultUVGen::SetFloatParameter(float value, TimeValue) { settings.blur = value; }
+
+void DefaultUVGen::SetSettings(const UVGenSettings& s) {
+  settings = s;
+  UpdateRotation();
+}
+
+void DefaultUVGen::SetOffset(float u, float v) {
+  settings.uOffset = u;
+  settings.vOffset = v;
+}
+
+void DefaultUVGen::SetTiling(float u, float v) {
+  settings.uTiling = u;
+  settings.vTiling = v;
+}
+
+void DefaultUVGen::SetWAngle(float radians) {
+  settings.wAngle = radians;
+  UpdateRotation();
+}
+
+void DefaultUVGen::SetBlur(float blur) { settings.blur = blur; }
+
+void DefaultUVGen::UpdateRotation() {
+  rotated = settings.wAngle != 0.0f;
+  cosAngle = rotated ? std::cos(static_cast<double>(settings.wAngle)) : 1.0;
+  sinAngle = rotated ? std::sin(static_cast<double>(settings.wAngle)) : 0.0;
+}
+
+}  // namespace minihost
