@@ -1,0 +1,125 @@
+#include "minihost/ui/material_editor.h"
+
+#include <algorithm>
+
+#include "minihost/ui/host_window.h"
+#include "minihost/ui/module_templates.h"
+#include "minihost/ui/user_actions.h"
+#include "minihost/ui/window_styles.h"
+
+namespace minihost::ui {
+namespace {
+
+// The control that takes the focus first, which a dialog's WM_INITDIALOG gets as wParam.
+HWND FirstTabStop(HWND page) {
+  for (auto& child : page->children) {
+    if ((child->style & kStyleTabStop) != 0) return child.get();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+MaterialEditor::MaterialEditor() : window(CreateTopLevelWindow("Material Editor")) {}
+
+MaterialEditor::~MaterialEditor() {
+  CloseEditor();
+  DestroyHostWindow(window);
+}
+
+void MaterialEditor::NotifyMaterialChanged() { ++materialChanged; }
+
+HWND MaterialEditor::AddParamPage(HINSTANCE module, int templateId, DLGPROC proc,
+                                  const char* title, LPARAM userValue, int flags) {
+  const DialogTemplate* templ = ModuleDialogTemplate(module, templateId);
+  if (templ == nullptr) return nullptr;
+  return AddPage(*templ, proc, title, userValue, flags);
+}
+
+HWND MaterialEditor::AddPage(const DialogTemplate& templ, DLGPROC proc, const char* title,
+                             LPARAM userValue, int flags) {
+  HWND page = CreatePageWindow(window, templ, proc);
+  if (page == nullptr) return nullptr;
+  bool rolledUp = (flags & kPageRolledUp) != 0;
+  page->collapsed = rolledUp;
+  pages.push_back({page, title != nullptr ? title : "", templ.id, rolledUp});
+  SendPageMessage(page, WM_INITDIALOG, reinterpret_cast<WPARAM>(FirstTabStop(page)), userValue);
+  return IsLiveWindow(page) ? page : nullptr;
+}
+
+void MaterialEditor::DeleteParamPage(HWND page) {
+  auto it = std::find_if(pages.begin(), pages.end(),
+                         [page](const ParamPage& p) { return p.window == page; });
+  if (it == pages.end()) return;
+  pages.erase(it);
+  DestroyHostWindow(page);
+}
+
+int MaterialEditor::IsPageRolledUp(HWND page) {
+  for (const ParamPage& p : pages) {
+    if (p.window == page) return p.rolledUp ? 1 : 0;
+  }
+  return 0;
+}
+
+void MaterialEditor::RelayPageMouse(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  relayed.push_back({page, message, wParam, lParam});
+}
+
+TimeValue MaterialEditor::CurrentEditTime() { return editTime; }
+
+HWND MaterialEditor::FindPage(const std::string& title) const {
+  for (const ParamPage& p : pages) {
+    if (p.title == title) return p.window;
+  }
+  return nullptr;
+}
+
+HWND MaterialEditor::FindPageWithControl(int id) const {
+  for (const ParamPage& p : pages) {
+    if (FindControl(p.window, id) != nullptr) return p.window;
+  }
+  return nullptr;
+}
+
+void MaterialEditor::SetPageRolledUp(HWND page, bool rolledUp) {
+  for (ParamPage& p : pages) {
+    if (p.window != page) continue;
+    if (p.rolledUp && !rolledUp) page->paintPending = true;
+    p.rolledUp = rolledUp;
+    page->collapsed = rolledUp;
+  }
+}
+
+int MaterialEditor::PaintPendingPages() {
+  // A page may be removed while another paints, so the list is copied first.
+  std::vector<HWND> windows;
+  for (const ParamPage& p : pages) windows.push_back(p.window);
+  int painted = 0;
+  for (HWND page : windows) {
+    if (PaintIfPending(page)) ++painted;
+  }
+  return painted;
+}
+
+ParamEditor* MaterialEditor::OpenEditor(MtlBase* object) {
+  CloseEditor();
+  if (object != nullptr) editor = object->CreateEditor(window, this);
+  return editor;
+}
+
+void MaterialEditor::SetTime(TimeValue t) {
+  editTime = t;
+  if (editor != nullptr) editor->SetEditTime(t);
+}
+
+void MaterialEditor::CloseEditor() {
+  if (editor != nullptr) {
+    ParamEditor* closing = editor;
+    editor = nullptr;
+    closing->DeleteEditor();
+  }
+  while (!pages.empty()) DeleteParamPage(pages.back().window);
+}
+
+}  // namespace minihost::ui
