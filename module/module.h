@@ -16,6 +16,9 @@ extern const AColor kNoImageColor;
 // before the first call.
 HINSTANCE ModuleInstance();
 
+// 1 once the DLL entry function has initialised the custom and common controls, 0 before.
+int ModuleControlsInitialised();
+
 // The text of a row of the module's string table, in one buffer shared by every caller: copy it
 // before the next call. Null when the instance handle is not set or the row is missing or empty.
 const char* LoadResourceText(int row);

@@ -129,7 +129,8 @@ class VideoFieldMap final : public BitmapTextureInterface {
   // status of the load or frame move made, 0 when none was made, 4 when nothing is named.
   BMMRES LoadFrameForTime(TimeValue t);
   // Rearranges the loaded bitmap's rows in place: even rows to the top half, odd to the bottom.
-  void SeparateFields();
+  // False, with every pixel where it was, when its working buffers cannot be allocated.
+  bool SeparateFields();
   // Releases the loaded bitmap and the display handle and clears the file-not-found flag.
   void FreeBitmap();
   void DiscardDisplayHandle();
@@ -181,6 +182,18 @@ class VideoFieldMap final : public BitmapTextureInterface {
   int32_t displayFrame = 0;
   // This texture's own registry entry; null until its first successful load.
   LoadedFrameEntry* registryEntry = nullptr;
-  // The text GetMapName answers, kept in the texture's own storage.
-  CStr mapNameText;
+
+  // 1 for the filtered lookups, 0 for the plain ones (filter mode none).
+  int FilterFlag() const;
+  // The sampler of mono lookups: the alpha sampler when the mono output is alpha.
+  MapSamplerInterface* MonoSampler();
+  // Leaves the texture's identifier in the shading context, unless it has none.
+  void CopyIdentifier(ShadingContext& sc) const;
+
+  // The task-modal "File Not Found" box for the image the description names.
+  void ShowFileNotFound();
+
+  // Ties the texture to its registry entry for a fresh load of name: appends one on the first
+  // load, reuses it afterwards. False when memory runs out.
+  bool TakeRegistryEntry(const char* fileName);
 };

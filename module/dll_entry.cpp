@@ -1,0 +1,28 @@
+// The DLL entry function: remembers the instance handle and initialises the controls once.
+#include "host/custcont.h"
+#include "host/plugin.h"
+#include "host/win32.h"
+#include "module/module.h"
+
+namespace {
+
+HINSTANCE moduleInstance = nullptr;
+// Set by the first call of the entry function, whatever its reason; later calls (thread attach
+// and detach, process detach) only store the handle again.
+int controlsInitialised = 0;
+
+}  // namespace
+
+HINSTANCE ModuleInstance() { return moduleInstance; }
+
+int ModuleControlsInitialised() { return controlsInitialised; }
+
+extern "C" PLUGIN_EXPORT BOOL WINAPI DllMain(HINSTANCE instance, DWORD, LPVOID) {
+  moduleInstance = instance;
+  if (controlsInitialised == 0) {
+    controlsInitialised = 1;
+    InitCustomControls(moduleInstance);
+    InitCommonControls();
+  }
+  return TRUE;
+}

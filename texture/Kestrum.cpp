@@ -1,0 +1,140 @@
+// VideoFieldMap: construction, reset, cloning, destruction, identity, and the requests it
+// answers from its own fields.
+#include "texture/Kestrum.h"
+
+#include <new>
+
+#include "host/cstr.h"
+#include "host/reference.h"
+#include "module/module.h"
+#include "resources/resource.h"
+#include "texture/editor_link.h"
+#include "texture/loaded_frame_registry.h"
+
+namespace {
+
+constexpr const char kFullNameFormat[] = "%s  ( %s ) %s";
+
+CStr ClassDisplayName() { return CStr(LoadResourceText(IDS_CLASS_NAME)); }
+
+}  // namespace
+
+CStr DisplayFileName(const BitmapInfo& info) {
+  CStr full(info.Name()[0] != '\0' ? info.Name() : info.Device());
+  CStr file;
+  SplitPathFile(full, nullptr, &file);
+  return file;
+}
+
+VideoFieldMap::VideoFieldMap() {
+  // The reset makes the default generator and output stage; while constructing it frees
+  // nothing and notifies nobody.
+  constructing = 1;
+  Reset();
+}
+
+VideoFieldMap::~VideoFieldMap() {
+  // Only this texture's own entry leaves the registry: an entry of the same name belongs to
+  // another texture that shows the same file.
+  if (registryEntry != nullptr) LoadedFrameRegistry::Instance().RemoveEntry(registryEntry);
+  registryEntry = nullptr;
+  DiscardDisplayHandle();
+  FreeBitmap();
+}
+
+Class_ID VideoFieldMap::ClassID() { return kVideoFieldMapClassId; }
+
+SClass_ID VideoFieldMap::SuperClassID() { return kTexmapSuperClassId; }
+
+void VideoFieldMap::GetClassName(CStr& className) { className = ClassDisplayName(); }
+
+void VideoFieldMap::DeleteThis() { delete this; }
+
+void VideoFieldMap::Reset() {
+  if (generator != nullptr) {
+    generator->Reset();
+  } else if (UVGen* fresh = GetNewDefaultUVGen()) {
+    ReplaceReference(kGeneratorRef, fresh, true);
+  }
+  if (UVGen* current = GetGenerator()) current->SetFloatParameter(kDefaultGeneratorBlur, 0);
+
+  if (outputStage != nullptr) {
+    outputStage->Reset();
+  } else if (TextureOutput* fresh = GetNewDefaultTextureOutput()) {
+    ReplaceReference(kOutputStageRef, fresh, true);
+  }
+
+  filterMode = kFilterPyramidal;
+  alphaSource = kAlphaSourceImage;
+  monoOutput = 0;
+  validity.SetEmpty();
+
+  if (constructing == 0) {
+    FreeBitmap();
+    NotifyTextureChanged();
+    if (openEditor != nullptr) {
+      if (MaterialEditorInterface* materialEditor = openEditor->MaterialEditor()) {
+        materialEditor->NotifyMaterialChanged();
+      }
+    }
+  }
+  constructing = 0;
+}
+
+ReferenceTarget* VideoFieldMap::Clone(RemapDir& remap) {
+  VideoFieldMap* copy = nullptr;
+  try {
+    copy = new VideoFieldMap();
+    static_cast<MtlBase&>(*copy) = *this;
+    // A part this texture lacks is not cloned: the copy keeps its own default. A clone the
+    // remap directory could not make leaves the default in place as well.
+    if (generator != nullptr) {
+      if (ReferenceTarget* generatorCopy = remap.CloneRef(generator)) {
+        copy->ReplaceReference(kGeneratorRef, generatorCopy, true);
+      }
+    }
+    if (outputStage != nullptr) {
+      if (ReferenceTarget* outputCopy = remap.CloneRef(outputStage)) {
+        copy->ReplaceReference(kOutputStageRef, outputCopy, true);
+      }
+    }
+    copy->filterMode = filterMode;
+    copy->alphaSource = alphaSource;
+    copy->monoOutput = monoOutput;
+    copy->endCondition = endCondition;
+    copy->SetFieldOrder(fieldOrder);
+    // The copy runs on the same time line as its source: same start, same rate.
+    copy->startTime = startTime;
+    copy->playbackRate = playbackRate;
+    copy->spareFlag1 = spareFlag1;
+    copy->spareFlag2 = spareFlag2;
+    copy->validity.SetEmpty();
+    copy->bitmapInfo = bitmapInfo;
+    return copy;
+  } catch (const std::bad_alloc&) {
+    if (copy != nullptr) copy->DeleteThis();
+    return nullptr;
+  }
+}
+
+CStr VideoFieldMap::GetFullName() {
+  CStr className = ClassDisplayName();
+  CStr fileName = DisplayFileName(bitmapInfo);
+  CStr full;
+  full.printf(kFullNameFormat, GetName().data(), className.data(), fileName.data());
+  return full;
+}
+
+void VideoFieldMap::EnumAuxFiles(NameEnumCallback& callback, uint32_t flags) {
+  bitmapInfo.EnumAuxFiles(callback, flags);
+}
+
+int VideoFieldMap::HostCommand(int command, uintptr_t) {
+  if (command != kHostCommandReleaseBitmaps) return 0;
+  FreeBitmap();
+  return 1;
+}
+
+int VideoFieldMap::RenderBegin(TimeValue, uint32_t) { return 1; }
+
+int VideoFieldMap::RenderEnd(TimeValue) { return 1; }

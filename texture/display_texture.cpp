@@ -1,0 +1,75 @@
+// The texture in the shaded viewports: one display handle, made from the field-separated
+// bitmap and kept while the requested times fall in the same frame, and a missing image
+// reported once.
+#include <new>
+#include <string>
+
+#include "host/display.h"
+#include "host/win32.h"
+#include "module/module.h"
+#include "resources/resource.h"
+#include "texture/Kestrum.h"
+
+namespace {
+
+constexpr const char kTextPlaceholder[] = "%s";
+// The message boxes of the module have no owner window.
+constexpr HWND kNoOwner = nullptr;
+
+// The message format with its placeholder replaced by text, whole whatever its length (a
+// fixed-size formatting buffer would cut a long file name short).
+CStr FormatMessageText(const char* format, const char* text) {
+  std::string message = format != nullptr ? format : kTextPlaceholder;
+  const size_t at = message.find(kTextPlaceholder);
+  if (at != std::string::npos) message.replace(at, sizeof kTextPlaceholder - 1, text);
+  return CStr(message.c_str());
+}
+
+}  // namespace
+
+int VideoFieldMap::SupportsViewportDisplay() { return 1; }
+
+void VideoFieldMap::SetViewportDisplay(int on) {
+  if (on == 0) DiscardDisplayHandle();
+}
+
+uint32_t VideoFieldMap::ViewportHandle(TimeValue t, ViewportHandleMaker& maker) {
+  if (displayHandle != nullptr && MapTimeToFrame(t) == displayFrame) return displayHandle->Value();
+
+  LoadFrameForTime(t);
+  if (bitmap != nullptr) {
+    displayFrame = MapTimeToFrame(t);
+    // At most one handle is held: the old one goes before the new one is made.
+    DiscardDisplayHandle();
+    const int symmetry = generator != nullptr ? generator->SymmetryFlags(0) : 0;
+    displayHandle = maker.MakeHandle(bitmap, symmetry);
+    return displayHandle != nullptr ? displayHandle->Value() : 0;
+  }
+
+  // A texture that names no image has nothing to report: a new, empty map raises no box.
+  const bool namesImage = bitmapInfo.Name()[0] != '\0' || bitmapInfo.Device()[0] != '\0';
+  if (fileNotFound == 0 && namesImage) {
+    ShowFileNotFound();
+    fileNotFound = 1;
+  }
+  return 0;
+}
+
+void VideoFieldMap::ShowFileNotFound() {
+  try {
+    const CStr file = DisplayFileName(bitmapInfo);
+    // The two texts share the module's text buffer: the message is made before the title is
+    // read.
+    const CStr message = FormatMessageText(LoadResourceText(IDS_FILE_NOT_FOUND), file.data());
+    const CStr title(LoadResourceText(IDS_BITMAP_TEXTURE_ERROR));
+    MessageBoxA(kNoOwner, message.data(), title.data(), MB_TASKMODAL);
+  } catch (const std::bad_alloc&) {
+    // Without memory for the text there is no box to show; the request still answers 0.
+  }
+}
+
+void VideoFieldMap::DiscardDisplayHandle() {
+  if (displayHandle == nullptr) return;
+  displayHandle->Release();
+  displayHandle = nullptr;
+}

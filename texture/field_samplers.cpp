@@ -1,0 +1,120 @@
+// The samplers' lookups: one pixel (or one filtered pixel) of the current field's band of rows.
+#include "texture/field_samplers.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "texture/Kestrum.h"
+
+namespace {
+
+// A 16-bit channel c is the float c * 2^-16 (so 65535 gives 0.9999847, not 1).
+constexpr float kChannelScale = 1.0f / 65536.0f;
+constexpr float kOneThird = 0.33333334f;
+constexpr uint16_t kOpaqueAlpha = 65535;
+
+// The band of the field being rendered: 0 holds the frame's even rows (the top half of the
+// separated bitmap), 1 its odd rows. The parity names the half-frame; an odd field order swaps
+// which band that half-frame shows.
+inline int FieldBand(int32_t fieldOrder) {
+  return (CurrentFieldParity ^ (fieldOrder != kFieldOrderEven ? 1 : 0)) & 1;
+}
+
+// The fractional part of a coordinate, in [0, 1]. NaN and infinities have none; they count as 0.
+inline double Wrap(float coordinate) {
+  const double c = coordinate;
+  const double wrapped = c - std::floor(c);
+  return wrapped == wrapped ? wrapped : 0.0;
+}
+
+// trunc(fraction * size) held in [0, size - 1]: a fraction that rounds up to 1 (a tiny negative
+// coordinate) reads the last cell, not one past it. size > 0.
+inline int CellIndex(double fraction, int size) {
+  const double scaled = fraction * size;
+  if (!(scaled >= 0.0)) return 0;
+  if (scaled >= size) return size - 1;
+  return static_cast<int>(scaled);
+}
+
+// The one pixel a plain lookup reads. A bitmap without pixel storage, or one too small to hold a
+// row in each band (height 0 or 1, width 0), reads nothing and gives a zero pixel.
+inline BMM_Color_64 BandPixel(Bitmap* bitmap, int32_t fieldOrder, float u, float v) {
+  BMM_Color_64 pixel;
+  BitmapStorage* storage = bitmap != nullptr ? bitmap->Storage() : nullptr;
+  if (storage == nullptr) return pixel;
+  const int width = storage->Width();
+  const int half = storage->Height() / 2;
+  if (width == 0 || half == 0) return pixel;
+  const int band = FieldBand(fieldOrder);
+  const int column = CellIndex(Wrap(u), width);
+  // v = 0 is the band's bottom row, v near 1 its top row.
+  const int row = half * (band + 1) - CellIndex(Wrap(v), half) - 1;
+  storage->GetPixels(column, row, 1, &pixel);
+  return pixel;
+}
+
+// The filtered pixel of the band: v is reduced to [0, 1) first, as the plain lookups wrap it, so
+// a tiled or offset v still reads its own field. On the bitmap's scale (0 at the top row, 1 at
+// the bottom) v from 0 to 1 runs from the bottom of the band up to its top.
+inline BMM_Color_64 FilteredBandPixel(Bitmap* bitmap, int32_t fieldOrder, float u, float v,
+                                      float du, float dv) {
+  BMM_Color_64 pixel;
+  if (bitmap == nullptr) return pixel;
+  const int band = FieldBand(fieldOrder);
+  const float bitmapV = static_cast<float>((band + 1) * 0.5 - 0.5 * Wrap(v));
+  bitmap->GetFiltered(u, bitmapV, du, dv, &pixel);
+  return pixel;
+}
+
+inline uint16_t AlphaBySource(const BMM_Color_64& pixel, int32_t alphaSource) {
+  switch (alphaSource) {
+    case kAlphaSourceRgbIntensity:
+      return static_cast<uint16_t>((uint32_t{pixel.r} + pixel.g + pixel.b) / 3);
+    case kAlphaSourceNone: return kOpaqueAlpha;
+    default: return pixel.a;
+  }
+}
+
+inline AColor ToColor(const BMM_Color_64& pixel, int32_t alphaSource) {
+  return AColor{pixel.r * kChannelScale, pixel.g * kChannelScale, pixel.b * kChannelScale,
+                AlphaBySource(pixel, alphaSource) * kChannelScale};
+}
+
+inline float Intensity(const BMM_Color_64& pixel) {
+  const float sum = pixel.r * kChannelScale + pixel.g * kChannelScale + pixel.b * kChannelScale;
+  return sum * kOneThird;
+}
+
+}  // namespace
+
+AColor FieldColorSampler::Sample(ShadingContext&, float u, float v) {
+  return ToColor(BandPixel(bitmap, fieldOrder, u, v), alphaSource);
+}
+
+AColor FieldColorSampler::SampleFiltered(ShadingContext&, float u, float v, float du, float dv) {
+  return ToColor(FilteredBandPixel(bitmap, fieldOrder, u, v, du, dv), alphaSource);
+}
+
+float FieldColorSampler::SampleMono(ShadingContext&, float u, float v) {
+  return Intensity(BandPixel(bitmap, fieldOrder, u, v));
+}
+
+float FieldColorSampler::SampleMonoFiltered(ShadingContext&, float u, float v, float du,
+                                            float dv) {
+  return Intensity(FilteredBandPixel(bitmap, fieldOrder, u, v, du, dv));
+}
+
+AColor FieldAlphaSampler::Sample(ShadingContext&, float, float) { return AColor{}; }
+
+AColor FieldAlphaSampler::SampleFiltered(ShadingContext&, float, float, float, float) {
+  return AColor{};
+}
+
+float FieldAlphaSampler::SampleMono(ShadingContext&, float u, float v) {
+  return BandPixel(bitmap, fieldOrder, u, v).a * kChannelScale;
+}
+
+float FieldAlphaSampler::SampleMonoFiltered(ShadingContext&, float u, float v, float du,
+                                            float dv) {
+  return FilteredBandPixel(bitmap, fieldOrder, u, v, du, dv).a * kChannelScale;
+}

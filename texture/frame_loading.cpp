@@ -1,0 +1,89 @@
+// Bringing the texture's bitmap to the frame of a time, separated into fields, and letting it go.
+#include <new>
+
+#include "host/bitmap.h"
+#include "host/display.h"
+#include "texture/Kestrum.h"
+#include "texture/busy_cursor.h"
+#include "texture/editor_link.h"
+#include "texture/loaded_frame_registry.h"
+#include "texture/manager_silence.h"
+
+BMMRES VideoFieldMap::LoadFrameForTime(TimeValue t) {
+  if (bitmapInfo.Name()[0] == '\0' && bitmapInfo.Device()[0] == '\0') return kBmmNoFile;
+  try {
+    BMMRES status = kBmmOk;
+    if (bitmap == nullptr) {
+      bitmapInfo.currentFrame = MapTimeToFrame(t);
+      Bitmap* loaded = nullptr;
+      {
+        ManagerSilence silence;
+        BusyCursor busy;
+        loaded = TheManager->Load(&bitmapInfo, &status);
+      }
+      if (loaded == nullptr) return status;
+      // The load may have changed the name; the entry takes the name the bitmap came from. The
+      // texture holds a bitmap only together with its entry.
+      if (!TakeRegistryEntry(bitmapInfo.Name())) {
+        loaded->DeleteThis();
+        return kBmmNoMemory;
+      }
+      bitmap = loaded;
+      bitmap->SetFilter(HostFilterCode(filterMode));
+      if ((bitmapInfo.flags & kBitmapInfoHasAlpha) == 0 && alphaSource == kAlphaSourceImage) {
+        if (openEditor != nullptr) {
+          openEditor->UpdateAlphaControls(0);
+        } else {
+          SetAlphaSource(kAlphaSourceNone);
+        }
+      }
+    }
+
+    const int32_t frame = MapTimeToFrame(t);
+    if (frame != registryEntry->frame) {
+      bitmapInfo.currentFrame = frame;
+      {
+        ManagerSilence silence;
+        status = bitmap->GoTo(&bitmapInfo);
+      }
+      bitmapInfo.flags |= kBitmapInfoFrameMoved;
+      registryEntry->frame = frame;
+      // A separation that could not run leaves the frame as fetched; recording no frame makes
+      // the next call fetch it again and retry, rather than read combed rows as fields.
+      if (!SeparateFields()) registryEntry->frame = kNoFrameFetched;
+    }
+
+    colorSampler.SetBitmap(bitmap);
+    colorSampler.SetAlphaSource(alphaSource);
+    alphaSampler.SetBitmap(bitmap);
+    return status;
+  } catch (const std::bad_alloc&) {
+    return kBmmNoMemory;
+  }
+}
+
+bool VideoFieldMap::TakeRegistryEntry(const char* fileName) {
+  try {
+    if (registryEntry == nullptr) {
+      registryEntry = LoadedFrameRegistry::Instance().Append(CStr(fileName));
+    } else {
+      // A fresh load after FreeBitmap, or of another file: this texture's entry follows it and
+      // has fetched nothing of the new bitmap yet.
+      registryEntry->fileName = fileName;
+      registryEntry->frame = kNoFrameFetched;
+    }
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+void VideoFieldMap::FreeBitmap() {
+  // The display handle goes first: it was made from the bitmap.
+  DiscardDisplayHandle();
+  if (bitmap != nullptr) {
+    bitmap->DeleteThis();
+    bitmap = nullptr;
+  }
+  fileNotFound = 0;
+}

@@ -1,0 +1,148 @@
+// The texture in the host's reference system: its references and sub-animatables, the change
+// messages it sends and receives, its validity, the requests it passes on to the coordinate
+// generator and the output stage, and the creation of its editor.
+#include "host/assert.h"
+#include "host/reference.h"
+#include "module/module.h"
+#include "resources/resource.h"
+#include "texture/Kestrum.h"
+#include "texture/editor_link.h"
+
+namespace {
+
+constexpr int kReferenceCount = 2;
+constexpr int kLegacyReferenceCount = 3;
+constexpr int kSubAnimCount = 2;
+// The one row of the parameter-name table: the generator's blur.
+constexpr int32_t kBlurParamIndex = 0;
+
+}  // namespace
+
+int VideoFieldMap::NumRefs() { return legacyLayout != 0 ? kLegacyReferenceCount : kReferenceCount; }
+
+ReferenceTarget* VideoFieldMap::GetReference(int i) {
+  switch (i) {
+    case kGeneratorRef: return generator;
+    case kOutputStageRef: return outputStage;
+    default: return nullptr;
+  }
+}
+
+void VideoFieldMap::SetReference(int i, ReferenceTarget* target) {
+  // A target of the wrong class (a damaged scene) is stored as none rather than called as what
+  // it is not.
+  const int outputIndex = legacyLayout != 0 ? kLegacyOutputStageRef : kOutputStageRef;
+  if (i == kGeneratorRef) {
+    generator = dynamic_cast<UVGen*>(target);
+  } else if (i == outputIndex) {
+    outputStage = dynamic_cast<TextureOutput*>(target);
+  }
+}
+
+int VideoFieldMap::NumSubs() { return kSubAnimCount; }
+
+Animatable* VideoFieldMap::SubAnim(int i) {
+  switch (i) {
+    case kGeneratorRef: return generator;
+    case kOutputStageRef: return outputStage;
+    default: HOST_ASSERT_FAILED(); return nullptr;
+  }
+}
+
+CStr VideoFieldMap::SubAnimName(int i) {
+  switch (i) {
+    case kGeneratorRef: return CStr(LoadResourceText(IDS_COORDINATES));
+    case kOutputStageRef: return CStr(LoadResourceText(IDS_OUTPUT));
+    default: HOST_ASSERT_FAILED(); return CStr();
+  }
+}
+
+int VideoFieldMap::SubNumToRefNum(int subNum) { return subNum; }
+
+void VideoFieldMap::NotifyTextureChanged() {
+  NotifyDependents(Interval::Forever(), kAllParts, kRefMsgChange, kAllSuperClasses, true,
+                   nullptr);
+}
+
+RefResult VideoFieldMap::NotifyRefChanged(Interval, ReferenceTarget* changed, PartID& part,
+                                          RefMessage message) {
+  switch (message) {
+    case kRefMsgChange: {
+      validity.SetEmpty();
+      const bool ownPart = changed == generator || changed == outputStage;
+      if (!ownPart && openEditor != nullptr) openEditor->InvalidateControls();
+      return kRefSucceed;
+    }
+    case kRefMsgGetParamName: {
+      auto* query = reinterpret_cast<ParamNameQuery*>(part);
+      if (query != nullptr && query->index == kBlurParamIndex) {
+        query->name = LoadResourceText(IDS_BLUR);
+      }
+      return kRefStop;
+    }
+    case kRefMsgGetParamDim: {
+      auto* query = reinterpret_cast<ParamDimensionQuery*>(part);
+      if (query != nullptr && query->index == kBlurParamIndex) query->dimension = stdPercentDim;
+      return kRefStop;
+    }
+    case kRefMsgDisplayChanged:
+      DiscardDisplayHandle();
+      return kRefSucceed;
+    default:
+      return kRefSucceed;
+  }
+}
+
+void VideoFieldMap::Update(TimeValue t, Interval& valid) {
+  if (!validity.InInterval(t)) {
+    validity.SetInfinite();
+    if (generator != nullptr) generator->Update(t, validity);
+    if (outputStage != nullptr) outputStage->Update(t, validity);
+  }
+  // A sequence changes with every frame, and without an image there is nothing to keep: both
+  // hold only at the instant asked for.
+  if (bitmap == nullptr || bitmapInfo.firstFrame != bitmapInfo.lastFrame) validity.SetInstant(t);
+  valid = validity;
+}
+
+Interval VideoFieldMap::Validity(TimeValue t) {
+  Interval scratch = Interval::Forever();
+  Update(t, scratch);
+  return validity;
+}
+
+uint32_t VideoFieldMap::Requirements(int subMaterial) {
+  return generator != nullptr ? generator->Requirements(subMaterial) : 0;
+}
+
+void VideoFieldMap::CoordinateTransform(Matrix3& m) {
+  if (generator != nullptr) generator->Transform(m);
+}
+
+int VideoFieldMap::TilingFlags() {
+  return generator != nullptr ? generator->GeneratorTilingFlags() : 0;
+}
+
+void VideoFieldMap::InitializeForSlot(int slotType) {
+  UVGen* current = GetGenerator();
+  if (current == nullptr) return;
+  current->SetFloatParameter(kDefaultGeneratorBlur, 0);
+  current->Initialize(slotType);
+}
+
+void VideoFieldMap::SetOutputLevel(TimeValue t, float level) {
+  if (outputStage != nullptr) outputStage->SetOutputLevel(t, level);
+}
+
+int VideoFieldMap::LoadMapFiles(TimeValue t) {
+  LoadFrameForTime(t);
+  return 1;
+}
+
+ParamEditor* VideoFieldMap::CreateEditor(HWND editorWindow, MaterialEditorInterface* editor) {
+  VideoFieldMapEditorLink* link = CreateVideoFieldMapEditor(editorWindow, editor, this);
+  if (link == nullptr) return nullptr;
+  link->RefreshControls();
+  openEditor = link;
+  return link->AsParamEditor();
+}

@@ -1,0 +1,57 @@
+// What the renderer asks of the texture at a shaded point: colour, mono value and normal
+// perturbation, read through the field samplers by the coordinate generator.
+#include "module/module.h"
+#include "texture/Kestrum.h"
+
+namespace {
+
+// Colour of a point whose material has its maps switched off: opaque black.
+constexpr AColor kMapsOffColor{0.0f, 0.0f, 0.0f, 1.0f};
+constexpr float kNoImageMono = 0.0f;
+constexpr Point3 kNoPerturbation{0.0f, 0.0f, 0.0f};
+// Scales the mono value's change along the surface into a normal perturbation.
+constexpr float kPerturbationScale = 0.01f;
+
+}  // namespace
+
+int VideoFieldMap::FilterFlag() const { return filterMode != kFilterNone ? 1 : 0; }
+
+MapSamplerInterface* VideoFieldMap::MonoSampler() {
+  if (monoOutput != 0) return &alphaSampler;
+  return &colorSampler;
+}
+
+void VideoFieldMap::CopyIdentifier(ShadingContext& sc) const {
+  if (const uint32_t id = Identifier(); id != 0) sc.identifier = id;
+}
+
+AColor VideoFieldMap::EvaluateColor(ShadingContext& sc) {
+  CopyIdentifier(sc);
+  if (sc.mapsEnabled == 0) return kMapsOffColor;
+  // Without a bitmap, or without the generator and output stage to look it up through, there
+  // is no image to show.
+  if (bitmap == nullptr || generator == nullptr || outputStage == nullptr) return kNoImageColor;
+  const AColor c = generator->LookupColor(sc, &colorSampler, FilterFlag());
+  return outputStage->FilterColor(c);
+}
+
+float VideoFieldMap::EvaluateMono(ShadingContext& sc) {
+  CopyIdentifier(sc);
+  if (bitmap == nullptr || generator == nullptr || outputStage == nullptr) return kNoImageMono;
+  const float m = generator->LookupMono(sc, MonoSampler(), FilterFlag());
+  return outputStage->FilterFloat(m);
+}
+
+Point3 VideoFieldMap::EvaluateNormalPerturbation(ShadingContext& sc) {
+  CopyIdentifier(sc);
+  if (bitmap == nullptr || generator == nullptr || outputStage == nullptr) return kNoPerturbation;
+  Point3 alongU;
+  Point3 alongV;
+  generator->SurfaceVectors(sc, alongU, alongV);
+  const Point3 d = generator->LookupDerivative(sc, MonoSampler(), FilterFlag());
+  const float a = d.x * kPerturbationScale;
+  const float b = d.y * kPerturbationScale;
+  const Point3 p{a * alongU.x + b * alongV.x, a * alongU.y + b * alongV.y,
+                 a * alongU.z + b * alongV.z};
+  return outputStage->FilterVector(p);
+}
