@@ -25,5 +25,7 @@ PLUGIN_EXPORT BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reser
 // instance handle.
 #define PLUGIN_RESOURCE_SYMBOL "PluginResourceData"
 #if !defined(_WIN32)
-extern "C" PLUGIN_EXPORT extern const unsigned char PluginResourceData[];
+extern "C" {
+PLUGIN_EXPORT extern const unsigned char PluginResourceData[];
+}
 #endif

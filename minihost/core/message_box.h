@@ -1,0 +1,33 @@
+// The host's message boxes: there is no user to answer them, so each is recorded, handed to
+// the program's printer and answered with OK.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/win32.h"
+
+namespace minihost {
+
+struct MessageBoxRecord {
+  HWND owner = nullptr;
+  std::string text;
+  std::string title;
+  UINT style = 0;
+};
+
+std::vector<MessageBoxRecord> MessageBoxLog();
+void ClearMessageBoxLog();
+
+// Called with every message box as it is shown; none by default. Answers the one set before.
+using MessageBoxPrinter = std::function<void(const MessageBoxRecord&)>;
+MessageBoxPrinter SetMessageBoxPrinter(MessageBoxPrinter printer);
+
+// The line the program prints for a message box: messagebox "TITLE": TEXT
+std::string MessageBoxLine(const MessageBoxRecord& box);
+// Installs the printer that writes MessageBoxLine of each box to standard output.
+void PrintMessageBoxesOnStdout();
+
+}  // namespace minihost

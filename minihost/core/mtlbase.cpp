@@ -1,0 +1,64 @@
+// Defaults of the base classes of materials and maps. Scene storage of MtlBase lives with the
+// scene streams (minihost/scene).
+#include "host/mtlbase.h"
+
+#include "host/bitmaptex.h"
+#include "host/uvgen.h"
+
+const char TEXMAP_CAT_2D[] = "2D maps";
+
+NameEnumCallback::~NameEnumCallback() = default;
+
+// MtlBase
+
+MtlBase::MtlBase() = default;
+MtlBase::~MtlBase() = default;
+
+MtlBase& MtlBase::operator=(const MtlBase& other) {
+  if (this != &other) {
+    name = other.name;
+    identifier = other.identifier;
+  }
+  return *this;
+}
+
+const CStr& MtlBase::GetName() const { return name; }
+void MtlBase::SetName(const char* newName) { name = newName; }
+uint32_t MtlBase::Identifier() const { return identifier; }
+void MtlBase::SetIdentifier(uint32_t id) { identifier = id; }
+
+CStr MtlBase::GetFullName() { return name; }
+uint32_t MtlBase::Requirements(int) { return 0; }
+void MtlBase::Update(TimeValue, Interval&) {}
+Interval MtlBase::Validity(TimeValue) { return Interval::Forever(); }
+void MtlBase::Reset() {}
+ParamEditor* MtlBase::CreateEditor(HWND, MaterialEditorInterface*) { return nullptr; }
+void MtlBase::EnumAuxFiles(NameEnumCallback&, uint32_t) {}
+int MtlBase::RenderBegin(TimeValue, uint32_t) { return 1; }
+int MtlBase::RenderEnd(TimeValue) { return 1; }
+
+// Texmap
+
+Texmap::Texmap() = default;
+Texmap::~Texmap() = default;
+
+void Texmap::CoordinateTransform(Matrix3&) {}
+int Texmap::TilingFlags() { return 0; }
+void Texmap::InitializeForSlot(int) {}
+void Texmap::SetOutputLevel(TimeValue, float) {}
+// A map without files has nothing to load: the request is handled.
+int Texmap::LoadMapFiles(TimeValue) { return 1; }
+int Texmap::SupportsViewportDisplay() { return 0; }
+void Texmap::SetViewportDisplay(int) {}
+uint32_t Texmap::ViewportHandle(TimeValue, ViewportHandleMaker&) { return 0; }
+
+// Interfaces derived from the map bases.
+
+BitmapTextureInterface::BitmapTextureInterface() = default;
+BitmapTextureInterface::~BitmapTextureInterface() = default;
+
+UVGen::UVGen() = default;
+UVGen::~UVGen() = default;
+
+TextureOutput::TextureOutput() = default;
+TextureOutput::~TextureOutput() = default;
