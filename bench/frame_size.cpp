@@ -1,0 +1,12 @@
+#include "bench/frame_size.h"
+
+namespace bench {
+
+std::string BenchmarkName(const char* family, FrameSize size, const char* variant) {
+  std::string name = std::string(family) + "/" + std::to_string(size.width) + "/" +
+                     std::to_string(size.height);
+  if (variant != nullptr) name += std::string("/") + variant;
+  return name;
+}
+
+}  // namespace bench
