@@ -1,8 +1,10 @@
 // kestrum-bench: runs every benchmark (at least 5 repetitions each unless told otherwise) and
-// prints the ratio table of the performance targets from the medians of this one run.
+// prints the ratio table of the performance targets from the medians of this one run, and the
+// peak memory of rendering a 1920 × 1080 sequence.
 // Google Benchmark's own flags all work (--benchmark_filter, --benchmark_format=json, ...);
 // with a format other than the console the table goes to standard error, so that standard
-// output stays valid JSON or CSV.
+// output stays valid JSON or CSV. Our own flag: --memory_report=true|false (default: true when
+// no --benchmark_filter is given).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "bench/benchmark_registry.h"
+#include "bench/peak_memory.h"
 #include "bench/ratio_reporter.h"
 #include "bench/shared_data.h"
 
@@ -18,37 +21,76 @@ namespace {
 
 constexpr const char* kRepetitionsFlag = "--benchmark_repetitions";
 constexpr const char* kDefaultRepetitions = "--benchmark_repetitions=5";
+constexpr const char* kFilterFlag = "--benchmark_filter";
+constexpr const char* kListFlag = "--benchmark_list_tests";
+constexpr const char* kMemoryFlag = "--memory_report";
 
-bool HasFlag(int argc, char** argv, const char* flag) {
+// The value of --flag=value or --flag among the arguments; null when absent.
+const char* FlagValue(const std::vector<char*>& args, const char* flag) {
   std::size_t length = std::strlen(flag);
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], flag, length) == 0 &&
-        (argv[i][length] == '=' || argv[i][length] == '\0')) {
-      return true;
-    }
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (std::strncmp(args[i], flag, length) != 0) continue;
+    if (args[i][length] == '=') return args[i] + length + 1;
+    if (args[i][length] == '\0') return "true";
   }
-  return false;
+  return nullptr;
+}
+
+bool IsTrue(const char* value) {
+  return value != nullptr && (std::strcmp(value, "true") == 0 || std::strcmp(value, "1") == 0);
+}
+
+// Takes --memory_report out of the arguments (Google Benchmark rejects flags it does not know)
+// and answers whether the memory report runs.
+bool TakeMemoryFlag(std::vector<char*>& args) {
+  const char* value = FlagValue(args, kMemoryFlag);
+  bool run = value != nullptr ? IsTrue(value)
+                              : FlagValue(args, kFilterFlag) == nullptr &&
+                                    !IsTrue(FlagValue(args, kListFlag));
+  std::size_t length = std::strlen(kMemoryFlag);
+  std::erase_if(args, [length](char* arg) {
+    return std::strncmp(arg, kMemoryFlag, length) == 0 &&
+           (arg[length] == '=' || arg[length] == '\0');
+  });
+  return run;
+}
+
+void RegisterAll() {
+  bench::RegisterCopyBenchmarks();
+  bench::RegisterRawReadBenchmarks();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);
+  bool memoryReport = TakeMemoryFlag(args);
   std::string repetitions = kDefaultRepetitions;
-  if (!HasFlag(argc, argv, kRepetitionsFlag)) args.push_back(repetitions.data());
+  if (FlagValue(args, kRepetitionsFlag) == nullptr) args.push_back(repetitions.data());
+  int count = static_cast<int>(args.size());
   args.push_back(nullptr);
-  int count = static_cast<int>(args.size()) - 1;
 
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  RegisterAll();
 
-  bench::RegisterCopyBenchmarks();
-  bench::RegisterRawReadBenchmarks();
+  std::string memoryText;
+  if (memoryReport) {
+    bench::PeakMemoryReport memory = bench::MeasurePeakMemory(MINIHOST_PROGRAM);
+    memoryText = bench::DescribePeakMemory(memory);
+    if (memory.measured) {
+      benchmark::AddCustomContext("render_peak_rss_kib", std::to_string(memory.renderPeakKiB));
+      benchmark::AddCustomContext("idle_peak_rss_kib", std::to_string(memory.idlePeakKiB));
+      benchmark::AddCustomContext("frame_pixels_kib", std::to_string(memory.framePixelsKiB));
+    }
+  }
 
   benchmark::BenchmarkReporter* display = benchmark::CreateDefaultDisplayReporter();
   bool console = dynamic_cast<benchmark::ConsoleReporter*>(display) != nullptr;
-  bench::RatioReporter reporter(display, console ? std::cout : std::cerr);
+  std::ostream& tableStream = console ? std::cout : std::cerr;
+  bench::RatioReporter reporter(display, tableStream);
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  tableStream << memoryText;
   bench::ReleaseSharedData();
   benchmark::Shutdown();
   return 0;
