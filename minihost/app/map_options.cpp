@@ -1,0 +1,337 @@
+#include "minihost/app/map_options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <system_error>
+
+#include "host/ticks.h"
+#include "minihost/core/class_registry.h"
+#include "minihost/core/plugin_loader.h"
+#include "minihost/core/ticks.h"
+#include "minihost/plainmap/plain_bitmap_map.h"
+#include "minihost/scene/byte_sink.h"
+#include "minihost/scene/byte_source.h"
+#include "minihost/scene/load_stream.h"
+#include "minihost/scene/save_stream.h"
+#include "minihost/scene/scene_file.h"
+
+namespace minihost::app {
+namespace {
+
+constexpr const char* kPluginExtension = ".dlt";
+
+using Choices = std::map<std::string, int32_t>;
+
+const Choices kFieldOrders = {{"even", 0}, {"odd", 1}};
+const Choices kEndConditions = {{"loop", 0}, {"pingpong", 1}, {"hold", 2}};
+const Choices kFilterModes = {{"pyramidal", 0}, {"sat", 1}, {"none", 2}};
+const Choices kAlphaSources = {{"image", 0}, {"rgb", 2}, {"none", 3}};
+const Choices kMonoOutputs = {{"rgb", 0}, {"alpha", 1}};
+
+bool Refuse(std::string* error, const std::string& text) {
+  if (error) *error = text;
+  return false;
+}
+
+std::string ChoiceList(const Choices& choices) {
+  std::string list;
+  for (const auto& [name, value] : choices) list += (list.empty() ? "" : "|") + name;
+  return list;
+}
+
+bool ParseChoice(const std::string& option, const std::string& text, const Choices& choices,
+                 std::optional<int32_t>& value, std::string* error) {
+  auto found = choices.find(text);
+  if (found == choices.end()) {
+    return Refuse(error, option + " takes " + ChoiceList(choices) + ", not '" + text + "'");
+  }
+  value = found->second;
+  return true;
+}
+
+bool ParseInt(const std::string& option, const std::string& text, int32_t& value,
+              std::string* error) {
+  const char* end = text.data() + text.size();
+  auto [stop, failure] = std::from_chars(text.data(), end, value);
+  if (text.empty() || failure != std::errc() || stop != end) {
+    return Refuse(error, option + " takes a whole number, not '" + text + "'");
+  }
+  return true;
+}
+
+bool ParseFloat(const std::string& option, const std::string& text, float& value,
+                std::string* error) {
+  char* stop = nullptr;
+  value = std::strtof(text.c_str(), &stop);
+  if (text.empty() || stop != text.c_str() + text.size() || !std::isfinite(value)) {
+    return Refuse(error, option + " takes a finite number, not '" + text + "'");
+  }
+  return true;
+}
+
+struct ChoiceOption {
+  const char* name;
+  const Choices* choices;
+  std::optional<int32_t> MapOptions::*field;
+};
+
+const ChoiceOption kChoiceOptions[] = {
+    {"--field-order", &kFieldOrders, &MapOptions::fieldOrder},
+    {"--end", &kEndConditions, &MapOptions::endCondition},
+    {"--filter", &kFilterModes, &MapOptions::filterMode},
+    {"--alpha", &kAlphaSources, &MapOptions::alphaSource},
+    {"--mono", &kMonoOutputs, &MapOptions::monoOutput},
+};
+
+bool ParseTicksPerFrame(const std::string& option, const std::string& value,
+                        MapOptions& options, std::string* error) {
+  int32_t ticks = 0;
+  if (!ParseInt(option, value, ticks, error)) return false;
+  if (ticks < kMinimumTicksPerFrame) {
+    return Refuse(error, option + " must be at least " + std::to_string(kMinimumTicksPerFrame) +
+                             ", not " + value);
+  }
+  options.ticksPerFrame = ticks;
+  return true;
+}
+
+bool ParseOne(const std::string& option, const std::string& value, MapOptions& options,
+              std::string* error) {
+  for (const ChoiceOption& choice : kChoiceOptions) {
+    if (option == choice.name) {
+      return ParseChoice(option, value, *choice.choices, options.*choice.field, error);
+    }
+  }
+  if (option == "--map") {
+    options.mapImage = value;
+  } else if (option == "--scene") {
+    options.sceneFile = value;
+  } else if (option == "--plugins") {
+    options.pluginDir = value;
+  } else if (option == "--start-frame") {
+    int32_t frame = 0;
+    if (!ParseInt(option, value, frame, error)) return false;
+    options.startFrame = frame;
+  } else if (option == "--rate") {
+    float rate = 0.0f;
+    if (!ParseFloat(option, value, rate, error)) return false;
+    options.rate = rate;
+  } else if (option == "--ticks-per-frame") {
+    return ParseTicksPerFrame(option, value, options, error);
+  } else if (option == "--map-class") {
+    if (value == "field") {
+      options.mapClass = MapClass::kField;
+    } else if (value == "plain") {
+      options.mapClass = MapClass::kPlain;
+    } else {
+      return Refuse(error, option + " takes field|plain, not '" + value + "'");
+    }
+  }
+  return true;
+}
+
+bool IsMapOption(const std::string& arg) {
+  static const char* const kValueOptions[] = {"--map",  "--scene",           "--plugins",
+                                              "--rate", "--start-frame",     "--map-class",
+                                              "--ticks-per-frame"};
+  for (const ChoiceOption& choice : kChoiceOptions) {
+    if (arg == choice.name) return true;
+  }
+  return std::find(std::begin(kValueOptions), std::end(kValueOptions), arg) !=
+         std::end(kValueOptions);
+}
+
+// The start time of a start frame, in ticks; false when it does not fit the time line.
+bool StartTimeOf(int32_t frame, TimeValue* t) {
+  int64_t ticks = static_cast<int64_t>(frame) * GetTicksPerFrame();
+  if (ticks < std::numeric_limits<TimeValue>::min() ||
+      ticks > std::numeric_limits<TimeValue>::max()) {
+    return false;
+  }
+  *t = static_cast<TimeValue>(ticks);
+  return true;
+}
+
+// Hands the map a stored preset that holds only the field-order chunk, as loading a preset
+// does, and runs what its Load registered for after the load.
+bool ApplyFieldOrder(Texmap& map, int32_t order, std::string* error) {
+  scene::MemorySink sink;
+  scene::SaveStream save(sink);
+  uint32_t written = 0;
+  save.BeginChunk(kFieldOrderPresetChunk);
+  save.Write(&order, sizeof order, &written);
+  save.EndChunk();
+  if (save.Finish() != kIoOk) return Refuse(error, "the field-order preset: " + save.ErrorText());
+  scene::MemorySource source(sink.Bytes());
+  scene::LoadStream load(source);
+  IOResult result = map.Load(&load);
+  if (result != kIoOk) {
+    return Refuse(error, "the map refused the field-order preset (result " +
+                             std::to_string(result) + ")");
+  }
+  load.RunPostLoadCallbacks();
+  return true;
+}
+
+Texmap* MakeMap(MapClass mapClass, std::string* error) {
+  Class_ID classId = mapClass == MapClass::kPlain ? kPlainBitmapMapClassId : kFieldMapClassId;
+  if (FindClass(classId, kTexmapSuperClassId) == nullptr) {
+    Refuse(error, "no loaded plug-in offers the " +
+                      std::string(mapClass == MapClass::kPlain ? "plain" : "field") +
+                      " map class " + scene::ClassIdText(classId));
+    return nullptr;
+  }
+  Animatable* made = CreateInstance(classId, kTexmapSuperClassId);
+  auto* map = dynamic_cast<Texmap*>(made);
+  if (map == nullptr) {
+    if (made != nullptr) made->DeleteThis();
+    Refuse(error, "the class descriptor of " + scene::ClassIdText(classId) + " made no map");
+  }
+  return map;
+}
+
+std::unique_ptr<OpenedMap> Failed(std::string* error, int* exitStatus, int status,
+                                  const std::string& text) {
+  if (error) *error = text;
+  if (exitStatus) *exitStatus = status;
+  return nullptr;
+}
+
+std::unique_ptr<OpenedMap> OpenSceneMap(const MapOptions& options, std::string* error,
+                                        int* exitStatus) {
+  scene::LoadedScene loaded;
+  std::string why;
+  if (!scene::LoadScene(options.sceneFile, loaded, &why)) {
+    return Failed(error, exitStatus, kExitUserError, options.sceneFile + ": " + why);
+  }
+  int ticks = options.ticksPerFrame.value_or(loaded.ticksPerFrame);
+  if (ticks != 0 && !SetTicksPerFrame(ticks)) {
+    return Failed(error, exitStatus, kExitUserError,
+                  options.sceneFile + ": the scene's ticks per frame " + std::to_string(ticks) +
+                      " is below " + std::to_string(kMinimumTicksPerFrame));
+  }
+  if (loaded.roots->Count() == 0 || dynamic_cast<Texmap*>(loaded.roots->Root(0)) == nullptr) {
+    return Failed(error, exitStatus, kExitUserError,
+                  options.sceneFile + ": the scene's root 0 is not a map");
+  }
+  return std::make_unique<OpenedMap>(std::move(loaded.roots));
+}
+
+std::unique_ptr<OpenedMap> OpenImageMap(const MapOptions& options, std::string* error,
+                                        int* exitStatus) {
+  std::error_code failure;
+  if (!std::filesystem::is_regular_file(options.mapImage, failure)) {
+    return Failed(error, exitStatus, kExitUserError, "cannot find the image " + options.mapImage);
+  }
+  if (options.ticksPerFrame) SetTicksPerFrame(*options.ticksPerFrame);
+  std::string why;
+  Texmap* map = MakeMap(options.mapClass.value_or(MapClass::kField), &why);
+  if (map == nullptr) return Failed(error, exitStatus, kExitInternalError, why);
+  auto roots = std::make_unique<scene::SceneRoots>();
+  roots->Add(map);
+  if (auto* settings = dynamic_cast<BitmapTextureInterface*>(map)) {
+    settings->SetMapName(options.mapImage.c_str());
+  }
+  return std::make_unique<OpenedMap>(std::move(roots));
+}
+
+}  // namespace
+
+bool MapOptions::HasSettings() const {
+  return fieldOrder || endCondition || startFrame || rate || filterMode || alphaSource ||
+         monoOutput;
+}
+
+bool ParseMapOptions(Args& args, MapOptions& options, std::string* error) {
+  Args rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (!IsMapOption(args[i])) {
+      rest.push_back(args[i]);
+      continue;
+    }
+    if (i + 1 >= args.size()) return Refuse(error, args[i] + " needs a value");
+    if (!ParseOne(args[i], args[i + 1], options, error)) return false;
+    ++i;
+  }
+  if (!options.mapImage.empty() && !options.sceneFile.empty()) {
+    return Refuse(error, "give either --map or --scene, not both");
+  }
+  if (options.mapClass && !options.sceneFile.empty()) {
+    return Refuse(error, "--map-class applies to --map only; a scene names its map's class");
+  }
+  args = std::move(rest);
+  return true;
+}
+
+OpenedMap::OpenedMap(std::unique_ptr<scene::SceneRoots> r) : roots(std::move(r)) {
+  map = dynamic_cast<Texmap*>(roots->Root(0));
+  settings = dynamic_cast<BitmapTextureInterface*>(map);
+}
+
+OpenedMap::~OpenedMap() = default;
+
+bool LoadPluginFolder(const std::string& dir, std::string* error) {
+  std::error_code failure;
+  std::filesystem::directory_iterator entries(dir, failure);
+  if (failure) {
+    return Refuse(error, "cannot read the plug-in folder " + dir + ": " + failure.message());
+  }
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : entries) {
+    if (entry.path().extension() == kPluginExtension && !entry.is_directory(failure)) {
+      files.push_back(entry.path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) {
+    if (LoadPlugin(file.string(), error) == nullptr) return false;
+  }
+  return true;
+}
+
+bool ApplyMapSettings(Texmap& map, const MapOptions& options, std::string* error) {
+  if (!options.HasSettings()) return true;
+  auto* settings = dynamic_cast<BitmapTextureInterface*>(&map);
+  if (settings == nullptr) return Refuse(error, "the map has no bitmap settings to set");
+  if (options.filterMode) settings->SetFilterMode(*options.filterMode);
+  if (options.alphaSource) settings->SetAlphaSource(*options.alphaSource);
+  if (options.monoOutput) settings->SetMonoOutput(*options.monoOutput);
+  if (options.endCondition) settings->SetEndCondition(*options.endCondition);
+  if (options.rate) settings->SetPlaybackRate(*options.rate);
+  if (options.startFrame) {
+    TimeValue start = 0;
+    if (!StartTimeOf(*options.startFrame, &start)) {
+      return Refuse(error, "--start-frame " + std::to_string(*options.startFrame) +
+                               " lies beyond the time line at " +
+                               std::to_string(GetTicksPerFrame()) + " ticks per frame");
+    }
+    settings->SetStartTime(start);
+  }
+  if (options.fieldOrder) return ApplyFieldOrder(map, *options.fieldOrder, error);
+  return true;
+}
+
+std::unique_ptr<OpenedMap> OpenMap(const MapOptions& options, std::string* error,
+                                   int* exitStatus) {
+  if (options.mapImage.empty() == options.sceneFile.empty()) {
+    return Failed(error, exitStatus, kExitUserError, "give --map IMAGE or --scene FILE");
+  }
+  std::string why;
+  std::string dir = options.pluginDir.empty() ? DefaultPluginDir() : options.pluginDir;
+  if (!LoadPluginFolder(dir, &why)) return Failed(error, exitStatus, kExitUserError, why);
+  std::unique_ptr<OpenedMap> opened = options.sceneFile.empty()
+                                          ? OpenImageMap(options, error, exitStatus)
+                                          : OpenSceneMap(options, error, exitStatus);
+  if (!opened) return nullptr;
+  if (!ApplyMapSettings(*opened->Map(), options, &why)) {
+    return Failed(error, exitStatus, kExitUserError, why);
+  }
+  return opened;
+}
+
+}  // namespace minihost::app

@@ -1,0 +1,89 @@
+// The options through which the render, scene, viewport and edit commands name a map and its
+// settings, and the making of that map: from an image (a new map of the chosen class, made
+// through its class descriptor, with the settings applied) or from root 0 of a scene file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/bitmaptex.h"
+#include "host/mtlbase.h"
+#include "minihost/app/commands.h"
+#include "minihost/scene/scene_roots.h"
+
+namespace minihost::app {
+
+// The field texture's class, which "--map-class field" makes.
+constexpr Class_ID kFieldMapClassId{0x185E5729, 0x1E7550F8};
+// The field texture's field-order chunk (an int32: 0 even, 1 odd). The settings interface has
+// no entry for the field order, so it is applied as a stored preset holding this chunk.
+constexpr uint16_t kFieldOrderPresetChunk = 0x5015;
+
+constexpr int kExitUserError = 1;
+constexpr int kExitInternalError = 2;
+
+enum class MapClass { kField, kPlain };
+
+struct MapOptions {
+  std::string mapImage;   // --map IMAGE
+  std::string sceneFile;  // --scene FILE
+  std::optional<int32_t> fieldOrder;    // --field-order even|odd: 0, 1
+  std::optional<int32_t> endCondition;  // --end loop|pingpong|hold: 0, 1, 2
+  std::optional<int32_t> startFrame;    // --start-frame N
+  std::optional<float> rate;            // --rate R
+  std::optional<int32_t> filterMode;    // --filter pyramidal|sat|none: 0, 1, 2
+  std::optional<int32_t> alphaSource;   // --alpha image|rgb|none: 0, 2, 3
+  std::optional<int32_t> monoOutput;    // --mono rgb|alpha: 0, 1
+  std::optional<int> ticksPerFrame;     // --ticks-per-frame N, at least 2
+  std::optional<MapClass> mapClass;     // --map-class field|plain; field when not given
+  std::string pluginDir;                // --plugins DIR; empty: DefaultPluginDir()
+
+  // True when any texture setting was given.
+  bool HasSettings() const;
+};
+
+// Takes the options above out of args and leaves every other argument, in its order, for the
+// command. Answers false with *error for a bad value, an option without its value, or both
+// --map and --scene.
+bool ParseMapOptions(Args& args, MapOptions& options, std::string* error);
+
+// The map a command works on. It holds the map through the scene's roots: root 0 is the map;
+// destroying this deletes the map and everything only it refers to.
+class OpenedMap {
+ public:
+  explicit OpenedMap(std::unique_ptr<scene::SceneRoots> roots);
+  ~OpenedMap();
+  OpenedMap(const OpenedMap&) = delete;
+  OpenedMap& operator=(const OpenedMap&) = delete;
+
+  Texmap* Map() const { return map; }
+  // The map's settings interface; null when its class has none.
+  BitmapTextureInterface* Settings() const { return settings; }
+  // Every root, for saving the scene again.
+  const std::vector<ReferenceTarget*>& Roots() const { return roots->All(); }
+
+ private:
+  std::unique_ptr<scene::SceneRoots> roots;
+  Texmap* map = nullptr;
+  BitmapTextureInterface* settings = nullptr;
+};
+
+// Loads every plug-in module of dir (*.dlt, in name order). Answers false with *error when the
+// folder cannot be read or a module is refused.
+bool LoadPluginFolder(const std::string& dir, std::string* error);
+
+// Loads the plug-ins, sets the frame rate (the option, else the scene's), and makes the map
+// the options name, with the given settings applied (on top of the scene's, for a scene). On
+// failure answers null with *error and *exitStatus (kExitUserError or kExitInternalError).
+std::unique_ptr<OpenedMap> OpenMap(const MapOptions& options, std::string* error,
+                                   int* exitStatus);
+
+// Applies the settings given in options to a map: through the settings interface, and the
+// field order as a preset handed to the map's Load. Answers false with *error when the map
+// has no settings interface or refuses the preset.
+bool ApplyMapSettings(Texmap& map, const MapOptions& options, std::string* error);
+
+}  // namespace minihost::app

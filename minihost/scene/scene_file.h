@@ -1,0 +1,43 @@
+// Scene files: every object reachable from the roots, with its class, its own chunks and its
+// references, and the scene's settings.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/reference.h"
+#include "minihost/scene/byte_sink.h"
+#include "minihost/scene/byte_source.h"
+#include "minihost/scene/scene_roots.h"
+
+namespace minihost::scene {
+
+// Writes the scene of roots, with ticksPerFrame as its frame rate. On failure answers false
+// with *error naming the object or the file and the reason; a file that failed is removed.
+bool SaveScene(const std::string& path, const std::vector<ReferenceTarget*>& roots,
+               int ticksPerFrame, std::string* error);
+bool SaveSceneTo(ByteSink& sink, const std::vector<ReferenceTarget*>& roots, int ticksPerFrame,
+                 std::string* error);
+
+struct LoadedScene {
+  std::unique_ptr<SceneRoots> roots;  // holds the root objects; destroying it deletes them
+  int ticksPerFrame = 0;              // 0 when the file states none
+  int objectCount = 0;                // objects the file holds
+  int olderLayoutNotices = 0;         // how often an object said its data used an older layout
+};
+
+// Loads a scene. Objects are created through the registered class descriptors, so the modules
+// of their classes must be loaded. On failure answers false with *error naming the byte offset
+// and/or the object and what was wrong, and leaves no object of the file alive.
+bool LoadScene(const std::string& path, LoadedScene& scene, std::string* error);
+bool LoadSceneFrom(ByteSource& source, LoadedScene& scene, std::string* error);
+
+// Checks the magic and version at the start of source; false with *error when they are wrong.
+bool CheckSceneHeader(ByteSource& source, std::string* error);
+
+// "0xAAAAAAAA:0xBBBBBBBB".
+std::string ClassIdText(Class_ID id);
+
+}  // namespace minihost::scene
