@@ -2,6 +2,12 @@
 #ifndef KESTRUM_RESOURCE_H
 #define KESTRUM_RESOURCE_H
 
+// The id of controls that are never addressed (static texts, group boxes). The system header
+// defines it too where it is included first.
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
+
 // Dialog templates.
 #define IDD_BITMAP_PARAMETERS 1040
 #define IDD_TIME_PARAMETERS 1051

@@ -2,6 +2,7 @@
 // our resource compiler writes them and the host reads them through a module's instance handle.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -17,6 +18,8 @@ struct DialogControl {
   int x = 0, y = 0, width = 0, height = 0;  // dialog units
   uint32_t style = 0;       // full window style: WS_CHILD | WS_VISIBLE | kind bits | given bits
   uint32_t exStyle = 0;
+
+  bool operator==(const DialogControl&) const = default;
 };
 
 struct DialogTemplate {
@@ -28,18 +31,30 @@ struct DialogTemplate {
   std::string fontName;
   int fontSize = 0;
   std::vector<DialogControl> controls;  // in template order
+
+  bool operator==(const DialogTemplate&) const = default;
 };
 
 struct VersionInfo {
   uint16_t fileVersion[4] = {0, 0, 0, 0};
   uint16_t productVersion[4] = {0, 0, 0, 0};
   std::map<std::string, std::string> strings;  // "FileDescription", "FileVersion", ...
+  uint32_t fileFlagsMask = 0;
+  uint32_t fileFlags = 0;
+  uint32_t fileOS = 0;
+  uint32_t fileType = 0;
+  uint32_t fileSubtype = 0;
+  std::string stringBlock;  // language and code page key of the texts, e.g. "040904b0"
+
+  bool operator==(const VersionInfo&) const = default;
 };
 
 struct CompiledResources {
   std::map<uint32_t, std::string> strings;
   std::map<int, DialogTemplate> dialogs;
   VersionInfo version;
+
+  bool operator==(const CompiledResources&) const = default;
 };
 
 // Serialises resources into the byte array a module carries. The array begins with a magic
@@ -49,5 +64,10 @@ std::vector<unsigned char> SerializeResources(const CompiledResources& resources
 // Reads the byte array back. Answers nothing and sets *error when the bytes are not a valid
 // array (wrong magic, a length that runs past the declared total, ...).
 std::optional<CompiledResources> ParseResources(const unsigned char* data, std::string* error);
+
+// As above for bytes whose extent is known: the declared total must also fit in size bytes,
+// so a cut-off copy is rejected without reading past its end.
+std::optional<CompiledResources> ParseResources(const unsigned char* data, size_t size,
+                                                std::string* error);
 
 }  // namespace minihost
