@@ -1,11 +1,16 @@
-// The benchmark suites of the program. Each Register* function adds its benchmarks under the
-// names that the ratio table and other tools read; main() calls them in the order they run.
+// The benchmark suites of the program. Each Register* function adds benchmarks under the names
+// that the ratio table and other tools read; main() calls them in the order they run, the two
+// sides of each ratio close together so that a change in the machine's load between them is
+// less likely.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <utility>
+
+#include "bench/frame_size.h"
+#include "bench/lookup_pattern.h"
 
 namespace bench {
 
@@ -16,7 +21,17 @@ void Register(const std::string& name, benchmark::TimeUnit unit, Fn fn, Args... 
       ->Unit(unit);
 }
 
-void RegisterCopyBenchmarks();
-void RegisterRawReadBenchmarks();
+// BM_Memcpy and BM_DeinterleaveCopy.
+void RegisterCopyBenchmarks(FrameSize size);
+void RegisterSeparateFieldsBenchmark(FrameSize size);
+// BM_FrameChange, pyramidal and summed area.
+void RegisterFrameChangeBenchmarks(FrameSize size);
+void RegisterRawReadBenchmark(FrameSize size, LookupOrder order);
+// BM_SamplerLookup and BM_PlainMapLookup.
+void RegisterPlainLookupBenchmarks(FrameSize size, LookupOrder order);
+// BM_FilteredLookup, pyramidal and summed area, and BM_EvalColor.
+void RegisterShadingBenchmarks(FrameSize size);
+// BM_RenderField with the field map and with the plain map.
+void RegisterRenderFieldBenchmarks(FrameSize size);
 
 }  // namespace bench

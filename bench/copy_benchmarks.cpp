@@ -72,12 +72,10 @@ void BM_DeinterleaveCopy(benchmark::State& state, FrameSize size) {
 
 }  // namespace
 
-void RegisterCopyBenchmarks() {
-  for (FrameSize size : {kStandardDefinition, kHighDefinition, kUltraHighDefinition}) {
-    Register(BenchmarkName("BM_Memcpy", size), benchmark::kMicrosecond, BM_Memcpy, size);
-    Register(BenchmarkName("BM_DeinterleaveCopy", size), benchmark::kMicrosecond,
-             BM_DeinterleaveCopy, size);
-  }
+void RegisterCopyBenchmarks(FrameSize size) {
+  Register(BenchmarkName("BM_Memcpy", size), benchmark::kMicrosecond, BM_Memcpy, size);
+  Register(BenchmarkName("BM_DeinterleaveCopy", size), benchmark::kMicrosecond,
+           BM_DeinterleaveCopy, size);
 }
 
 }  // namespace bench

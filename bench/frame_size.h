@@ -21,6 +21,9 @@ inline constexpr FrameSize kStandardDefinition{720, 486};
 inline constexpr FrameSize kHighDefinition{1920, 1080};
 inline constexpr FrameSize kUltraHighDefinition{3840, 2160};
 
+// "720x486", for file names.
+std::string SizeText(FrameSize size);
+
 // "BM_Memcpy/720/486", or "BM_RawRead/720/486/random" with a variant.
 std::string BenchmarkName(const char* family, FrameSize size, const char* variant = nullptr);
 

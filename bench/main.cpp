@@ -55,9 +55,20 @@ bool TakeMemoryFlag(std::vector<char*>& args) {
   return run;
 }
 
+// The two sides of every ratio run close together.
 void RegisterAll() {
-  bench::RegisterCopyBenchmarks();
-  bench::RegisterRawReadBenchmarks();
+  using namespace bench;
+  for (FrameSize size : {kStandardDefinition, kHighDefinition, kUltraHighDefinition}) {
+    RegisterCopyBenchmarks(size);
+    RegisterSeparateFieldsBenchmark(size);
+  }
+  for (FrameSize size : {kStandardDefinition, kHighDefinition}) {
+    for (LookupOrder order : {LookupOrder::kScanline, LookupOrder::kRandom}) {
+      RegisterRawReadBenchmark(size, order);
+      RegisterPlainLookupBenchmarks(size, order);
+    }
+    RegisterShadingBenchmarks(size);
+  }
 }
 
 }  // namespace

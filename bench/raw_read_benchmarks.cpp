@@ -41,13 +41,9 @@ void BM_RawRead(benchmark::State& state, FrameSize size, LookupOrder order) {
 
 }  // namespace
 
-void RegisterRawReadBenchmarks() {
-  for (FrameSize size : {kStandardDefinition, kHighDefinition}) {
-    for (LookupOrder order : {LookupOrder::kScanline, LookupOrder::kRandom}) {
-      Register(BenchmarkName("BM_RawRead", size, LookupOrderName(order)), benchmark::kMicrosecond,
-               BM_RawRead, size, order);
-    }
-  }
+void RegisterRawReadBenchmark(FrameSize size, LookupOrder order) {
+  Register(BenchmarkName("BM_RawRead", size, LookupOrderName(order)), benchmark::kMicrosecond,
+           BM_RawRead, size, order);
 }
 
 }  // namespace bench

@@ -20,4 +20,9 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path, ignored);
 }
 
+const std::filesystem::path& ProgramTempFolder() {
+  static TempFolder folder;
+  return folder.Path();
+}
+
 }  // namespace bench

@@ -18,4 +18,7 @@ class TempFolder {
   std::filesystem::path path;
 };
 
+// The program's own temporary folder, made on first use and removed when the program ends.
+const std::filesystem::path& ProgramTempFolder();
+
 }  // namespace bench
