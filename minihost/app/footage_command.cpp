@@ -1,13 +1,138 @@
-// minihost footage: not built yet.
+// minihost footage: writes a synthetic interlaced clip (a disc and a bar moving at field rate,
+// each frame's two fields recorded half a frame apart) and an image file list beside it.
+#include <OpenImageIO/imageio.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
 
 #include "minihost/app/commands.h"
+#include "minihost/app/render_arguments.h"
+#include "minihost/render/frame_pattern.h"
+#include "minihost/render/synthetic_footage.h"
 
 namespace minihost::app {
 
-int RunFootage(const Args&) {
-  std::fputs("minihost: 'footage' is not available in this build\n", stderr);
-  return 2;
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitUserError = 1;
+constexpr ImageSize kDefaultSize{720, 486};
+constexpr int64_t kDefaultFrames = 30;
+constexpr int64_t kMaxFrames = 100000;
+constexpr int kRgb = 3;
+constexpr const char* kListExtension = ".ifl";
+constexpr const char* kDefaultListName = "footage";
+
+struct FootageOptions {
+  std::string pattern;
+  ImageSize size = kDefaultSize;
+  int64_t frames = kDefaultFrames;
+};
+
+bool Fail(const std::string& text) {
+  std::fprintf(stderr, "minihost footage: %s\n", text.c_str());
+  return false;
+}
+
+bool ParseOptions(const Args& args, FootageOptions& options) {
+  std::string error;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& option = args[i];
+    if (option != "--out" && option != "--size" && option != "--frames") {
+      return Fail("unknown option '" + option + "'");
+    }
+    if (i + 1 >= args.size()) return Fail(option + " needs a value");
+    const std::string& value = args[++i];
+    if (option == "--out") {
+      options.pattern = value;
+    } else if (option == "--size") {
+      auto size = ParseImageSize(value, &error);
+      if (!size) return Fail(error);
+      options.size = *size;
+    } else {
+      auto frames = ParseCount(option, value, 1, kMaxFrames, &error);
+      if (!frames) return Fail(error);
+      options.frames = *frames;
+    }
+  }
+  if (options.pattern.empty()) return Fail("give --out PATTERN, for instance clip/f%04d.png");
+  return true;
+}
+
+bool MakeParentFolder(const std::filesystem::path& file) {
+  std::error_code failure;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), failure);
+  if (failure) return Fail("cannot make the folder " + file.parent_path().string() + ": " +
+                           failure.message());
+  return true;
+}
+
+bool WriteFrame(const std::string& path, FootageSize size, int frame, int frames) {
+  if (!MakeParentFolder(path)) return false;
+  auto out = OIIO::ImageOutput::create(path);
+  if (!out) return Fail("cannot write " + path + ": no image format for its extension");
+  OIIO::ImageSpec spec(size.width, size.height, kRgb, OIIO::TypeDesc::UINT8);
+  auto pixels = FootageFrame(size, frame, frames);
+  if (!out->open(path, spec) || !out->write_image(OIIO::TypeDesc::UINT8, pixels.data())) {
+    std::string reason = out->geterror();
+    out->close();
+    return Fail("cannot write " + path + ": " + reason);
+  }
+  if (!out->close()) return Fail("cannot write " + path + ": " + out->geterror());
+  return true;
+}
+
+// The list's name: the frames' file name before the frame number, else "footage".
+std::filesystem::path ListPath(const FramePattern& pattern) {
+  std::filesystem::path first = pattern.Name(0);
+  std::string stem = std::filesystem::path(pattern.Text()).filename().string();
+  stem = stem.substr(0, stem.find('%'));
+  while (!stem.empty() && (stem.back() == '_' || stem.back() == '-' || stem.back() == '.')) {
+    stem.pop_back();
+  }
+  if (stem.empty()) stem = kDefaultListName;
+  return first.parent_path() / (stem + kListExtension);
+}
+
+bool WriteList(const std::filesystem::path& list, const FramePattern& pattern, int64_t frames) {
+  std::ofstream out(list);
+  std::filesystem::path folder = list.parent_path();
+  for (int64_t n = 0; n < frames && out; ++n) {
+    std::filesystem::path frame = pattern.Name(n);
+    // Names in a list are relative to the list's folder.
+    std::filesystem::path name = frame.parent_path() == folder ? frame.filename()
+                                                               : frame.lexically_relative(folder);
+    out << name.generic_string() << '\n';
+  }
+  out.close();
+  if (!out) return Fail("cannot write the list " + list.string());
+  return true;
+}
+
+}  // namespace
+
+int RunFootage(const Args& args) {
+  FootageOptions options;
+  if (!ParseOptions(args, options)) return kExitUserError;
+  std::string error;
+  auto pattern = FramePattern::Parse(options.pattern, &error);
+  if (!pattern) {
+    Fail(error);
+    return kExitUserError;
+  }
+  FootageSize size{options.size.width, options.size.height};
+  const int frames = static_cast<int>(options.frames);
+  for (int n = 0; n < frames; ++n) {
+    if (!WriteFrame(pattern->Name(n), size, n, frames)) return kExitUserError;
+  }
+  std::filesystem::path list = ListPath(*pattern);
+  if (!WriteList(list, *pattern, frames)) return kExitUserError;
+  std::printf("footage: %d frames %dx%d, field order even, list %s\n", frames, size.width,
+              size.height, list.string().c_str());
+  return kExitOk;
 }
 
 }  // namespace minihost::app

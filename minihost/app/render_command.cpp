@@ -1,13 +1,221 @@
-// minihost render: not built yet.
+// minihost render: renders a quad textured with a map into one image per output frame, field
+// by field (or whole frames), and prints one summary line.
 #include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
 
+#include "host/bitmap.h"
+#include "host/ticks.h"
 #include "minihost/app/commands.h"
+#include "minihost/app/map_options.h"
+#include "minihost/app/render_arguments.h"
+#include "minihost/plainmap/plain_bitmap_map.h"
+#include "minihost/render/field_renderer.h"
+#include "minihost/render/frame_pattern.h"
+#include "minihost/render/image_writer.h"
+#include "minihost/render/progress_bar.h"
+#include "minihost/scene/scene_file.h"
 
 namespace minihost::app {
 
-int RunRender(const Args&) {
-  std::fputs("minihost: 'render' is not available in this build\n", stderr);
-  return 2;
+namespace {
+
+constexpr int kExitOk = 0;
+
+struct RenderOptions {
+  MapOptions map;
+  std::string pattern;
+  std::optional<FrameRange> frames;
+  std::optional<ImageSize> size;
+  std::optional<RenderQuad> quad;
+  RenderFields fields = RenderFields::kEven;
+  OutputDepth depth = OutputDepth::k16;
+  std::string saveScene;
+};
+
+// The image the map shows, as a load finds it: its size and its last frame.
+struct ImageFacts {
+  ImageSize size;
+  int32_t lastFrame = 0;
+};
+
+int Fail(int status, const std::string& text) {
+  std::fprintf(stderr, "minihost render: %s\n", text.c_str());
+  return status;
+}
+
+const char* FieldsName(RenderFields fields) {
+  switch (fields) {
+    case RenderFields::kEven: return "even";
+    case RenderFields::kOdd: return "odd";
+    default: return "none";
+  }
+}
+
+bool ParseOwnOption(const std::string& option, const std::string& value, RenderOptions& options,
+                    std::string* error) {
+  if (option == "--out") {
+    options.pattern = value;
+  } else if (option == "--frames") {
+    options.frames = ParseFrameRange(value, error);
+    return options.frames.has_value();
+  } else if (option == "--size") {
+    options.size = ParseImageSize(value, error);
+    return options.size.has_value();
+  } else if (option == "--quad") {
+    options.quad = ParseQuad(value, error);
+    return options.quad.has_value();
+  } else if (option == "--fields") {
+    auto fields = ParseRenderFields(value, error);
+    if (fields) options.fields = *fields;
+    return fields.has_value();
+  } else if (option == "--depth") {
+    if (value != "8" && value != "16") {
+      *error = "--depth takes 8 or 16, not '" + value + "'";
+      return false;
+    }
+    options.depth = value == "8" ? OutputDepth::k8 : OutputDepth::k16;
+  } else if (option == "--save-scene") {
+    options.saveScene = value;
+  } else {
+    *error = "unknown option '" + option + "'";
+    return false;
+  }
+  return true;
+}
+
+bool ParseOptions(Args args, RenderOptions& options, std::string* error) {
+  if (!ParseMapOptions(args, options.map, error)) return false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (i + 1 >= args.size()) {
+      *error = args[i].rfind("--", 0) == 0 ? args[i] + " needs a value"
+                                            : "unknown argument '" + args[i] + "'";
+      return false;
+    }
+    if (!ParseOwnOption(args[i], args[i + 1], options, error)) return false;
+    ++i;
+  }
+  if (options.pattern.empty()) {
+    *error = "give --out PATTERN, for instance out/f%04d.png";
+    return false;
+  }
+  return true;
+}
+
+// Loads the map's image once through the bitmap manager: it must be there and readable, and
+// its size and frame range are the render's defaults.
+bool ProbeImage(const char* name, ImageFacts& facts, std::string* error) {
+  if (name == nullptr || name[0] == '\0') {
+    *error = "the map names no image";
+    return false;
+  }
+  BitmapInfo info;
+  info.SetName(name);
+  int previous = TheManager->SetSilentMode(1);
+  BMMRES status = kBmmOk;
+  Bitmap* bitmap = TheManager->Load(&info, &status);
+  TheManager->SetSilentMode(previous);
+  if (bitmap == nullptr) {
+    const char* reason = TheManager->LastError();
+    *error = reason != nullptr && reason[0] != '\0' ? std::string(reason)
+                                                     : std::string(name) + ": cannot be read";
+    return false;
+  }
+  bitmap->DeleteThis();
+  facts.size = {info.width, info.height};
+  facts.lastFrame = info.lastFrame;
+  return true;
+}
+
+// Every field time of the range must lie on the time line.
+bool CheckFrameTimes(const FrameRange& frames, int32_t tpf, std::string* error) {
+  if (FieldTime(frames.first, 0, tpf) && FieldTime(frames.last, 1, tpf)) return true;
+  *error = "--frames " + std::to_string(frames.first) + "-" + std::to_string(frames.last) +
+           " lies beyond the time line at " + std::to_string(tpf) + " ticks per frame";
+  return false;
+}
+
+bool MakeParentFolder(const std::string& file, std::string* error) {
+  std::filesystem::path path(file);
+  std::error_code failure;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), failure);
+  if (!failure) return true;
+  *error = "cannot make the folder " + path.parent_path().string() + ": " + failure.message();
+  return false;
+}
+
+std::string FrameList(const std::vector<int64_t>& frames) {
+  std::string list;
+  for (int64_t n : frames) list += (list.empty() ? "" : ", ") + std::to_string(n);
+  return list;
+}
+
+}  // namespace
+
+int RunRender(const Args& args) {
+  RenderOptions options;
+  std::string error;
+  if (!ParseOptions(args, options, &error)) return Fail(kExitUserError, error);
+  auto pattern = FramePattern::Parse(options.pattern, &error);
+  if (!pattern) return Fail(kExitUserError, error);
+
+  int status = kExitUserError;
+  std::unique_ptr<OpenedMap> opened = OpenMap(options.map, &error, &status);
+  if (!opened) return Fail(status, error);
+  if (opened->Settings() == nullptr) return Fail(kExitUserError, "the map shows no image file");
+
+  ImageFacts facts;
+  if (!ProbeImage(opened->Settings()->GetMapName(), facts, &error)) {
+    return Fail(kExitUserError, error);
+  }
+  const int32_t tpf = GetTicksPerFrame();
+  FrameRange frames = options.frames.value_or(FrameRange{0, facts.lastFrame});
+  if (!CheckFrameTimes(frames, tpf, &error)) return Fail(kExitUserError, error);
+
+  RenderSettings settings;
+  ImageSize size = options.size.value_or(facts.size);
+  settings.width = size.width;
+  settings.height = size.height;
+  settings.quad = options.quad.value_or(RenderQuad{0, 0, size.width, size.height});
+  settings.fields = options.fields;
+
+  if (!options.saveScene.empty() &&
+      !scene::SaveScene(options.saveScene, opened->Roots(), tpf, &error)) {
+    return Fail(kExitUserError, error);
+  }
+
+  FieldRenderer renderer(*opened->Map(), settings, tpf);
+  std::vector<int64_t> failedFrames;
+  std::string firstFailure;
+  {
+    ProgressBar progress(stderr, frames.Count());
+    for (int64_t n = frames.first; n <= frames.last; ++n) {
+      FrameResult result = renderer.RenderFrame(n);
+      if (result.loadFailed) {
+        failedFrames.push_back(n);
+        if (firstFailure.empty()) firstFailure = result.error;
+      }
+      const std::string file = pattern->Name(n);
+      if (!MakeParentFolder(file, &error) ||
+          !WriteFrameImage(file, renderer.Image(), options.depth, &error)) {
+        progress.Finish();
+        return Fail(kExitUserError, error);
+      }
+      progress.Step();
+    }
+  }
+  const bool plain = opened->Map()->ClassID() == kPlainBitmapMapClassId;
+  std::printf("rendered %lld frames %lld-%lld at %dx%d, fields %s, %s map: %s; %s\n",
+              static_cast<long long>(frames.Count()), static_cast<long long>(frames.first),
+              static_cast<long long>(frames.last), size.width, size.height,
+              FieldsName(options.fields), plain ? "plain" : "field", pattern->Text().c_str(),
+              failedFrames.empty() ? "every frame read"
+                                   : ("frames not read: " + FrameList(failedFrames)).c_str());
+  if (!failedFrames.empty()) return Fail(kExitUserError, firstFailure);
+  return kExitOk;
 }
 
 }  // namespace minihost::app

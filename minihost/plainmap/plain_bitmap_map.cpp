@@ -236,21 +236,23 @@ void PlainBitmapMap::FreeBitmap() {
 AColor PlainBitmapMap::EvaluateColor(ShadingContext& sc) {
   if (Identifier() != 0) sc.identifier = Identifier();
   if (sc.mapsEnabled == 0) return kMapsOffColor;
-  if (bitmap == nullptr || generator == nullptr) return kNoImageColor;
+  // Without a bitmap, or without the generator and output stage to look it up through, there
+  // is no image to show.
+  if (bitmap == nullptr || generator == nullptr || outputStage == nullptr) return kNoImageColor;
   AColor c = generator->LookupColor(sc, &colorSampler, FilterFlag());
-  return outputStage != nullptr ? outputStage->FilterColor(c) : c;
+  return outputStage->FilterColor(c);
 }
 
 float PlainBitmapMap::EvaluateMono(ShadingContext& sc) {
   if (Identifier() != 0) sc.identifier = Identifier();
-  if (bitmap == nullptr || generator == nullptr) return 0.0f;
+  if (bitmap == nullptr || generator == nullptr || outputStage == nullptr) return 0.0f;
   float m = generator->LookupMono(sc, MonoSampler(), FilterFlag());
-  return outputStage != nullptr ? outputStage->FilterFloat(m) : m;
+  return outputStage->FilterFloat(m);
 }
 
 Point3 PlainBitmapMap::EvaluateNormalPerturbation(ShadingContext& sc) {
   if (Identifier() != 0) sc.identifier = Identifier();
-  if (bitmap == nullptr || generator == nullptr) return {};
+  if (bitmap == nullptr || generator == nullptr || outputStage == nullptr) return {};
   Point3 alongU, alongV;
   generator->SurfaceVectors(sc, alongU, alongV);
   Point3 d = generator->LookupDerivative(sc, MonoSampler(), FilterFlag());
@@ -258,7 +260,7 @@ Point3 PlainBitmapMap::EvaluateNormalPerturbation(ShadingContext& sc) {
   float b = d.y * kPerturbationScale;
   Point3 p{a * alongU.x + b * alongV.x, a * alongU.y + b * alongV.y,
            a * alongU.z + b * alongV.z};
-  return outputStage != nullptr ? outputStage->FilterVector(p) : p;
+  return outputStage->FilterVector(p);
 }
 
 IOResult PlainBitmapMap::Save(ISave* isave) {

@@ -42,7 +42,7 @@ float Mono(const AColor& c) { return (c.r + c.g + c.b) * kOneThird; }
 
 BMM_Color_64 ReadPlainPixel(Bitmap* bitmap, float u, float v) {
   BMM_Color_64 pixel;
-  BitmapStorage* storage = bitmap->Storage();
+  BitmapStorage* storage = bitmap != nullptr ? bitmap->Storage() : nullptr;
   if (storage == nullptr) return pixel;
   int width = storage->Width();
   int height = storage->Height();
@@ -55,6 +55,7 @@ BMM_Color_64 ReadPlainPixel(Bitmap* bitmap, float u, float v) {
 
 BMM_Color_64 ReadPlainFiltered(Bitmap* bitmap, float u, float v, float du, float dv) {
   BMM_Color_64 pixel;
+  if (bitmap == nullptr) return pixel;
   bitmap->GetFiltered(u, static_cast<float>(1.0 - Wrap(v)), du, dv, &pixel);
   return pixel;
 }

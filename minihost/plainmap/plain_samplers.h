@@ -50,8 +50,8 @@ class PlainAlphaSampler final : public MapSamplerInterface {
 
 // The pixel a plain lookup reads at (u, v) of a whole frame: u and v wrap to [0, 1), column
 // trunc(u W), row H − 1 − trunc(v H), both clamped into the image (a coordinate that is not a
-// number reads column or row 0 of the wrapped range). A bitmap without pixel storage, or with an
-// empty one, gives a zero pixel.
+// number reads column or row 0 of the wrapped range). No bitmap, a bitmap without pixel storage
+// or an empty one gives a zero pixel.
 BMM_Color_64 ReadPlainPixel(Bitmap* bitmap, float u, float v);
 // The filtered pixel over (du, dv) around (u, v): v wraps to [0, 1) and turns to the bitmap's
 // top-down scale; u, du and dv pass unchanged.

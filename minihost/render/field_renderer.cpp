@@ -1,0 +1,87 @@
+#include "minihost/render/field_renderer.h"
+
+#include <algorithm>
+
+namespace minihost {
+
+namespace {
+
+constexpr double kPixelCentre = 0.5;
+constexpr int kFirstField = 0;
+constexpr int kSecondField = 1;
+constexpr int kEveryLine = 1;
+constexpr int kEveryOtherLine = 2;
+
+int Clip(int value, int low, int high) { return std::min(std::max(value, low), high); }
+
+}  // namespace
+
+FieldRenderer::FieldRenderer(Texmap& m, const RenderSettings& s, int32_t tpf)
+    : map(m),
+      settings(s),
+      ticksPerFrame(tpf),
+      image(s.width, s.height, kBackgroundColor) {
+  const RenderQuad& q = settings.quad;
+  left = Clip(q.x0, 0, image.Width());
+  right = Clip(q.x1, left, image.Width());
+  top = Clip(q.y0, 0, image.Height());
+  bottom = Clip(q.y1, top, image.Height());
+  // Each pixel is shaded at its centre: u = (x + 0.5 − x0) / (x1 − x0) runs left to right and
+  // v = 1 − (y + 0.5 − y0) / (y1 − y0) bottom to top, worked out in double precision.
+  const double quadWidth = static_cast<double>(q.x1) - q.x0;
+  const double quadHeight = static_cast<double>(q.y1) - q.y0;
+  for (int x = left; x < right; ++x) {
+    columnU.push_back(static_cast<float>((x + kPixelCentre - q.x0) / quadWidth));
+  }
+  for (int y = top; y < bottom; ++y) {
+    lineV.push_back(static_cast<float>(1.0 - (y + kPixelCentre - q.y0) / quadHeight));
+  }
+  context.mapsEnabled = 1;
+  context.uvw = {0.0f, 0.0f, 0.0f};
+  context.duvw = {quadWidth > 0 ? static_cast<float>(1.0 / quadWidth) : 0.0f,
+                  quadHeight > 0 ? static_cast<float>(1.0 / quadHeight) : 0.0f, 0.0f};
+}
+
+FrameResult FieldRenderer::RenderFrame(int64_t frame) {
+  FrameResult result;
+  if (settings.fields == RenderFields::kNone) {
+    if (auto t = FieldTime(frame, kFirstField, ticksPerFrame)) {
+      RenderField(*t, 0, kEveryLine, result);
+    }
+    return result;
+  }
+  // The first field fills the even output lines under field order even, the odd ones under odd.
+  const int firstFieldLine = settings.fields == RenderFields::kEven ? 0 : 1;
+  const int fieldLines[] = {firstFieldLine, 1 - firstFieldLine};
+  for (int field : {kFirstField, kSecondField}) {
+    if (auto t = FieldTime(frame, field, ticksPerFrame)) {
+      RenderField(*t, fieldLines[field], kEveryOtherLine, result);
+    }
+  }
+  return result;
+}
+
+void FieldRenderer::RenderField(TimeValue t, int firstLine, int lineStep, FrameResult& result) {
+  failures.Begin();
+  map.LoadMapFiles(t);
+  Interval valid = Interval::Forever();
+  map.Update(t, valid);
+  if (failures.Failed() && !result.loadFailed) {
+    result.loadFailed = true;
+    result.error = failures.Error();
+  }
+  // The first line of the field's parity inside the clipped quad.
+  int y = top + ((top - firstLine) % lineStep != 0 ? 1 : 0);
+  const int columns = right - left;
+  for (; y < bottom; y += lineStep) {
+    context.uvw.y = lineV[static_cast<size_t>(y - top)];
+    AColor* out = image.Row(y) + left;
+    const float* u = columnU.data();
+    for (int i = 0; i < columns; ++i) {
+      context.uvw.x = u[i];
+      out[i] = map.EvaluateColor(context);
+    }
+  }
+}
+
+}  // namespace minihost

@@ -1,0 +1,56 @@
+// Renders a quad textured with a map into output frames, field by field: before the lookups of
+// each field the map is asked to load its files for that field's time and brought up to date,
+// so that a field texture reads the field recorded for that time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/mtlbase.h"
+#include "host/shading.h"
+#include "minihost/render/frame_image.h"
+#include "minihost/render/load_failure_watch.h"
+#include "minihost/render/render_settings.h"
+
+namespace minihost {
+
+// The colour of output pixels outside the quad: opaque black.
+constexpr AColor kBackgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
+
+struct FrameResult {
+  // A load or frame move made for one of the frame's fields failed; error says why.
+  bool loadFailed = false;
+  std::string error;
+};
+
+class FieldRenderer {
+ public:
+  // Renders map (which must outlive the renderer) with settings; tpf is the ticks per frame.
+  FieldRenderer(Texmap& map, const RenderSettings& settings, int32_t tpf);
+  FieldRenderer(const FieldRenderer&) = delete;
+  FieldRenderer& operator=(const FieldRenderer&) = delete;
+
+  // Renders output frame n into Image(). The frame's field times must lie on the time line
+  // (FieldTime answers them).
+  FrameResult RenderFrame(int64_t frame);
+  const FrameImage& Image() const { return image; }
+
+ private:
+  // Renders the lines firstLine, firstLine + lineStep, ... of the quad at time t.
+  void RenderField(TimeValue t, int firstLine, int lineStep, FrameResult& result);
+
+  Texmap& map;
+  RenderSettings settings;
+  int32_t ticksPerFrame;
+  FrameImage image;
+  // The quad clipped to the image.
+  int left = 0, top = 0, right = 0, bottom = 0;
+  // Texture coordinates of the clipped quad's columns and lines, worked out once.
+  std::vector<float> columnU;
+  std::vector<float> lineV;
+  ShadingContext context;
+  LoadFailureWatch failures;
+};
+
+}  // namespace minihost

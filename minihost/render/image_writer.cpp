@@ -1,0 +1,93 @@
+#include "minihost/render/image_writer.h"
+
+#include <OpenImageIO/imageio.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace minihost {
+
+namespace {
+
+constexpr double kEightBitScale = 255.0;
+constexpr double kSixteenBitScale = 65536.0;
+constexpr double kSixteenBitMax = 65535.0;
+constexpr int kRgb = 3;
+constexpr int kRgba = 4;
+
+double Clamped(float f) {
+  if (!(f > 0.0f)) return 0.0;  // negative, zero or not a number
+  return f < 1.0f ? f : 1.0;
+}
+
+float Channel(const AColor& c, int channel) {
+  switch (channel) {
+    case 0: return c.r;
+    case 1: return c.g;
+    case 2: return c.b;
+    default: return c.a;
+  }
+}
+
+template <typename T, typename Convert>
+std::vector<T> Pixels(const FrameImage& image, int channels, Convert convert) {
+  std::vector<T> out;
+  out.reserve(static_cast<size_t>(image.Width()) * image.Height() * channels);
+  for (int y = 0; y < image.Height(); ++y) {
+    const AColor* row = image.Row(y);
+    for (int x = 0; x < image.Width(); ++x) {
+      for (int c = 0; c < channels; ++c) out.push_back(convert(Channel(row[x], c)));
+    }
+  }
+  return out;
+}
+
+bool Fail(const std::string& path, const std::string& reason, std::string* error) {
+  *error = "cannot write " + path + ": " + reason;
+  return false;
+}
+
+}  // namespace
+
+uint8_t ToEightBit(float f) {
+  return static_cast<uint8_t>(std::round(Clamped(f) * kEightBitScale));
+}
+
+uint16_t ToSixteenBit(float f) {
+  double scaled = std::round(Clamped(f) * kSixteenBitScale);
+  return static_cast<uint16_t>(scaled < kSixteenBitMax ? scaled : kSixteenBitMax);
+}
+
+bool WriteFrameImage(const std::string& path, const FrameImage& image, OutputDepth depth,
+                     std::string* error) {
+  auto out = OIIO::ImageOutput::create(path);
+  if (!out) return Fail(path, "no image format for its extension", error);
+  const int channels = out->supports("alpha") ? kRgba : kRgb;
+  const OIIO::TypeDesc asked = depth == OutputDepth::k8 ? OIIO::TypeDesc::UINT8
+                                                        : OIIO::TypeDesc::UINT16;
+  OIIO::ImageSpec spec(image.Width(), image.Height(), channels, asked);
+  if (!out->open(path, spec)) return Fail(path, out->geterror(), error);
+  // A writer that cannot store what was asked settles on what it can.
+  const OIIO::TypeDesc format = out->spec().format;
+  bool written = false;
+  if (format == OIIO::TypeDesc::UINT16) {
+    auto pixels = Pixels<uint16_t>(image, channels, ToSixteenBit);
+    written = out->write_image(OIIO::TypeDesc::UINT16, pixels.data());
+  } else if (format.is_floating_point()) {
+    auto pixels = Pixels<float>(image, channels, [](float f) { return f; });
+    written = out->write_image(OIIO::TypeDesc::FLOAT, pixels.data());
+  } else {
+    auto pixels = Pixels<uint8_t>(image, channels, ToEightBit);
+    written = out->write_image(OIIO::TypeDesc::UINT8, pixels.data());
+  }
+  if (!written) {
+    std::string reason = out->geterror();
+    out->close();
+    return Fail(path, reason, error);
+  }
+  if (!out->close()) return Fail(path, out->geterror(), error);
+  return true;
+}
+
+}  // namespace minihost
