@@ -1,7 +1,7 @@
 // The "Bitmap Parameters" page: the image file, its reload, filtering, alpha source and mono
 // output.
-#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "editor/video_field_map_editor.h"
 #include "host/bitmap.h"
@@ -11,17 +11,14 @@
 
 namespace {
 
-// "Invalid File Name: %s" with the whole of name in it, however long the name is. The format
-// is kept in the module rather than the string table.
+// The format of the invalid-name message, kept in the module rather than the string table.
+constexpr std::string_view kInvalidFileNameFormat = "Invalid File Name: %s";
+constexpr std::string_view kNamePlaceholder = "%s";
+
+// The message with the whole of name in it, however long the name is.
 std::string InvalidFileNameText(const char* name) {
-  auto format = [name](char* buffer, size_t size) {
-    return std::snprintf(buffer, size, "Invalid File Name: %s", name);
-  };
-  int length = format(nullptr, 0);
-  if (length < 0) return std::string();
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  format(text.data(), text.size());
-  text.resize(static_cast<size_t>(length));
+  std::string text(kInvalidFileNameFormat);
+  text.replace(text.find(kNamePlaceholder), kNamePlaceholder.size(), name);
   return text;
 }
 

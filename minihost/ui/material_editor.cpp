@@ -113,6 +113,12 @@ void MaterialEditor::SetTime(TimeValue t) {
   if (editor != nullptr) editor->SetEditTime(t);
 }
 
+ParamEditor* MaterialEditor::ReleaseEditor() {
+  ParamEditor* released = editor;
+  editor = nullptr;
+  return released;
+}
+
 void MaterialEditor::CloseEditor() {
   if (editor != nullptr) {
     ParamEditor* closing = editor;

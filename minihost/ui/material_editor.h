@@ -76,6 +76,9 @@ class MaterialEditor final : public MaterialEditorInterface {
   void SetTime(TimeValue t);
   // DeleteEditor on the open editor, then removes every page.
   void CloseEditor();
+  // Hands the open editor over to the caller, who deletes it; the pages stay until
+  // CloseEditor. For looking at pages whose editor is gone.
+  ParamEditor* ReleaseEditor();
 
  private:
   HWND window = nullptr;
