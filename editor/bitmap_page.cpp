@@ -17,8 +17,10 @@ constexpr std::string_view kNamePlaceholder = "%s";
 
 // The message with the whole of name in it, however long the name is.
 std::string InvalidFileNameText(const char* name) {
-  std::string text(kInvalidFileNameFormat);
-  text.replace(text.find(kNamePlaceholder), kNamePlaceholder.size(), name);
+  size_t at = kInvalidFileNameFormat.find(kNamePlaceholder);
+  std::string text(kInvalidFileNameFormat.substr(0, at));
+  text += name;
+  text += kInvalidFileNameFormat.substr(at + kNamePlaceholder.size());
   return text;
 }
 
