@@ -1,0 +1,21 @@
+#include <gtest/gtest.h>
+
+#include "host/win32.h"
+#include "minihost/core/host_module.h"
+#include "module/module.h"
+#include "tests/support/static_module.h"
+
+namespace {
+
+TEST(StaticModule, IsAttachedOnceAndReadsTheModulesOwnStringTable) {
+  HINSTANCE module = testing_support::EnsureStaticModuleAttached();
+  ASSERT_TRUE(minihost::IsLiveModule(module));
+  EXPECT_EQ(testing_support::EnsureStaticModuleAttached(), module);
+  EXPECT_EQ(ModuleInstance(), module);
+  char text[256];
+  EXPECT_EQ(LoadStringA(module, 10073, text, sizeof text), 11);
+  EXPECT_STREQ(text, "Coordinates");
+  EXPECT_STREQ(LoadResourceText(30453), "Select Bitmap Image File");
+}
+
+}  // namespace

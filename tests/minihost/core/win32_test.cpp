@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "host/custcont.h"
+#include "host/win32.h"
+#include "minihost/core/controls.h"
+#include "minihost/core/cursor.h"
+#include "minihost/core/host_module.h"
+#include "minihost/core/message_box.h"
+#include "minihost/core/resource_blob.h"
+
+namespace {
+
+// A module record over resources the test compiles itself.
+class StringTableModule : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    minihost::CompiledResources resources;
+    resources.strings[10] = "Coordinates";
+    resources.strings[11] = "";
+    resources.strings[12] = std::string(300, 'y');
+    bytes = minihost::SerializeResources(resources);
+    module = minihost::MakeStaticModule(bytes.data(), "strings-test");
+  }
+  void TearDown() override { minihost::ReleaseStaticModule(module); }
+
+  std::vector<unsigned char> bytes;
+  HINSTANCE module = nullptr;
+};
+
+TEST_F(StringTableModule, LoadStringCopiesARowAndAnswersItsLength) {
+  char buffer[256] = "stale";
+  EXPECT_EQ(LoadStringA(module, 10, buffer, sizeof buffer), 11);
+  EXPECT_STREQ(buffer, "Coordinates");
+}
+
+TEST_F(StringTableModule, LoadStringCutsALongRowToTheBuffer) {
+  char buffer[256];
+  EXPECT_EQ(LoadStringA(module, 12, buffer, sizeof buffer), 255);
+  EXPECT_EQ(std::string(buffer), std::string(255, 'y'));
+  char one[1] = {'z'};
+  EXPECT_EQ(LoadStringA(module, 10, one, 1), 0);
+  EXPECT_EQ(one[0], 0);
+}
+
+TEST_F(StringTableModule, LoadStringAnswersZeroAndAnEmptyTextForWhatItCannotRead) {
+  char buffer[16] = "stale";
+  struct Case {
+    const char* what;
+    HINSTANCE module;
+    UINT row;
+  };
+  HINSTANCE unknown = reinterpret_cast<HINSTANCE>(buffer);  // names no module
+  for (Case c : {Case{"missing row", module, 1000}, Case{"empty row", module, 11},
+                 Case{"null module", nullptr, 10}, Case{"not a module", unknown, 10}}) {
+    SCOPED_TRACE(c.what);
+    std::strcpy(buffer, "stale");
+    EXPECT_EQ(LoadStringA(c.module, c.row, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "");
+  }
+  EXPECT_EQ(LoadStringA(module, 10, nullptr, 16), 0);
+  EXPECT_EQ(LoadStringA(module, 10, buffer, 0), 0);
+}
+
+TEST(LoadString, RefusesAReleasedModuleAndResourcesThatDoNotParse) {
+  const unsigned char garbage[64] = {'n', 'o', 't', ' ', 'r', 'e', 's'};
+  HINSTANCE bad = minihost::MakeStaticModule(garbage, "garbage");
+  char buffer[16];
+  EXPECT_EQ(LoadStringA(bad, 10, buffer, sizeof buffer), 0);
+  std::string error;
+  EXPECT_EQ(minihost::ModuleResources(bad, &error), nullptr);
+  EXPECT_NE(error.find("garbage"), std::string::npos) << error;
+  minihost::ReleaseStaticModule(bad);
+  EXPECT_FALSE(minihost::IsLiveModule(bad));
+  EXPECT_EQ(LoadStringA(bad, 10, buffer, sizeof buffer), 0);
+
+  HINSTANCE none = minihost::MakeStaticModule(nullptr, "no resources");
+  EXPECT_EQ(LoadStringA(none, 10, buffer, sizeof buffer), 0);
+  minihost::ReleaseStaticModule(none);
+}
+
+TEST(MessageBox, IsRecordedPrintedAndAnsweredWithOk) {
+  minihost::ClearMessageBoxLog();
+  std::vector<std::string> printed;
+  auto before = minihost::SetMessageBoxPrinter(
+      [&](const minihost::MessageBoxRecord& box) { printed.push_back(MessageBoxLine(box)); });
+
+  EXPECT_EQ(MessageBoxA(nullptr, "File Not Found: f.tga", "Bitmap Texture Error",
+                        MB_OK | MB_TASKMODAL),
+            IDOK);
+  EXPECT_EQ(MessageBoxA(nullptr, nullptr, nullptr, MB_OK), IDOK);
+  minihost::SetMessageBoxPrinter(before);
+
+  auto log = minihost::MessageBoxLog();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].owner, nullptr);
+  EXPECT_EQ(log[0].text, "File Not Found: f.tga");
+  EXPECT_EQ(log[0].title, "Bitmap Texture Error");
+  EXPECT_EQ(log[0].style, MB_OK | MB_TASKMODAL);
+  ASSERT_EQ(printed.size(), 2u);
+  EXPECT_EQ(printed[0], "messagebox \"Bitmap Texture Error\": File Not Found: f.tga");
+  EXPECT_EQ(printed[1], "messagebox \"\": ");
+}
+
+TEST(Wsprintf, FormatsAndStopsAtTheSystemBufferSize) {
+  char buffer[2048];
+  EXPECT_EQ(wsprintfA(buffer, "Invalid File Name: %s", "x.tga"), 24);
+  EXPECT_STREQ(buffer, "Invalid File Name: x.tga");
+  std::string longName(1500, 'n');
+  std::memset(buffer, 'Q', sizeof buffer);
+  EXPECT_EQ(wsprintfA(buffer, "%s", longName.c_str()), 1023);
+  EXPECT_EQ(std::string(buffer), std::string(1023, 'n'));
+  EXPECT_EQ(buffer[1024], 'Q') << "nothing written past 1024 characters";
+}
+
+TEST(Cursors, TheSystemCursorsAndTheHistoryOfSetCursor) {
+  minihost::ResetCursorState();
+  HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
+  HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+  ASSERT_NE(wait, nullptr);
+  EXPECT_EQ(wait, minihost::WaitCursor());
+  EXPECT_EQ(arrow, minihost::ArrowCursor());
+  EXPECT_EQ(wait->name, "wait");
+  EXPECT_EQ(LoadCursorA(nullptr, MAKEINTRESOURCEA(1)), nullptr);
+
+  EXPECT_EQ(minihost::CurrentCursor(), arrow);
+  HCURSOR previous = SetCursor(wait);
+  EXPECT_EQ(previous, arrow);
+  EXPECT_EQ(minihost::CurrentCursor(), wait);
+  SetCursor(previous);
+  EXPECT_EQ(minihost::CursorHistory(), (std::vector<HCURSOR>{wait, arrow}));
+}
+
+TEST(ControlInitialisation, IsCountedWithTheCallingModule) {
+  minihost::ClearControlsInitLog();
+  HINSTANCE module = minihost::MakeStaticModule(nullptr, "controls");
+  InitCustomControls(module);
+  InitCommonControls();
+  InitCommonControls();
+  EXPECT_EQ(minihost::CommonControlsInitCount(), 2);
+  EXPECT_EQ(minihost::CustomControlsInitModules(), std::vector<HINSTANCE>{module});
+  minihost::ReleaseStaticModule(module);
+}
+
+}  // namespace
