@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct ProgramRun {
   int status = -1;
   std::string out;
   std::string err;
@@ -27,11 +27,11 @@ std::string ReadFile(const fs::path& path) {
 }
 
 // Runs minihost with arguments (already quoted for the shell) and collects what it printed.
-Run RunMinihost(const std::string& arguments, const testing_support::TempDir& scratch) {
+ProgramRun RunMinihost(const std::string& arguments, const testing_support::TempDir& scratch) {
   std::string errFile = scratch.File("stderr.txt");
   std::string command =
       std::string("'") + MINIHOST_PROGRAM + "' " + arguments + " 2>'" + errFile + "'";
-  Run run;
+  ProgramRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   char chunk[512];
@@ -49,7 +49,7 @@ const char* const kKestrumLines =
 
 TEST(ClassesCommand, ListsTheModulesOfThePluginFolderBesideTheProgram) {
   testing_support::TempDir scratch;
-  Run run = RunMinihost("classes", scratch);
+  ProgramRun run = RunMinihost("classes", scratch);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find(kKestrumLines), std::string::npos) << run.out;
 }
@@ -62,7 +62,7 @@ TEST(ClassesCommand, ListsAGivenFolderAndNamesAModuleItCannotLoad) {
   std::ofstream(plugins / "broken.dlt") << "not a module";
   std::ofstream(plugins / "notes.txt") << "not listed";
 
-  Run run = RunMinihost("classes --plugins '" + plugins.string() + "'", scratch);
+  ProgramRun run = RunMinihost("classes --plugins '" + plugins.string() + "'", scratch);
   EXPECT_EQ(run.status, 1) << "a module that does not load is an error the user can fix";
   EXPECT_EQ(run.out, kKestrumLines);
   EXPECT_NE(run.err.find("broken.dlt"), std::string::npos) << run.err;
@@ -83,7 +83,7 @@ TEST(ClassesCommand, RefusesBadOptionsAndFoldersWithoutModules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
-    Run run = RunMinihost(c.arguments, scratch);
+    ProgramRun run = RunMinihost(c.arguments, scratch);
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.out.empty()) << run.out;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
