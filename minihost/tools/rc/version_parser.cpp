@@ -106,13 +106,14 @@ VersionInfo ParseVersionInfo(TokenCursor& cursor) {
   cursor.ExpectBlockBegin("of the version resource");
   while (!cursor.AcceptBlockEnd("of the version resource")) {
     ExpectBlockKeyword(cursor);
+    const SourceLocation at = cursor.Peek().location;
     const std::string name = cursor.ExpectString("the block's name");
     if (name == "StringFileInfo") {
       ParseStringFileInfo(cursor, version);
     } else if (name == "VarFileInfo") {
       SkipVarFileInfo(cursor);
     } else {
-      cursor.Fail("unknown version block \"" + name + "\"");
+      throw CompileError(at, "unknown version block \"" + name + "\"");
     }
   }
   return version;
