@@ -1,0 +1,120 @@
+// Scenes of the older layout: no chunk 20513, three references while the scene loads, and the
+// image named by chunk 20484, applied by the fix-up after everything else.
+#include <gtest/gtest.h>
+
+#include "host/uvgen.h"
+#include "minihost/core/reference_account.h"
+#include "storage/chunk_ids.h"
+#include "storage/legacy_name_fixup.h"
+#include "tests/storage/storage_fixtures.h"
+#include "tests/support/chunk_round_trip.h"
+
+namespace storage_tests {
+namespace {
+
+using testing_support::Bytes;
+using testing_support::ChunkLoad;
+using testing_support::ChunkWriter;
+
+TEST(OlderLayout, FileWithOnlyTheBaseChunkHasThreeReferencesUntilTheFixup) {
+  TexturePtr texture = NewTexture();
+  ReferenceTarget* generator = texture->GetReference(kGeneratorRef);
+  ReferenceTarget* outputStage = texture->GetReference(kOutputStageRef);
+  // Two output stages the scene stores as its references 1 and 2, which the host sets after
+  // Load. The test owns them: the host's account never hears of them.
+  std::unique_ptr<TextureOutput, DeleteAnimatable> stored1(GetNewDefaultTextureOutput());
+  std::unique_ptr<TextureOutput, DeleteAnimatable> stored2(GetNewDefaultTextureOutput());
+
+  ChunkLoad load(ChunkWriter().BeginContainer(kMtlBaseChunk).End().Finish());
+  ASSERT_EQ(load.LoadInto(*texture), kIoOk);
+  EXPECT_EQ(texture->GetLegacyLayout(), 1);
+  EXPECT_EQ(texture->NumRefs(), 3);
+  texture->SetReference(0, generator);
+  texture->SetReference(1, stored1.get());
+  EXPECT_EQ(texture->GetReference(kOutputStageRef), outputStage);  // reference 1 is dropped
+  texture->SetReference(2, stored2.get());
+  EXPECT_EQ(texture->GetReference(kOutputStageRef), stored2.get());
+
+  load.RunCallbacks();
+  EXPECT_EQ(texture->GetLegacyLayout(), 0);
+  EXPECT_EQ(texture->NumRefs(), 2);
+  EXPECT_EQ(texture->GetReference(kGeneratorRef), generator);
+  EXPECT_EQ(texture->GetReference(kOutputStageRef), stored2.get());
+  EXPECT_EQ(load.Stream().OlderLayoutNotices(), 0);
+  EXPECT_STREQ(texture->GetBitmapInfo().Name(), "");
+  EXPECT_EQ(SettingsOf(*texture), Settings{});
+  EXPECT_EQ(texture->GetPlaybackRate(), 1.0f);
+
+  // The host's account still names the constructed output stage; put it back before teardown.
+  texture->SetReference(kOutputStageRef, outputStage);
+}
+
+Bytes OlderFile(bool nameBeforeDescription, const std::string& legacyName) {
+  ChunkWriter w;
+  w.BeginContainer(kMtlBaseChunk).End();
+  if (nameBeforeDescription) w.StringChunk(kLegacyFileNameChunk, legacyName);
+  w.BeginContainer(kBitmapInfoChunk).StringChunk(0x1000, "from-description.png").End();
+  if (!nameBeforeDescription) w.StringChunk(kLegacyFileNameChunk, legacyName);
+  w.IntChunk(kFilterModeChunk, 1);
+  return w.Finish();
+}
+
+TEST(OlderLayout, LegacyNameIsAppliedLastAndWins) {
+  for (bool before : {true, false}) {
+    SCOPED_TRACE(before);
+    TexturePtr texture = NewTexture();
+    ChunkLoad load(OlderFile(before, "older/clip.tga"));
+    ASSERT_EQ(load.LoadInto(*texture), kIoOk);
+    EXPECT_STREQ(texture->GetBitmapInfo().Name(), "from-description.png");
+    EXPECT_EQ(texture->LegacyFileName(), "older/clip.tga");
+    load.RunCallbacks();
+    EXPECT_STREQ(texture->GetBitmapInfo().Name(), "older/clip.tga");
+    EXPECT_EQ(texture->GetFilterMode(), 1);
+    EXPECT_EQ(load.Stream().OlderLayoutNotices(), 1);
+    EXPECT_EQ(texture->NumRefs(), 2);
+  }
+}
+
+TEST(OlderLayout, EmptyLegacyNameRenamesNothingAndSendsNoNotice) {
+  TexturePtr texture = NewTexture();
+  ChunkLoad load(OlderFile(false, ""));
+  ASSERT_EQ(load.LoadInto(*texture), kIoOk);
+  load.RunCallbacks();
+  EXPECT_STREQ(texture->GetBitmapInfo().Name(), "from-description.png");
+  EXPECT_EQ(load.Stream().OlderLayoutNotices(), 0);
+  EXPECT_EQ(texture->GetLegacyLayout(), 0);
+}
+
+TEST(OlderLayout, UnreadableLegacyNameLeavesItEmpty) {
+  TexturePtr texture = NewTexture();
+  ChunkLoad load(ChunkWriter().RawChunk(kLegacyFileNameChunk, {'a', 'b'}).Finish());
+  ASSERT_EQ(load.LoadInto(*texture), kIoOk);
+  EXPECT_EQ(texture->LegacyFileName(), "");
+  load.RunCallbacks();
+  EXPECT_EQ(load.Stream().OlderLayoutNotices(), 0);
+}
+
+TEST(OlderLayout, LoadEmptiesALegacyNameLeftFromBefore) {
+  TexturePtr texture = NewTexture();
+  texture->LegacyFileName() = "stale.png";
+  ChunkLoad load(ChunkWriter().EmptyChunk(kCurrentLayoutChunk).Finish());
+  ASSERT_EQ(load.LoadInto(*texture), kIoOk);
+  load.RunCallbacks();
+  EXPECT_STREQ(texture->GetBitmapInfo().Name(), "");
+  EXPECT_EQ(load.Stream().OlderLayoutNotices(), 0);
+}
+
+TEST(OlderLayout, FixupUnrunIsDeletedWithTheStreamAndLeavesTheTextureAlone) {
+  TexturePtr texture = NewTexture();
+  size_t before = minihost::LiveObjectCount();
+  {
+    ChunkLoad load(OlderFile(false, "never.png"));
+    ASSERT_EQ(load.LoadInto(*texture), kIoOk);
+  }
+  EXPECT_EQ(texture->GetLegacyLayout(), 1);
+  EXPECT_STREQ(texture->GetBitmapInfo().Name(), "from-description.png");
+  EXPECT_EQ(minihost::LiveObjectCount(), before);
+}
+
+}  // namespace
+}  // namespace storage_tests
