@@ -1,0 +1,219 @@
+// What the hot paths allocate and read: lookups allocate nothing and read one pixel, and a
+// separation allocates its two rows and one bit set, whatever the image's height. This program
+// replaces the global allocation functions to count the allocations of the test's own thread.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "minihost/core/cursor.h"
+#include "tests/texture/bitmap_fixtures.h"
+#include "tests/texture/texture_fixtures.h"
+
+namespace {
+
+constexpr int kMaxRecorded = 64;
+
+struct AllocationLog {
+  bool counting = false;
+  int count = 0;
+  size_t sizes[kMaxRecorded] = {};
+};
+thread_local AllocationLog allocationLog;
+
+void* Allocate(std::size_t size) {
+  AllocationLog& log = allocationLog;
+  if (log.counting) {
+    if (log.count < kMaxRecorded) log.sizes[log.count] = size;
+    ++log.count;
+  }
+  return std::malloc(size != 0 ? size : 1);
+}
+
+// Counts the allocations made while it lives.
+class AllocationCounter {
+ public:
+  AllocationCounter() {
+    allocationLog.count = 0;
+    allocationLog.counting = true;
+  }
+  ~AllocationCounter() { allocationLog.counting = false; }
+  int Count() const { return allocationLog.count; }
+  std::vector<size_t> Sizes() const {
+    return std::vector<size_t>(allocationLog.sizes,
+                               allocationLog.sizes + std::min(allocationLog.count, kMaxRecorded));
+  }
+};
+
+}  // namespace
+
+// The replacements pair malloc with free throughout, which the compiler cannot see.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t size) {
+  void* p = Allocate(size);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+void* operator new[](std::size_t size) {
+  void* p = Allocate(size);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace texture_tests {
+namespace {
+
+// The real bitmap's storage, counting the reads that pass through it.
+class CountingStorage final : public BitmapStorage {
+ public:
+  explicit CountingStorage(BitmapStorage* counted) : real(counted) {}
+  uint16_t Width() const override { return real->Width(); }
+  uint16_t Height() const override { return real->Height(); }
+  int GetPixels(int x, int y, int count, BMM_Color_64* pixels) const override {
+    ++reads;
+    pixelsRead += count;
+    return real->GetPixels(x, y, count, pixels);
+  }
+  mutable int reads = 0;
+  mutable int pixelsRead = 0;
+
+ private:
+  BitmapStorage* real;
+};
+
+// A real bitmap seen through a counting storage; filtered lookups count as well.
+class CountingBitmap final : public Bitmap {
+ public:
+  explicit CountingBitmap(Bitmap* counted) : real(counted), storage(counted->Storage()) {}
+  void DeleteThis() override { delete this; }
+  uint16_t Width() const override { return real->Width(); }
+  uint16_t Height() const override { return real->Height(); }
+  BitmapStorage* Storage() override { return &storage; }
+  BMMRES GoTo(BitmapInfo* info) override { return real->GoTo(info); }
+  int PutPixels(int x, int y, int count, const BMM_Color_64* pixels) override {
+    return real->PutPixels(x, y, count, pixels);
+  }
+  int SetFilter(int code) override { return real->SetFilter(code); }
+  int GetFiltered(float u, float v, float du, float dv, BMM_Color_64* pixel) override {
+    ++filteredReads;
+    return real->GetFiltered(u, v, du, dv, pixel);
+  }
+  Bitmap* real;
+  CountingStorage storage;
+  int filteredReads = 0;
+};
+
+class HotPathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    texture = NewTexture();
+    texture->SetMapName(WriteCoordinateImage(dir, "image.tif", kWidth, kHeight).c_str());
+    ASSERT_EQ(texture->LoadFrameForTime(0), kBmmOk);
+  }
+  static constexpr int kWidth = 50;
+  static constexpr int kHeight = 100;
+  testing_support::TempDir dir;
+  TexturePtr texture;
+  ShadingContext sc;
+};
+
+TEST_F(HotPathTest, LookupsAndEvaluationsAllocateNothing) {
+  FieldColorSampler& color = texture->ColorSampler();
+  FieldAlphaSampler& alpha = texture->AlphaSampler();
+  const int filters[] = {kFilterPyramidal, kFilterSummedArea, kFilterNone};
+  for (int mode : filters) {
+    texture->SetFilterMode(mode);
+    // The host builds its filter tables lazily on the first filtered lookup; that is its own
+    // allocation, not the lookup's.
+    color.SampleFiltered(sc, 0.5f, 0.5f, 0.1f, 0.1f);
+    sc.uvw = Point3{0.3f, 0.6f, 0.0f};
+    sc.duvw = Point3{0.01f, 0.01f, 0.0f};
+    AllocationCounter counter;
+    float sink = 0.0f;
+    for (int parity : {0, 1}) {
+      CurrentFieldParity = parity;
+      for (float u : {0.1f, 0.5f, -2.3f}) {
+        for (float v : {0.0f, 0.7f, 5.5f}) {
+          sink += color.Sample(sc, u, v).r;
+          sink += color.SampleFiltered(sc, u, v, 0.05f, 0.05f).g;
+          sink += color.SampleMono(sc, u, v);
+          sink += color.SampleMonoFiltered(sc, u, v, 0.05f, 0.05f);
+          sink += alpha.SampleMono(sc, u, v);
+          sink += alpha.SampleMonoFiltered(sc, u, v, 0.05f, 0.05f);
+          sink += alpha.Sample(sc, u, v).a;
+        }
+      }
+      sink += texture->EvaluateColor(sc).b;
+      sink += texture->EvaluateMono(sc);
+      sink += texture->EvaluateNormalPerturbation(sc).x;
+    }
+    EXPECT_EQ(counter.Count(), 0) << "filter mode " << mode;
+    EXPECT_GE(sink, 0.0f);
+  }
+}
+
+TEST_F(HotPathTest, RepeatedLoadForTheSameFrameAllocatesNothing) {
+  AllocationCounter counter;
+  for (TimeValue t : {0, 40, 80, 159}) EXPECT_EQ(texture->LoadFrameForTime(t), kBmmOk);
+  EXPECT_EQ(counter.Count(), 0);
+}
+
+TEST_F(HotPathTest, SeparationAllocatesTwoRowsAndOneBitSet) {
+  // One separation first: the host's cursor record grows once, then keeps its room.
+  ASSERT_TRUE(texture->SeparateFields());
+  minihost::ResetCursorState();
+  std::vector<size_t> sizes;
+  {
+    AllocationCounter counter;
+    ASSERT_TRUE(texture->SeparateFields());
+    sizes = counter.Sizes();
+  }
+  const size_t row = kWidth * sizeof(BMM_Color_64);
+  const size_t bits = (kHeight + 63) / 64 * sizeof(uint64_t);
+  std::sort(sizes.begin(), sizes.end());
+  std::vector<size_t> expected = {row, row, bits};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(sizes, expected);
+}
+
+TEST_F(HotPathTest, PlainLookupsReadOnePixelAndFilteredOnesOneFilteredPixel) {
+  auto* counting = new CountingBitmap(texture->GetBitmap());
+  FieldColorSampler color;
+  FieldAlphaSampler alpha;
+  color.SetBitmap(counting);
+  alpha.SetBitmap(counting);
+  color.Sample(sc, 0.2f, 0.3f);
+  color.SampleMono(sc, 0.2f, 0.3f);
+  alpha.SampleMono(sc, 0.2f, 0.3f);
+  EXPECT_EQ(counting->storage.reads, 3);
+  EXPECT_EQ(counting->storage.pixelsRead, 3);
+  EXPECT_EQ(counting->filteredReads, 0);
+  color.SampleFiltered(sc, 0.2f, 0.3f, 0.1f, 0.1f);
+  color.SampleMonoFiltered(sc, 0.2f, 0.3f, 0.1f, 0.1f);
+  alpha.SampleMonoFiltered(sc, 0.2f, 0.3f, 0.1f, 0.1f);
+  EXPECT_EQ(counting->filteredReads, 3);
+  EXPECT_EQ(counting->storage.reads, 3);
+  // The alpha sampler's colour lookups read nothing.
+  alpha.Sample(sc, 0.2f, 0.3f);
+  alpha.SampleFiltered(sc, 0.2f, 0.3f, 0.1f, 0.1f);
+  EXPECT_EQ(counting->storage.reads, 3);
+  EXPECT_EQ(counting->filteredReads, 3);
+  counting->DeleteThis();
+}
+
+}  // namespace
+}  // namespace texture_tests

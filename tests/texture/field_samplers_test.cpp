@@ -1,0 +1,261 @@
+// The field samplers: which pixel of which band a lookup reads, and what it makes of it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "tests/texture/bitmap_fixtures.h"
+#include "tests/texture/storageless_bitmap.h"
+#include "tests/texture/texture_fixtures.h"
+
+namespace texture_tests {
+namespace {
+
+constexpr float kScale = 1.0f / 65536.0f;
+// 65535 * 2^-16 = 0.9999847412109375: a full channel is just below 1.
+constexpr float kFull = 65535 * kScale;
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// A 720 x 480 coordinate image (unseparated: the sampler's arithmetic alone is under test), so
+// each lookup tells the column and row it read.
+class FieldSamplersTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    testing_support::EnsureStaticModuleAttached();
+    dir = new testing_support::TempDir();
+    bitmap = LoadBitmap(WriteCoordinateImage(*dir, "coordinates.tif", 720, 480, 77)).release();
+  }
+  static void TearDownTestSuite() {
+    BitmapPtr(bitmap).reset();
+    delete dir;
+    bitmap = nullptr;
+    dir = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_NE(bitmap, nullptr);
+    color.SetBitmap(bitmap);
+    alpha.SetBitmap(bitmap);
+  }
+  void TearDown() override { CurrentFieldParity = 0; }
+
+  struct Cell {
+    int column;
+    int row;
+    bool operator==(const Cell&) const = default;
+  };
+  // The cell a plain lookup read, recovered from the colour it answered.
+  Cell PlainCell(float u, float v) {
+    const AColor c = color.Sample(sc, u, v);
+    return {static_cast<int>(std::lround(c.r / kScale)), static_cast<int>(std::lround(c.g / kScale))};
+  }
+  int FilteredRow(float u, float v) {
+    const AColor c = color.SampleFiltered(sc, u, v, 0.0f, 0.0f);
+    return static_cast<int>(std::lround(c.g / kScale));
+  }
+
+  static testing_support::TempDir* dir;
+  static Bitmap* bitmap;
+  ShadingContext sc;
+  FieldColorSampler color;
+  FieldAlphaSampler alpha;
+};
+
+testing_support::TempDir* FieldSamplersTest::dir = nullptr;
+Bitmap* FieldSamplersTest::bitmap = nullptr;
+
+TEST_F(FieldSamplersTest, ColumnsAndRowsOfBothBands) {
+  CurrentFieldParity = 0;
+  EXPECT_EQ(PlainCell(0.25f, 0.0f), (Cell{180, 239}));
+  EXPECT_EQ(PlainCell(0.25f, 0.999f), (Cell{180, 0}));
+  EXPECT_EQ(PlainCell(0.0f, 0.5f), (Cell{0, 119}));
+  EXPECT_EQ(PlainCell(0.9999f, 0.5f), (Cell{719, 119}));
+  CurrentFieldParity = 1;
+  EXPECT_EQ(PlainCell(0.25f, 0.0f), (Cell{180, 479}));
+  EXPECT_EQ(PlainCell(0.25f, 0.999f), (Cell{180, 240}));
+}
+
+TEST_F(FieldSamplersTest, OddFieldOrderSwapsTheBands) {
+  color.SetFieldOrder(kFieldOrderOdd);
+  CurrentFieldParity = 0;
+  EXPECT_EQ(PlainCell(0.25f, 0.0f), (Cell{180, 479}));
+  EXPECT_EQ(PlainCell(0.25f, 0.999f), (Cell{180, 240}));
+  CurrentFieldParity = 1;
+  EXPECT_EQ(PlainCell(0.25f, 0.0f), (Cell{180, 239}));
+  EXPECT_EQ(PlainCell(0.25f, 0.999f), (Cell{180, 0}));
+}
+
+TEST_F(FieldSamplersTest, CoordinatesWrap) {
+  CurrentFieldParity = 0;
+  EXPECT_EQ(PlainCell(-0.25f, 0.5f).column, 540);
+  for (float u : {-1.0f, 1.0f, 2.0f}) EXPECT_EQ(PlainCell(u, 0.5f).column, 0) << u;
+  EXPECT_EQ(PlainCell(0.5f, -1.0f).row, 239);
+  EXPECT_EQ(PlainCell(0.5f, 1.0f).row, 239);
+  EXPECT_EQ(PlainCell(0.5f, 2.5f).row, PlainCell(0.5f, 0.5f).row);
+  EXPECT_EQ(PlainCell(0.5f, -0.75f).row, PlainCell(0.5f, 0.25f).row);
+}
+
+TEST_F(FieldSamplersTest, CoordinatesAtTheEdgesAndNonFiniteStayInTheBand) {
+  for (int parity : {0, 1}) {
+    CurrentFieldParity = parity;
+    const int top = parity * 240;
+    const int bottom = top + 239;
+    // A tiny negative coordinate wraps to a fraction that rounds to 1: the last column, the
+    // band's top row, never one past them.
+    EXPECT_EQ(PlainCell(-1e-20f, -1e-20f), (Cell{719, top})) << parity;
+    EXPECT_EQ(PlainCell(-1e-9f, 0.5f).column, 719);
+    // NaN and infinities read column 0 and the band's bottom row.
+    for (float bad : {kNaN, kInf, -kInf}) {
+      EXPECT_EQ(PlainCell(bad, 0.5f).column, 0) << bad;
+      EXPECT_EQ(PlainCell(0.5f, bad).row, bottom) << bad;
+      EXPECT_EQ(PlainCell(bad, bad), (Cell{0, bottom})) << bad;
+    }
+    // Huge coordinates have no fraction left in a float.
+    EXPECT_EQ(PlainCell(3.0e38f, -3.0e38f), (Cell{0, bottom}));
+  }
+}
+
+TEST_F(FieldSamplersTest, PixelBecomesColorWithTheAlphaSource) {
+  CurrentFieldParity = 0;
+  // Pixel (180, 239, 77, 65535 - 239).
+  const AColor image = color.Sample(sc, 0.25f, 0.0f);
+  EXPECT_EQ(image, (AColor{180 * kScale, 239 * kScale, 77 * kScale, (65535 - 239) * kScale}));
+  color.SetAlphaSource(kAlphaSourceRgbIntensity);
+  EXPECT_EQ(color.Sample(sc, 0.25f, 0.0f).a, static_cast<float>((180 + 239 + 77) / 3) * kScale);
+  color.SetAlphaSource(kAlphaSourceNone);
+  EXPECT_EQ(color.Sample(sc, 0.25f, 0.0f).a, kFull);
+  color.SetAlphaSource(1);  // never offered: keeps the image's alpha
+  EXPECT_EQ(color.Sample(sc, 0.25f, 0.0f).a, (65535 - 239) * kScale);
+}
+
+TEST_F(FieldSamplersTest, MonoIsTheMeanOfTheChannelsAndIgnoresTheAlphaSource) {
+  CurrentFieldParity = 0;
+  const float expected = (180 * kScale + 239 * kScale + 77 * kScale) * 0.33333334f;
+  for (int32_t source : {kAlphaSourceImage, kAlphaSourceRgbIntensity, kAlphaSourceNone}) {
+    color.SetAlphaSource(source);
+    EXPECT_EQ(color.SampleMono(sc, 0.25f, 0.0f), expected) << source;
+  }
+}
+
+TEST_F(FieldSamplersTest, AlphaSamplerReadsTheImagesAlpha) {
+  CurrentFieldParity = 1;
+  EXPECT_EQ(alpha.SampleMono(sc, 0.25f, 0.0f), (65535 - 479) * kScale);
+  alpha.SetFieldOrder(kFieldOrderOdd);
+  EXPECT_EQ(alpha.SampleMono(sc, 0.25f, 0.0f), (65535 - 239) * kScale);
+  EXPECT_EQ(alpha.Sample(sc, 0.25f, 0.0f), (AColor{0, 0, 0, 0}));
+  EXPECT_EQ(alpha.SampleFiltered(sc, 0.25f, 0.0f, 0.1f, 0.1f), (AColor{0, 0, 0, 0}));
+}
+
+TEST_F(FieldSamplersTest, FilteredLookupsReadTheirOwnBandWhateverV) {
+  bitmap->SetFilter(kBitmapFilterNone);  // nearest pixel: the row read is visible
+  const float vs[] = {0.01f, 0.2f, 0.5f, 0.77f, 0.98f, 1.3f, 2.6f, -0.3f, -1.6f, 5.02f};
+  for (int parity : {0, 1}) {
+    CurrentFieldParity = parity;
+    for (float v : vs) {
+      const int row = FilteredRow(0.5f, v);
+      EXPECT_GE(row, parity * 240) << "parity " << parity << " v " << v;
+      EXPECT_LT(row, parity * 240 + 240) << "parity " << parity << " v " << v;
+    }
+    // A whole tile up or down reads the same row.
+    EXPECT_EQ(FilteredRow(0.5f, 1.25f), FilteredRow(0.5f, 0.25f));
+    EXPECT_EQ(FilteredRow(0.5f, -0.75f), FilteredRow(0.5f, 0.25f));
+    // v from 0 to 1 runs from the band's bottom up to its top.
+    EXPECT_GT(FilteredRow(0.5f, 0.1f), FilteredRow(0.5f, 0.9f));
+  }
+  color.SetFieldOrder(kFieldOrderOdd);
+  CurrentFieldParity = 0;
+  EXPECT_GE(FilteredRow(0.5f, 0.5f), 240);
+  bitmap->SetFilter(kBitmapFilterPyramidal);
+}
+
+TEST_F(FieldSamplersTest, FilteredLookupsWithAnyArgumentsAnswer) {
+  const float values[] = {0.0f, 0.5f, -7.25f, 1e30f, -1e30f, kNaN, kInf, -kInf};
+  for (int code : {kBitmapFilterPyramidal, kBitmapFilterSummedArea, kBitmapFilterNone}) {
+    bitmap->SetFilter(code);
+    for (float a : values) {
+      for (float b : values) {
+        const AColor c = color.SampleFiltered(sc, a, b, a, b);
+        const float m = alpha.SampleMonoFiltered(sc, b, a, b, a);
+        EXPECT_TRUE(c.r >= 0.0f && c.r < 1.0f) << code << " " << a << " " << b;
+        EXPECT_TRUE(m >= 0.0f && m < 1.0f) << code << " " << a << " " << b;
+      }
+    }
+  }
+  bitmap->SetFilter(kBitmapFilterPyramidal);
+}
+
+TEST_F(FieldSamplersTest, FilteredMonoUsesTheFilteredPixel) {
+  bitmap->SetFilter(kBitmapFilterNone);
+  CurrentFieldParity = 0;
+  const AColor c = color.SampleFiltered(sc, 0.3f, 0.6f, 0.0f, 0.0f);
+  EXPECT_EQ(color.SampleMonoFiltered(sc, 0.3f, 0.6f, 0.0f, 0.0f), (c.r + c.g + c.b) * 0.33333334f);
+  const int row = static_cast<int>(std::lround(c.g / kScale));
+  EXPECT_EQ(alpha.SampleMonoFiltered(sc, 0.3f, 0.6f, 0.0f, 0.0f), (65535 - row) * kScale);
+  bitmap->SetFilter(kBitmapFilterPyramidal);
+}
+
+TEST(FieldSamplerPixelsTest, WhitePixelAndIntensityAlpha) {
+  testing_support::TempDir dir;
+  const std::string file = testing_support::WriteImage(
+      dir.Path() / "two.tif", {2, 2, 4, 16}, [](int x, int) {
+        return x == 0 ? testing_support::ChannelValues{65535, 65535, 65535, 65535}
+                      : testing_support::ChannelValues{65535, 0, 0, 0};
+      });
+  BitmapPtr bitmap = LoadBitmap(file);
+  ASSERT_NE(bitmap, nullptr);
+  ShadingContext sc;
+  FieldColorSampler color;
+  color.SetBitmap(bitmap.get());
+  CurrentFieldParity = 0;
+  EXPECT_EQ(color.Sample(sc, 0.25f, 0.5f),
+            (AColor{kFull, kFull, kFull, kFull}));
+  EXPECT_EQ(color.SampleMono(sc, 0.25f, 0.5f), kFull);
+  color.SetAlphaSource(kAlphaSourceRgbIntensity);
+  EXPECT_EQ(color.Sample(sc, 0.75f, 0.5f).a, 21845 * kScale);
+  color.SetAlphaSource(kAlphaSourceNone);
+  EXPECT_EQ(color.Sample(sc, 0.75f, 0.5f).a, kFull);
+}
+
+TEST(FieldSamplerPixelsTest, BitmapsWithoutBandRowsReadNothing) {
+  testing_support::EnsureStaticModuleAttached();
+  ShadingContext sc;
+  FieldColorSampler color;
+  FieldAlphaSampler alpha;
+  StoragelessBitmap storageless;
+  testing_support::TempDir dir;
+  BitmapPtr oneRow = LoadBitmap(WriteCoordinateImage(dir, "row.tif", 4, 1, 9));
+  ASSERT_NE(oneRow, nullptr);
+  Bitmap* bitmaps[] = {&storageless, oneRow.get(), nullptr};
+  for (Bitmap* b : bitmaps) {
+    color.SetBitmap(b);
+    alpha.SetBitmap(b);
+    color.SetAlphaSource(kAlphaSourceImage);
+    EXPECT_EQ(color.Sample(sc, 0.5f, 0.5f), (AColor{0, 0, 0, 0}));
+    EXPECT_EQ(color.SampleMono(sc, 0.5f, 0.5f), 0.0f);
+    EXPECT_EQ(alpha.SampleMono(sc, 0.5f, 0.5f), 0.0f);
+    // The alpha source still applies to the zero pixel.
+    color.SetAlphaSource(kAlphaSourceNone);
+    EXPECT_EQ(color.Sample(sc, 0.5f, 0.5f), (AColor{0, 0, 0, kFull}));
+  }
+  color.SetBitmap(nullptr);
+  EXPECT_EQ(color.SampleFiltered(sc, 0.5f, 0.5f, 0.1f, 0.1f), (AColor{0, 0, 0, kFull}));
+  alpha.SetBitmap(nullptr);
+  EXPECT_EQ(alpha.SampleMonoFiltered(sc, 0.5f, 0.5f, 0.1f, 0.1f), 0.0f);
+}
+
+TEST(FieldSamplerPixelsTest, NoticeChangesNothing) {
+  FieldColorSampler color;
+  FieldAlphaSampler alpha;
+  color.SetFieldOrder(kFieldOrderOdd);
+  color.SetAlphaSource(kAlphaSourceNone);
+  color.Notice(1, 2);
+  alpha.Notice(3, 4);
+  EXPECT_EQ(color.FieldOrder(), kFieldOrderOdd);
+  EXPECT_EQ(color.AlphaSource(), kAlphaSourceNone);
+  EXPECT_EQ(color.GetBitmap(), nullptr);
+  EXPECT_EQ(alpha.GetBitmap(), nullptr);
+}
+
+}  // namespace
+}  // namespace texture_tests
