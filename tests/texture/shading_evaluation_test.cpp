@@ -167,5 +167,17 @@ TEST_F(ShadingEvaluationTest, MissingOutputStageGivesNoImageValues) {
   EXPECT_TRUE(generator->samplers.empty());
 }
 
+TEST_F(ShadingEvaluationTest, MissingGeneratorGivesNoImageValues) {
+  texture->SetMapName(file.c_str());
+  ASSERT_EQ(texture->LoadFrameForTime(0), kBmmOk);
+  texture->ReplaceReference(kGeneratorRef, nullptr, true);
+  sc.mapsEnabled = 1;
+  EXPECT_EQ(texture->EvaluateColor(sc), kNoImageColor);
+  EXPECT_EQ(texture->EvaluateMono(sc), 0.0f);
+  EXPECT_EQ(texture->EvaluateNormalPerturbation(sc), (Point3{0, 0, 0}));
+  sc.mapsEnabled = 0;
+  EXPECT_EQ(texture->EvaluateColor(sc), (AColor{0, 0, 0, 1}));
+}
+
 }  // namespace
 }  // namespace texture_tests
