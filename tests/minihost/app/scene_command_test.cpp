@@ -1,0 +1,118 @@
+// minihost scene new and scene dump, run as a user runs them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/support/image_files.h"
+#include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::Lines;
+using testing_support::RunMinihost;
+
+class SceneCommand : public ::testing::Test {
+ protected:
+  SceneCommand()
+      : image(testing_support::WriteSolidImage(dir.Path() / "a.png", {4, 4, 3, 8}, {10, 20, 30, 0})),
+        scene(dir.File("s.kscn")) {}
+
+  // The lines of the first object's data chunk (the texture's own chunks, one level down).
+  static std::vector<std::string> TextureChunkLines(const std::string& dump) {
+    std::vector<std::string> lines = Lines(dump);
+    auto data = std::find_if(lines.begin(), lines.end(),
+                             [](const std::string& l) { return l.rfind("  514 size ", 0) == 0; });
+    std::vector<std::string> texture;
+    if (data == lines.end()) return texture;
+    for (auto it = data + 1; it != lines.end() && it->rfind("    ", 0) == 0; ++it) {
+      if (it->rfind("      ", 0) != 0) texture.push_back(*it);
+    }
+    return texture;
+  }
+
+  testing_support::TempDir dir;
+  std::string image;
+  std::string scene;
+};
+
+TEST_F(SceneCommand, NewSceneShowsRateAndFieldOrderChunksInTheirPlaces) {
+  auto made = RunMinihost({"scene", "new", "--map", image, "--field-order", "odd", "--rate", "2",
+                           "--out", scene});
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+  auto dump = RunMinihost({"scene", "dump", scene});
+  ASSERT_EQ(dump.exitStatus, 0) << dump.err;
+  std::vector<std::string> lines = Lines(dump.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "256 size 16 container");
+  EXPECT_EQ(lines[1], "  257 size 10");
+  EXPECT_EQ(lines.back(), "768 size 14");
+  std::vector<std::string> texture = TextureChunkLines(dump.out);
+  ASSERT_EQ(texture.size(), 7u) << dump.out;
+  EXPECT_EQ(texture[0].rfind("    16384 size ", 0), 0u);
+  EXPECT_NE(texture[0].find(" container"), std::string::npos);
+  EXPECT_EQ(texture[1], "    20482 size 10");
+  EXPECT_EQ(texture[2], "    20483 size 10");
+  EXPECT_EQ(texture[3], "    20498 size 10");
+  EXPECT_EQ(texture[4], "    20501 size 10");
+  EXPECT_EQ(texture[5].rfind("    20496 size ", 0), 0u);
+  EXPECT_EQ(texture[6], "    20513 size 6");
+}
+
+TEST_F(SceneCommand, SettingsGivenOnTheCommandLineReachTheirChunks) {
+  auto made = RunMinihost({"scene", "new", "--map", image, "--field-order", "even", "--end",
+                           "hold", "--mono", "alpha", "--start-frame", "-2",
+                           "--ticks-per-frame", "100", "--out", scene});
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+  auto dump = RunMinihost({"scene", "dump", scene});
+  ASSERT_EQ(dump.exitStatus, 0) << dump.err;
+  std::vector<std::string> texture = TextureChunkLines(dump.out);
+  std::vector<std::string> ids;
+  for (const std::string& line : texture) ids.push_back(line.substr(4, line.find(' ', 4) - 4));
+  EXPECT_EQ(ids, (std::vector<std::string>{"16384", "20482", "20483", "20497", "20499", "20500",
+                                           "20496", "20513"}));
+}
+
+TEST_F(SceneCommand, BadOptionsExitWithOne) {
+  for (std::vector<std::string> args : {
+           std::vector<std::string>{"scene", "new", "--map", image},
+           {"scene", "new", "--out", scene},
+           {"scene", "new", "--map", image, "--ticks-per-frame", "1", "--out", scene},
+           {"scene", "new", "--map", image, "--rate", "fast", "--out", scene},
+           {"scene", "new", "--map", image, "--field-order", "third", "--out", scene},
+           {"scene", "new", "--map", dir.File("absent.png"), "--out", scene},
+           {"scene", "new", "--map", image, "--out", scene, "--frobnicate"},
+           {"scene", "dump"},
+           {"scene", "dump", dir.File("absent.kscn")},
+           {"scene", "rename"},
+       }) {
+    auto run = RunMinihost(args);
+    EXPECT_EQ(run.exitStatus, 1) << args.back() << ": " << run.err;
+    EXPECT_FALSE(run.err.empty());
+  }
+  EXPECT_FALSE(std::filesystem::exists(scene));
+}
+
+TEST_F(SceneCommand, DumpOfAFileThatIsNoSceneNamesTheOffsetAndReason) {
+  auto run = RunMinihost({"scene", "dump", image});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.err.find("byte 0: not a scene file: wrong magic"), std::string::npos) << run.err;
+}
+
+TEST_F(SceneCommand, DumpOfADamagedSceneNamesTheOffsetAndReason) {
+  ASSERT_EQ(RunMinihost({"scene", "new", "--map", image, "--out", scene}).exitStatus, 0);
+  auto size = std::filesystem::file_size(scene);
+  std::filesystem::resize_file(scene, size - 5);
+  auto run = RunMinihost({"scene", "dump", scene});
+  EXPECT_EQ(run.exitStatus, 1);
+  // The roots chunk, 14 bytes at the end, now claims more than the file holds.
+  EXPECT_NE(run.err.find("byte " + std::to_string(size - 14) +
+                         ": chunk 768 of size 14 runs past the end of the file"),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(Lines(run.out).empty());  // the chunks before the damage are listed
+}
+
+}  // namespace
