@@ -73,7 +73,7 @@ TEST_F(EditorTest, MapNameShowsTheFilePartOfTheFileOrDevice) {
     map->GetBitmapInfo().SetName(c.name);
     map->GetBitmapInfo().SetDevice(c.device);
     Open();
-    EXPECT_EQ(ControlText(Bitmap(IDC_BITMAP_NAME)), c.shown) << c.name << "|" << c.device;
+    EXPECT_EQ(ControlText(BitmapItem(IDC_BITMAP_NAME)), c.shown) << c.name << "|" << c.device;
     materialEditor.CloseEditor();
   }
 }
@@ -96,7 +96,7 @@ TEST_F(EditorTest, OpeningThePageAppliesTheAlphaRuleWithoutForcing) {
     map->SetAlphaSource(c.before);
     Open();
     EXPECT_EQ(map->GetAlphaSource(), c.after);
-    EXPECT_EQ(IsControlEnabled(Bitmap(IDC_ALPHA_IMAGE)), c.imageAlphaEnabled);
+    EXPECT_EQ(IsControlEnabled(BitmapItem(IDC_ALPHA_IMAGE)), c.imageAlphaEnabled);
     EXPECT_TRUE(Checked(bitmapPage, IDC_ALPHA_FIRST + c.after));
     // A disabled "Image alpha" cannot be chosen.
     EXPECT_EQ(ClickControl(bitmapPage, IDC_ALPHA_IMAGE), c.imageAlphaEnabled);
@@ -121,7 +121,7 @@ TEST_F(EditorTest, AlphaControlsFollowTheRuleWhenForced) {
     map->SetAlphaSource(c.before);
     editor->UpdateAlphaControls(1);
     EXPECT_EQ(map->GetAlphaSource(), c.after) << c.imageHasAlpha << " " << c.before;
-    EXPECT_EQ(IsControlEnabled(Bitmap(IDC_ALPHA_IMAGE)), c.imageHasAlpha);
+    EXPECT_EQ(IsControlEnabled(BitmapItem(IDC_ALPHA_IMAGE)), c.imageHasAlpha);
     EXPECT_TRUE(Checked(bitmapPage, IDC_ALPHA_FIRST + c.after));
   }
 }

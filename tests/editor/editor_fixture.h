@@ -105,8 +105,8 @@ class EditorTest : public ::testing::Test {
     minihost::ClearHoldLog();
   }
 
-  HWND Bitmap(int id) const { return FindControl(bitmapPage, id); }
-  HWND Time(int id) const { return FindControl(timePage, id); }
+  HWND BitmapItem(int id) const { return FindControl(bitmapPage, id); }
+  HWND TimeItem(int id) const { return FindControl(timePage, id); }
   bool Checked(HWND page, int id) const { return IsControlChecked(FindControl(page, id)); }
   int TextureChanges() const { return texture->watcher->changes; }
   int MaterialChanges() const { return materialEditor.MaterialChangedCount(); }

@@ -52,9 +52,9 @@ TEST_F(EditorTest, TimePageShowsTheTexture) {
   EXPECT_FALSE(Checked(timePage, IDC_END_LOOP));
   EXPECT_TRUE(Checked(timePage, IDC_FIELD_ODD));
   EXPECT_FALSE(Checked(timePage, IDC_FIELD_EVEN));
-  EXPECT_EQ(ControlText(Time(IDC_START_FRAME_EDIT)), "7");
+  EXPECT_EQ(ControlText(TimeItem(IDC_START_FRAME_EDIT)), "7");
   // The rate spinner starts at 1.0; the refresh after creation shows the texture's rate.
-  EXPECT_EQ(ControlText(Time(IDC_PLAYBACK_RATE_EDIT)), "2.5");
+  EXPECT_EQ(ControlText(TimeItem(IDC_PLAYBACK_RATE_EDIT)), "2.5");
 }
 
 TEST_F(EditorTest, StartFrameSpinnerStopsAtItsLimits) {
@@ -65,14 +65,14 @@ TEST_F(EditorTest, StartFrameSpinnerStopsAtItsLimits) {
   };
   for (Case c : {Case{100000, 100000}, Case{200000, 100000}, Case{-100000, -100000},
                  Case{-250000, -100000}, Case{12, 12}, Case{-3, -3}}) {
-    HWND spinner = Time(IDC_START_FRAME_SPIN);
+    HWND spinner = TimeItem(IDC_START_FRAME_SPIN);
     PressSpinner(spinner);
     DragSpinnerTo(spinner, c.typed);
     ReleaseSpinner(spinner, true);
     EXPECT_EQ(map->GetStartTime(), c.frames * kTicks) << c.typed;
-    EXPECT_EQ(ControlText(Time(IDC_START_FRAME_EDIT)), std::to_string(c.frames)) << c.typed;
+    EXPECT_EQ(ControlText(TimeItem(IDC_START_FRAME_EDIT)), std::to_string(c.frames)) << c.typed;
   }
-  ASSERT_TRUE(EnterText(Time(IDC_START_FRAME_EDIT), "999999"));
+  ASSERT_TRUE(EnterText(TimeItem(IDC_START_FRAME_EDIT), "999999"));
   EXPECT_EQ(map->GetStartTime(), 100000 * kTicks);
 }
 
@@ -85,29 +85,29 @@ TEST_F(EditorTest, StartTimeBetweenFramesShowsTheFrameTruncatedTowardZero) {
                  Case{-321, "-2"}}) {
     map->SetStartTime(c.start);
     Open();
-    EXPECT_EQ(ControlText(Time(IDC_START_FRAME_EDIT)), c.shown) << c.start;
+    EXPECT_EQ(ControlText(TimeItem(IDC_START_FRAME_EDIT)), c.shown) << c.start;
     EXPECT_EQ(map->GetStartTime(), c.start);  // showing stores nothing
     materialEditor.CloseEditor();
   }
   // Changing the spinner stores a whole number of frames.
   map->SetStartTime(-240);
   OpenAndShow();
-  PressSpinner(Time(IDC_START_FRAME_SPIN));
-  DragSpinnerBy(Time(IDC_START_FRAME_SPIN), -1);
-  ReleaseSpinner(Time(IDC_START_FRAME_SPIN), true);
+  PressSpinner(TimeItem(IDC_START_FRAME_SPIN));
+  DragSpinnerBy(TimeItem(IDC_START_FRAME_SPIN), -1);
+  ReleaseSpinner(TimeItem(IDC_START_FRAME_SPIN), true);
   EXPECT_EQ(map->GetStartTime(), -2 * kTicks);
 }
 
 TEST_F(EditorTest, ChangedTicksPerFrameShowsAnotherFrameAndStoresNothing) {
   map->SetStartTime(12 * kTicks);
   OpenAndShow();
-  EXPECT_EQ(ControlText(Time(IDC_START_FRAME_EDIT)), "12");
+  EXPECT_EQ(ControlText(TimeItem(IDC_START_FRAME_EDIT)), "12");
   ASSERT_TRUE(minihost::SetTicksPerFrame(4 * kTicks));
   editor->ReloadEditor();
-  EXPECT_EQ(ControlText(Time(IDC_START_FRAME_EDIT)), "3");
+  EXPECT_EQ(ControlText(TimeItem(IDC_START_FRAME_EDIT)), "3");
   EXPECT_EQ(map->GetStartTime(), 12 * kTicks);
   // A change now stores frames of the new length.
-  ASSERT_TRUE(EnterText(Time(IDC_START_FRAME_EDIT), "5"));
+  ASSERT_TRUE(EnterText(TimeItem(IDC_START_FRAME_EDIT), "5"));
   EXPECT_EQ(map->GetStartTime(), 5 * 4 * kTicks);
 }
 
@@ -115,9 +115,9 @@ TEST_F(EditorTest, StartTimeStopsAtTheEndOfTheTimeLine) {
   // So many ticks per frame that the largest frame lies beyond the time line.
   ASSERT_TRUE(minihost::SetTicksPerFrame(1 << 20));
   OpenAndShow();
-  ASSERT_TRUE(EnterText(Time(IDC_START_FRAME_EDIT), "100000"));
+  ASSERT_TRUE(EnterText(TimeItem(IDC_START_FRAME_EDIT), "100000"));
   EXPECT_EQ(map->GetStartTime(), kTimePositiveInfinity);
-  ASSERT_TRUE(EnterText(Time(IDC_START_FRAME_EDIT), "-100000"));
+  ASSERT_TRUE(EnterText(TimeItem(IDC_START_FRAME_EDIT), "-100000"));
   EXPECT_EQ(map->GetStartTime(), kTimeNegativeInfinity);
 }
 
@@ -128,17 +128,17 @@ TEST_F(EditorTest, PlaybackRateSpinnerRunsFromZeroToAThousandInTenths) {
     float rate;
   };
   for (Case c : {Case{"2.5", 2.5f}, Case{"5000", 1000.0f}, Case{"-1", 0.0f}, Case{"0.3", 0.3f}}) {
-    ASSERT_TRUE(EnterText(Time(IDC_PLAYBACK_RATE_EDIT), c.typed));
+    ASSERT_TRUE(EnterText(TimeItem(IDC_PLAYBACK_RATE_EDIT), c.typed));
     EXPECT_FLOAT_EQ(map->GetPlaybackRate(), c.rate) << c.typed;
   }
-  HWND spinner = Time(IDC_PLAYBACK_RATE_SPIN);
+  HWND spinner = TimeItem(IDC_PLAYBACK_RATE_SPIN);
   PressSpinner(spinner);
   DragSpinnerBy(spinner, 2);
   ReleaseSpinner(spinner, true);
   EXPECT_NEAR(map->GetPlaybackRate(), 0.5f, 1e-6f);
   // Text that is no number changes nothing.
   int changes = TextureChanges();
-  EXPECT_FALSE(EnterText(Time(IDC_PLAYBACK_RATE_EDIT), "fast"));
+  EXPECT_FALSE(EnterText(TimeItem(IDC_PLAYBACK_RATE_EDIT), "fast"));
   EXPECT_NEAR(map->GetPlaybackRate(), 0.5f, 1e-6f);
   EXPECT_EQ(TextureChanges(), changes);
 }

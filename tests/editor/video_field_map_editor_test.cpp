@@ -138,7 +138,7 @@ TEST_F(EditorTest, AttachObjectMovesToAnotherTexture) {
   EXPECT_EQ(SubEditor("Coordinates")->AttachedObject(), other.map->GetGenerator());
   EXPECT_EQ(SubEditor("Output")->AttachedObject(), other.map->GetOutputStage());
   EXPECT_TRUE(Checked(bitmapPage, IDC_FILTER_NONE));
-  EXPECT_EQ(ControlText(Time(IDC_START_FRAME_EDIT)), "5");
+  EXPECT_EQ(ControlText(TimeItem(IDC_START_FRAME_EDIT)), "5");
   EXPECT_TRUE(Checked(timePage, IDC_FIELD_ODD));
   EXPECT_TRUE(minihost::AssertionReports().empty());
   // The pages now change the other texture.
@@ -249,9 +249,9 @@ TEST_F(EditorTest, MessagesAfterDestructionAreAnsweredFalse) {
   }
   // What a user does on the pages now changes nothing.
   ClickControl(bitmapPage, IDC_FILTER_SUMMED_AREA);
-  PressSpinner(Time(IDC_START_FRAME_SPIN));
-  DragSpinnerBy(Time(IDC_START_FRAME_SPIN), 4);
-  ReleaseSpinner(Time(IDC_START_FRAME_SPIN), true);
+  PressSpinner(TimeItem(IDC_START_FRAME_SPIN));
+  DragSpinnerBy(TimeItem(IDC_START_FRAME_SPIN), 4);
+  ReleaseSpinner(TimeItem(IDC_START_FRAME_SPIN), true);
   EXPECT_EQ(map->GetFilterMode(), kFilterPyramidal);
   EXPECT_EQ(map->GetStartTime(), 0);
   EXPECT_EQ(minihost::CurrentHoldLog().begins, 0);
@@ -280,7 +280,7 @@ TEST_F(EditorTest, MouseMessagesOfBothPagesAreRelayed) {
 
 TEST_F(EditorTest, SpinnerDragRunsInOneAcceptedHold) {
   OpenAndShow();
-  HWND spinner = Time(IDC_START_FRAME_SPIN);
+  HWND spinner = TimeItem(IDC_START_FRAME_SPIN);
   ASSERT_TRUE(PressSpinner(spinner));
   EXPECT_EQ(minihost::CurrentHoldLog().begins, 1);
   ASSERT_TRUE(DragSpinnerBy(spinner, 3));
@@ -302,7 +302,7 @@ TEST_F(EditorTest, SpinnerDragRunsInOneAcceptedHold) {
 
 TEST_F(EditorTest, CancelledReleaseStillNotifies) {
   OpenAndShow();
-  HWND spinner = Time(IDC_PLAYBACK_RATE_SPIN);
+  HWND spinner = TimeItem(IDC_PLAYBACK_RATE_SPIN);
   PressSpinner(spinner);
   DragSpinnerBy(spinner, 5);
   EXPECT_FLOAT_EQ(map->GetPlaybackRate(), 1.5f);
@@ -320,7 +320,7 @@ TEST_F(EditorTest, CancelledReleaseStillNotifies) {
 TEST_F(EditorTest, PressBeginsAHoldEvenWhenOneIsOpenAndAChangeBeginsNone) {
   OpenAndShow();
   theHold.Begin();  // a hold the host opened
-  HWND spinner = Time(IDC_START_FRAME_SPIN);
+  HWND spinner = TimeItem(IDC_START_FRAME_SPIN);
   PressSpinner(spinner);
   EXPECT_EQ(minihost::CurrentHoldLog().begins, 2);
   DragSpinnerBy(spinner, 1);
@@ -333,7 +333,7 @@ TEST_F(EditorTest, PressBeginsAHoldEvenWhenOneIsOpenAndAChangeBeginsNone) {
 
 TEST_F(EditorTest, TypedValueOpensAndAcceptsAHold) {
   OpenAndShow();
-  ASSERT_TRUE(EnterText(Time(IDC_START_FRAME_EDIT), "12"));
+  ASSERT_TRUE(EnterText(TimeItem(IDC_START_FRAME_EDIT), "12"));
   EXPECT_EQ(map->GetStartTime(), 12 * minihost::kDefaultTicksPerFrame);
   minihost::HoldLog log = minihost::CurrentHoldLog();
   EXPECT_EQ(log.begins, 1);  // the change found no hold open
