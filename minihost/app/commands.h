@@ -15,6 +15,8 @@ int RunScene(const Args& args);
 int RunViewport(const Args& args);
 int RunEdit(const Args& args);
 int RunFootage(const Args& args);
+// Lays images out side by side (whole or one field each), for comparing renders.
+int RunMontage(const Args& args);
 
 // The folder of the program's plug-ins: ../plugins beside the program's own folder.
 std::string DefaultPluginDir();

@@ -15,7 +15,9 @@ void PrintUsage() {
       "  scene new --map IMAGE [options] --out FILE | scene dump FILE\n"
       "  viewport (--map IMAGE | --scene FILE) --time T --out IMAGE\n"
       "  edit --scene FILE [--do ACTION]... [--save FILE]\n"
-      "  footage --out PATTERN [--size WxH] [--frames N]\n",
+      "  footage --out PATTERN [--size WxH] [--frames N]\n"
+      "  montage --out FILE [--columns N] [--zoom N] [--crop X0,Y0,X1,Y1]\n"
+      "          ([--lines all|even|odd] IMAGE...)...\n",
       stderr);
 }
 
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
     if (command == "viewport") return RunViewport(args);
     if (command == "edit") return RunEdit(args);
     if (command == "footage") return RunFootage(args);
+    if (command == "montage") return RunMontage(args);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "minihost: internal error: %s\n", e.what());
     return 2;

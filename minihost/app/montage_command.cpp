@@ -1,0 +1,197 @@
+// minihost montage: lays images out side by side in one image, for comparing renders. Each
+// image may be shown whole or as one of its fields (the even or the odd lines, each line
+// doubled), cropped and enlarged alike.
+#include <OpenImageIO/imageio.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "minihost/app/commands.h"
+#include "minihost/app/render_arguments.h"
+
+namespace minihost::app {
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitUserError = 1;
+constexpr int kRgb = 3;
+constexpr int kGap = 8;                    // pixels between the images
+constexpr uint16_t kGapValue = 0x3000;     // a dark grey between the images
+constexpr int64_t kMaxZoom = 16;
+constexpr int64_t kMaxColumns = 64;
+
+enum class Lines { kAll, kEven, kOdd };
+
+struct Tile {
+  std::string file;
+  Lines lines = Lines::kAll;
+};
+
+struct MontageOptions {
+  std::string out;
+  std::vector<Tile> tiles;
+  int columns = 0;  // 0: every image in one row
+  int zoom = 1;
+  std::optional<RenderQuad> crop;  // x0, y0, x1, y1
+};
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint16_t> rgb;
+  const uint16_t* At(int x, int y) const {
+    return &rgb[(static_cast<size_t>(y) * width + x) * kRgb];
+  }
+};
+
+bool Fail(const std::string& text) {
+  std::fprintf(stderr, "minihost montage: %s\n", text.c_str());
+  return false;
+}
+
+bool ParseOptions(const Args& args, MontageOptions& options) {
+  std::string error;
+  Lines lines = Lines::kAll;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.rfind("--", 0) != 0) {
+      options.tiles.push_back({arg, lines});
+      continue;
+    }
+    if (i + 1 >= args.size()) return Fail(arg + " needs a value");
+    const std::string& value = args[++i];
+    if (arg == "--out") {
+      options.out = value;
+    } else if (arg == "--lines") {
+      if (value != "all" && value != "even" && value != "odd") {
+        return Fail("--lines takes all|even|odd, not '" + value + "'");
+      }
+      lines = value == "all" ? Lines::kAll : value == "even" ? Lines::kEven : Lines::kOdd;
+    } else if (arg == "--columns") {
+      auto columns = ParseCount(arg, value, 1, kMaxColumns, &error);
+      if (!columns) return Fail(error);
+      options.columns = static_cast<int>(*columns);
+    } else if (arg == "--zoom") {
+      auto zoom = ParseCount(arg, value, 1, kMaxZoom, &error);
+      if (!zoom) return Fail(error);
+      options.zoom = static_cast<int>(*zoom);
+    } else if (arg == "--crop") {
+      options.crop = ParseQuad(value, &error);
+      if (!options.crop) return Fail(error);
+    } else {
+      return Fail("unknown option '" + arg + "'");
+    }
+  }
+  if (options.out.empty()) return Fail("give --out FILE");
+  if (options.tiles.empty()) return Fail("give the images to lay out");
+  return true;
+}
+
+bool ReadPicture(const std::string& file, Picture& picture) {
+  auto in = OIIO::ImageInput::open(file);
+  if (!in) return Fail(file + ": " + OIIO::geterror());
+  const OIIO::ImageSpec& spec = in->spec();
+  const int channels = spec.nchannels;
+  if (spec.width <= 0 || spec.height <= 0 || channels <= 0 ||
+      int64_t{spec.width} * spec.height > kMaxImagePixels) {
+    return Fail(file + ": an image size this command does not lay out");
+  }
+  std::vector<uint16_t> all(static_cast<size_t>(spec.width) * spec.height * channels);
+  if (!in->read_image(0, 0, 0, channels, OIIO::TypeDesc::UINT16, all.data())) {
+    return Fail(file + ": " + in->geterror());
+  }
+  picture.width = spec.width;
+  picture.height = spec.height;
+  picture.rgb.resize(static_cast<size_t>(spec.width) * spec.height * kRgb);
+  for (size_t p = 0; p < static_cast<size_t>(spec.width) * spec.height; ++p) {
+    for (int c = 0; c < kRgb; ++c) {
+      // Grey images give their one channel to all three.
+      picture.rgb[p * kRgb + c] = all[p * channels + std::min(c, channels - 1)];
+    }
+  }
+  return true;
+}
+
+// The source line that output line y of a tile shows: a field shows each of its lines twice.
+int SourceLine(int y, Lines lines, int height) {
+  if (lines == Lines::kAll) return y;
+  int line = y - (y % 2) + (lines == Lines::kOdd ? 1 : 0);
+  return std::min(line, height - 1);
+}
+
+bool WriteMontage(const std::string& file, int width, int height,
+                  const std::vector<uint16_t>& rgb) {
+  std::error_code failure;
+  std::filesystem::path path(file);
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), failure);
+  auto out = OIIO::ImageOutput::create(file);
+  if (!out) return Fail("cannot write " + file + ": no image format for its extension");
+  OIIO::ImageSpec spec(width, height, kRgb, OIIO::TypeDesc::UINT16);
+  if (!out->open(file, spec) || !out->write_image(OIIO::TypeDesc::UINT16, rgb.data())) {
+    std::string reason = out->geterror();
+    out->close();
+    return Fail("cannot write " + file + ": " + reason);
+  }
+  if (!out->close()) return Fail("cannot write " + file + ": " + out->geterror());
+  return true;
+}
+
+}  // namespace
+
+int RunMontage(const Args& args) {
+  MontageOptions options;
+  if (!ParseOptions(args, options)) return kExitUserError;
+  std::vector<Picture> pictures(options.tiles.size());
+  for (size_t i = 0; i < options.tiles.size(); ++i) {
+    if (!ReadPicture(options.tiles[i].file, pictures[i])) return kExitUserError;
+  }
+  // Every tile shows the same region: the crop, else the whole of the first image.
+  RenderQuad region = options.crop.value_or(RenderQuad{0, 0, pictures[0].width,
+                                                       pictures[0].height});
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    if (region.x0 < 0 || region.y0 < 0 || region.x1 > pictures[i].width ||
+        region.y1 > pictures[i].height) {
+      Fail(options.tiles[i].file + ": the region to show lies outside the image");
+      return kExitUserError;
+    }
+  }
+  const int tileWidth = (region.x1 - region.x0) * options.zoom;
+  const int tileHeight = (region.y1 - region.y0) * options.zoom;
+  const int count = static_cast<int>(pictures.size());
+  const int columns = options.columns > 0 ? std::min(options.columns, count) : count;
+  const int rows = (count + columns - 1) / columns;
+  const int64_t width = int64_t{columns} * tileWidth + int64_t{columns - 1} * kGap;
+  const int64_t height = int64_t{rows} * tileHeight + int64_t{rows - 1} * kGap;
+  if (width * height > kMaxImagePixels) {
+    Fail("the montage would exceed " + std::to_string(kMaxImagePixels) + " pixels");
+    return kExitUserError;
+  }
+  std::vector<uint16_t> rgb(static_cast<size_t>(width * height) * kRgb, kGapValue);
+  for (int i = 0; i < count; ++i) {
+    const int left = (i % columns) * (tileWidth + kGap);
+    const int top = (i / columns) * (tileHeight + kGap);
+    const Picture& picture = pictures[static_cast<size_t>(i)];
+    for (int y = 0; y < tileHeight; ++y) {
+      const int sourceY = SourceLine(region.y0 + y / options.zoom, options.tiles[i].lines,
+                                     picture.height);
+      for (int x = 0; x < tileWidth; ++x) {
+        const uint16_t* from = picture.At(region.x0 + x / options.zoom, sourceY);
+        uint16_t* to = &rgb[(static_cast<size_t>(top + y) * width + left + x) * kRgb];
+        std::copy(from, from + kRgb, to);
+      }
+    }
+  }
+  if (!WriteMontage(options.out, static_cast<int>(width), static_cast<int>(height), rgb)) {
+    return kExitUserError;
+  }
+  std::printf("montage: %d images, %lldx%lld: %s\n", count, static_cast<long long>(width),
+              static_cast<long long>(height), options.out.c_str());
+  return kExitOk;
+}
+
+}  // namespace minihost::app

@@ -1,0 +1,266 @@
+// minihost render, end to end: the built program renders generated footage into real files.
+#include <OpenImageIO/imageio.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/support/image_files.h"
+#include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::Lines;
+using testing_support::ProgramResult;
+using testing_support::RunMinihost;
+using testing_support::TempDir;
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+constexpr int kFrames = 4;
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  std::vector<uint16_t> pixels;
+};
+
+Picture Read(const std::string& file) {
+  Picture picture;
+  auto in = OIIO::ImageInput::open(file);
+  if (!in) {
+    ADD_FAILURE() << "cannot read " << file << ": " << OIIO::geterror();
+    return picture;
+  }
+  picture.width = in->spec().width;
+  picture.height = in->spec().height;
+  picture.channels = in->spec().nchannels;
+  picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height * picture.channels);
+  in->read_image(0, 0, 0, picture.channels, OIIO::TypeDesc::UINT16, picture.pixels.data());
+  return picture;
+}
+
+// The number of pixels whose red, green or blue differ between a and b (of equal size).
+int DifferingPixels(const Picture& a, const Picture& b) {
+  if (a.width != b.width || a.height != b.height) return -1;
+  int differing = 0;
+  for (size_t p = 0; p < static_cast<size_t>(a.width) * a.height; ++p) {
+    for (int c = 0; c < 3; ++c) {
+      if (a.pixels[p * a.channels + c] != b.pixels[p * b.channels + c]) {
+        ++differing;
+        break;
+      }
+    }
+  }
+  return differing;
+}
+
+std::string Contents(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string FrameFile(const std::filesystem::path& folder, const char* stem, int n) {
+  char name[64];
+  std::snprintf(name, sizeof name, "%s%04d.png", stem, n);
+  return (folder / name).string();
+}
+
+class RenderCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ProgramResult made = RunMinihost({"footage", "--out", folder.File("clip/f%04d.png"), "--size",
+                                      std::to_string(kWidth) + "x" + std::to_string(kHeight),
+                                      "--frames", std::to_string(kFrames)});
+    ASSERT_EQ(made.exitStatus, 0) << made.err;
+    list = folder.File("clip/f.ifl");
+    ASSERT_TRUE(std::filesystem::exists(list)) << made.out;
+  }
+
+  ProgramResult Render(const std::string& outFolder, std::vector<std::string> extra) {
+    std::vector<std::string> args = {"render", "--out", folder.File(outFolder + "/r%04d.png")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunMinihost(args);
+  }
+
+  std::string Source(int n) const { return FrameFile(folder.Path() / "clip", "f", n); }
+  std::string Output(const std::string& outFolder, int n) const {
+    return FrameFile(folder.Path() / outFolder, "r", n);
+  }
+
+  TempDir folder;
+  std::string list;
+};
+
+TEST_F(RenderCommand, FieldsWithMatchingOrdersReproduceEverySourceFrame) {
+  struct Case {
+    const char* mapClass;
+    const char* fields;
+    const char* fieldOrder;
+  };
+  const Case cases[] = {
+      {"field", "even", "even"},
+      {"field", "odd", "odd"},
+      {"plain", "even", "even"},
+      {"plain", "none", "even"},
+  };
+  for (const Case& k : cases) {
+    const std::string out = std::string(k.mapClass) + "-" + k.fields;
+    ProgramResult run = Render(out, {"--map", list, "--filter", "none", "--map-class",
+                                     k.mapClass, "--fields", k.fields, "--field-order",
+                                     k.fieldOrder});
+    ASSERT_EQ(run.exitStatus, 0) << out << ": " << run.err;
+    ASSERT_EQ(Lines(run.out).size(), 1u) << run.out;
+    for (int n = 0; n < kFrames; ++n) {
+      Picture rendered = Read(Output(out, n));
+      EXPECT_EQ(rendered.channels, 4);
+      EXPECT_EQ(DifferingPixels(rendered, Read(Source(n))), 0) << out << " frame " << n;
+    }
+  }
+}
+
+TEST_F(RenderCommand, FieldOrdersThatDoNotMatchSwapTheFields) {
+  ProgramResult run = Render("swapped", {"--map", list, "--filter", "none", "--fields", "even",
+                                         "--field-order", "odd", "--frames", "1-1"});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_GT(DifferingPixels(Read(Output("swapped", 1)), Read(Source(1))), 0);
+}
+
+TEST_F(RenderCommand, SplitFrameRangesRenderWhatOneRunRenders) {
+  const std::vector<std::string> settings = {"--map", list, "--filter", "pyramidal", "--size",
+                                             "40x30", "--quad", "4,3,36,27"};
+  auto with = [&settings](std::vector<std::string> more) {
+    more.insert(more.begin(), settings.begin(), settings.end());
+    return more;
+  };
+  ASSERT_EQ(Render("whole", with({"--frames", "0-3"})).exitStatus, 0);
+  ASSERT_EQ(Render("split", with({"--frames", "0-1"})).exitStatus, 0);
+  ASSERT_EQ(Render("split", with({"--frames", "2-3"})).exitStatus, 0);
+  for (int n = 0; n < kFrames; ++n) {
+    std::string whole = Contents(Output("whole", n));
+    ASSERT_FALSE(whole.empty());
+    EXPECT_EQ(whole, Contents(Output("split", n))) << n;
+  }
+}
+
+TEST_F(RenderCommand, ASceneRendersWhatTheMapWithTheSameSettingsRenders) {
+  const std::vector<std::string> settings = {"--filter", "sat",  "--field-order", "odd",
+                                             "--end",    "hold", "--start-frame", "1"};
+  std::vector<std::string> newScene = {"scene", "new", "--map", list, "--out",
+                                       folder.File("clip.scene")};
+  newScene.insert(newScene.end(), settings.begin(), settings.end());
+  ProgramResult made = RunMinihost(newScene);
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+
+  std::vector<std::string> byMap = {"--map", list, "--frames", "0-3"};
+  byMap.insert(byMap.end(), settings.begin(), settings.end());
+  ASSERT_EQ(Render("by-map", byMap).exitStatus, 0);
+  ProgramResult byScene =
+      Render("by-scene", {"--scene", folder.File("clip.scene"), "--frames", "0-3"});
+  ASSERT_EQ(byScene.exitStatus, 0) << byScene.err;
+  // The render can save its own scene, which renders the same again.
+  std::vector<std::string> saving = byMap;
+  saving.insert(saving.end(), {"--save-scene", folder.File("saved.scene")});
+  ASSERT_EQ(Render("saving", saving).exitStatus, 0);
+  ASSERT_EQ(Render("by-saved", {"--scene", folder.File("saved.scene"), "--frames", "0-3"})
+                .exitStatus,
+            0);
+  for (int n = 0; n < kFrames; ++n) {
+    Picture reference = Read(Output("by-map", n));
+    EXPECT_EQ(DifferingPixels(Read(Output("by-scene", n)), reference), 0) << n;
+    EXPECT_EQ(DifferingPixels(Read(Output("by-saved", n)), reference), 0) << n;
+  }
+}
+
+TEST_F(RenderCommand, AMissingOrDamagedInputExitsWithOneLineNamingTheFile) {
+  const std::string truncated = folder.File("truncated.png");
+  {
+    std::string whole = Contents(Source(0));
+    std::ofstream(truncated, std::ios::binary) << whole.substr(0, whole.size() / 2);
+  }
+  testing_support::WriteBytes(folder.Path() / "garbage.png", {'n', 'o', 't', ' ', 'a', 'n'});
+  struct Case {
+    std::vector<std::string> input;
+    std::string named;
+  };
+  const std::vector<Case> cases = {
+      {{"--map", folder.File("missing.png")}, "missing.png"},
+      {{"--map", truncated}, "truncated.png"},
+      {{"--map", folder.File("garbage.png")}, "garbage.png"},
+      {{"--scene", folder.File("missing.scene")}, "missing.scene"},
+      {{"--scene", folder.File("garbage.png")}, "garbage.png"},
+  };
+  for (const Case& k : cases) {
+    ProgramResult run = Render("never", k.input);
+    EXPECT_EQ(run.exitStatus, 1) << k.named;
+    std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_NE(lines[0].find(k.named), std::string::npos) << lines[0];
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "never"));
+}
+
+TEST_F(RenderCommand, FramesThatCannotBeReadAreNamedInTheSummary) {
+  std::filesystem::remove(Source(2));
+  ProgramResult run = Render("gap", {"--map", list, "--filter", "none"});
+  EXPECT_EQ(run.exitStatus, 1);
+  std::vector<std::string> out = Lines(run.out);
+  ASSERT_EQ(out.size(), 1u) << run.out;
+  EXPECT_NE(out[0].find("frames not read: 2"), std::string::npos) << out[0];
+  std::vector<std::string> err = Lines(run.err);
+  ASSERT_EQ(err.size(), 1u) << run.err;
+  EXPECT_NE(err[0].find("f0002.png"), std::string::npos) << err[0];
+  // The frames around it are rendered as usual.
+  EXPECT_EQ(DifferingPixels(Read(Output("gap", 3)), Read(Source(3))), 0);
+}
+
+TEST_F(RenderCommand, BadOptionsExitWithOneLine) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--map", list, "--frames", "3-1"},
+      {"--map", list, "--frames", "-1-2"},
+      {"--map", list, "--frames", "2000000000-2000000001"},
+      {"--map", list, "--size", "0x10"},
+      {"--map", list, "--size", "100000x10"},
+      {"--map", list, "--quad", "5,5,5,9"},
+      {"--map", list, "--quad", "1,2,3"},
+      {"--map", list, "--fields", "sideways"},
+      {"--map", list, "--depth", "12"},
+      {"--map", list, "--ticks-per-frame", "1"},
+      {"--map", list, "--unknown", "1"},
+      {"--map", list, "--map-class", "curved"},
+      {"--frames", "0-1"},
+  };
+  for (const auto& args : cases) {
+    ProgramResult run = Render("bad", args);
+    EXPECT_EQ(run.exitStatus, 1) << args[args.size() - 2] << " " << args.back();
+    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+  }
+  ProgramResult noConversion = RunMinihost({"render", "--map", list, "--out", "plain.png"});
+  EXPECT_EQ(noConversion.exitStatus, 1);
+  EXPECT_EQ(Lines(noConversion.err).size(), 1u) << noConversion.err;
+}
+
+TEST_F(RenderCommand, SizeQuadAndFramesShapeTheOutput) {
+  ProgramResult run = Render("shaped", {"--map", list, "--size", "30x20", "--quad",
+                                        "10,5,20,15", "--frames", "1-2", "--fields", "none"});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_NE(run.out.find("rendered 2 frames 1-2 at 30x20"), std::string::npos) << run.out;
+  EXPECT_FALSE(std::filesystem::exists(Output("shaped", 0)));
+  EXPECT_FALSE(std::filesystem::exists(Output("shaped", 3)));
+  Picture frame = Read(Output("shaped", 1));
+  ASSERT_EQ(frame.width, 30);
+  ASSERT_EQ(frame.height, 20);
+  // Outside the quad: opaque black.
+  const uint16_t* corner = &frame.pixels[0];
+  EXPECT_EQ(corner[0], 0);
+  EXPECT_EQ(corner[1], 0);
+  EXPECT_EQ(corner[2], 0);
+  EXPECT_EQ(corner[3], 65535);
+}
+
+}  // namespace

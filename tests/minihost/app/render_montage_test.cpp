@@ -1,0 +1,105 @@
+// minihost montage, end to end: renders laid out side by side for comparison.
+#include <OpenImageIO/imageio.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/image_files.h"
+#include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::ChannelValues;
+using testing_support::ImageShape;
+using testing_support::ProgramResult;
+using testing_support::RunMinihost;
+using testing_support::TempDir;
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint16_t> rgb;
+  uint16_t Red(int x, int y) const { return rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+
+Picture Read(const std::string& file) {
+  Picture picture;
+  auto in = OIIO::ImageInput::open(file);
+  if (!in) {
+    ADD_FAILURE() << OIIO::geterror();
+    return picture;
+  }
+  picture.width = in->spec().width;
+  picture.height = in->spec().height;
+  picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
+  in->read_image(0, 0, 0, 3, OIIO::TypeDesc::UINT16, picture.rgb.data());
+  return picture;
+}
+
+// Red tells the row (10 × y) and the image (+ 100 for the second).
+std::string RowImage(const TempDir& folder, const std::string& name, uint16_t base) {
+  return testing_support::WriteImage(folder.Path() / name, ImageShape{4, 4, 3, 16},
+                                     [base](int, int y) -> ChannelValues {
+                                       return {static_cast<uint16_t>(base + 10 * y), 0, 0, 0};
+                                     });
+}
+
+TEST(MontageCommand, LaysImagesSideBySideWholeOrAsOneField) {
+  TempDir folder;
+  const std::string a = RowImage(folder, "a.png", 1000);
+  const std::string b = RowImage(folder, "b.png", 2000);
+  ProgramResult run = RunMinihost({"montage", "--out", folder.File("m.png"), "--columns", "2",
+                                   a, b, "--lines", "odd", a, b});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  Picture m = Read(folder.File("m.png"));
+  const int gap = m.width - 8;
+  ASSERT_GT(gap, 0);
+  ASSERT_EQ(m.height, 8 + gap);
+  for (int y = 0; y < 4; ++y) {
+    EXPECT_EQ(m.Red(0, y), 1000 + 10 * y);
+    EXPECT_EQ(m.Red(4 + gap, y), 2000 + 10 * y);
+    // The odd field below: each odd line shown twice.
+    EXPECT_EQ(m.Red(0, 4 + gap + y), 1000 + 10 * (y - y % 2 + 1));
+    EXPECT_EQ(m.Red(4 + gap + 3, 4 + gap + y), 2000 + 10 * (y - y % 2 + 1));
+  }
+}
+
+TEST(MontageCommand, CropAndZoomShowADetail) {
+  TempDir folder;
+  const std::string a = RowImage(folder, "a.png", 1000);
+  ProgramResult run = RunMinihost(
+      {"montage", "--out", folder.File("m.png"), "--crop", "1,2,3,4", "--zoom", "3", a});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  Picture m = Read(folder.File("m.png"));
+  ASSERT_EQ(m.width, 6);
+  ASSERT_EQ(m.height, 6);
+  EXPECT_EQ(m.Red(0, 0), 1020);
+  EXPECT_EQ(m.Red(5, 2), 1020);
+  EXPECT_EQ(m.Red(5, 3), 1030);
+}
+
+TEST(MontageCommand, BadInputExitsWithOneLineNamingTheFile) {
+  TempDir folder;
+  const std::string a = RowImage(folder, "a.png", 1000);
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;
+  };
+  const std::vector<Case> cases = {
+      {{"montage", "--out", folder.File("m.png"), folder.File("none.png")}, "none.png"},
+      {{"montage", "--out", folder.File("m.png"), "--crop", "0,0,9,9", a}, "a.png"},
+      {{"montage", "--out", folder.File("m.png"), "--lines", "diagonal", a}, "diagonal"},
+      {{"montage", "--out", folder.File("m.png")}, "images"},
+  };
+  for (const Case& k : cases) {
+    ProgramResult run = RunMinihost(k.args);
+    EXPECT_EQ(run.exitStatus, 1) << k.named;
+    std::vector<std::string> lines = testing_support::Lines(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_NE(lines[0].find(k.named), std::string::npos) << lines[0];
+  }
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include "minihost/render/field_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "minihost/render/bitmap_failure_log.h"
+
+namespace minihost {
+namespace {
+
+constexpr int32_t kTpf = 160;
+constexpr TimeValue kSecondHalf = (kTpf + 1) / 2;
+
+// A map that answers, for every shaded point, the coordinates it was asked at and the time of
+// the last load-files request, and records the order of the requests it gets.
+class RecordingMap final : public Texmap {
+ public:
+  Class_ID ClassID() override { return {0x7E570001, 1}; }
+  SClass_ID SuperClassID() override { return kTexmapSuperClassId; }
+  int LoadMapFiles(TimeValue t) override {
+    events.push_back("load " + std::to_string(t));
+    loadedTime = t;
+    if (t == failAt) RecordBitmapFailure("frame.png: gone");
+    return 1;
+  }
+  void Update(TimeValue t, Interval& valid) override {
+    events.push_back("update " + std::to_string(t));
+    valid.SetInstant(t);
+  }
+  AColor EvaluateColor(ShadingContext& sc) override {
+    if (events.empty() || events.back() != "shade") events.push_back("shade");
+    footprint = sc.duvw;
+    return {sc.uvw.x, sc.uvw.y, static_cast<float>(loadedTime), 0.5f};
+  }
+  float EvaluateMono(ShadingContext&) override { return 0.0f; }
+  Point3 EvaluateNormalPerturbation(ShadingContext&) override { return {}; }
+
+  std::vector<std::string> events;
+  TimeValue loadedTime = -1;
+  TimeValue failAt = -1;
+  Point3 footprint;
+};
+
+RenderSettings Settings(int w, int h, RenderQuad quad, RenderFields fields) {
+  RenderSettings s;
+  s.width = w;
+  s.height = h;
+  s.quad = quad;
+  s.fields = fields;
+  return s;
+}
+
+TEST(FieldRenderer, EachFieldLoadsAndUpdatesItsTimeBeforeItsLookups) {
+  RecordingMap map;
+  FieldRenderer renderer(map, Settings(4, 4, {0, 0, 4, 4}, RenderFields::kEven), kTpf);
+  renderer.RenderFrame(3);
+  const std::string first = std::to_string(3 * kTpf);
+  const std::string second = std::to_string(3 * kTpf + kSecondHalf);
+  EXPECT_EQ(map.events, (std::vector<std::string>{"load " + first, "update " + first, "shade",
+                                                  "load " + second, "update " + second,
+                                                  "shade"}));
+}
+
+TEST(FieldRenderer, FieldOrderDecidesWhichLinesTheFirstFieldFills) {
+  struct Case {
+    RenderFields fields;
+    TimeValue evenLines, oddLines;
+  };
+  const Case cases[] = {
+      {RenderFields::kEven, 2 * kTpf, 2 * kTpf + kSecondHalf},
+      {RenderFields::kOdd, 2 * kTpf + kSecondHalf, 2 * kTpf},
+      {RenderFields::kNone, 2 * kTpf, 2 * kTpf},
+  };
+  for (const Case& k : cases) {
+    RecordingMap map;
+    FieldRenderer renderer(map, Settings(3, 5, {0, 0, 3, 5}, k.fields), kTpf);
+    renderer.RenderFrame(2);
+    for (int y = 0; y < 5; ++y) {
+      for (int x = 0; x < 3; ++x) {
+        EXPECT_EQ(renderer.Image().At(x, y).b, y % 2 == 0 ? k.evenLines : k.oddLines)
+            << static_cast<int>(k.fields) << " " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(FieldRenderer, PixelsAreShadedAtTheirCentresAcrossTheQuad) {
+  RecordingMap map;
+  const RenderQuad quad{1, 2, 5, 4};  // 4 × 2 pixels
+  FieldRenderer renderer(map, Settings(6, 6, quad, RenderFields::kNone), kTpf);
+  renderer.RenderFrame(0);
+  const FrameImage& image = renderer.Image();
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      const AColor& c = image.At(x, y);
+      const bool inside = x >= quad.x0 && x < quad.x1 && y >= quad.y0 && y < quad.y1;
+      if (!inside) {
+        EXPECT_EQ(c, kBackgroundColor) << x << "," << y;
+        continue;
+      }
+      EXPECT_EQ(c.r, static_cast<float>((x + 0.5 - quad.x0) / 4.0)) << x << "," << y;
+      EXPECT_EQ(c.g, static_cast<float>(1.0 - (y + 0.5 - quad.y0) / 2.0)) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(map.footprint, (Point3{0.25f, 0.5f, 0.0f}));
+}
+
+TEST(FieldRenderer, AQuadReachingOutsideTheImageIsClipped) {
+  RecordingMap map;
+  const RenderQuad quad{-2, -3, 3, 2};  // 5 × 5, of which 3 × 2 lie inside
+  FieldRenderer renderer(map, Settings(4, 4, quad, RenderFields::kEven), kTpf);
+  renderer.RenderFrame(0);
+  const FrameImage& image = renderer.Image();
+  EXPECT_EQ(image.At(0, 0).r, static_cast<float>(2.5 / 5));
+  EXPECT_EQ(image.At(0, 0).g, static_cast<float>(1.0 - 3.5 / 5));
+  EXPECT_EQ(image.At(2, 1).r, static_cast<float>(4.5 / 5));
+  EXPECT_EQ(image.At(3, 0), kBackgroundColor);
+  EXPECT_EQ(image.At(0, 2), kBackgroundColor);
+
+  RecordingMap unseen;
+  FieldRenderer outside(unseen, Settings(4, 4, {10, 10, 20, 20}, RenderFields::kEven), kTpf);
+  outside.RenderFrame(0);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(outside.Image().At(x, y), kBackgroundColor);
+  }
+}
+
+TEST(FieldRenderer, AFrameWhoseLoadFailedIsReported) {
+  RecordingMap map;
+  map.failAt = 5 * kTpf + kSecondHalf;
+  FieldRenderer renderer(map, Settings(2, 2, {0, 0, 2, 2}, RenderFields::kEven), kTpf);
+  EXPECT_FALSE(renderer.RenderFrame(4).loadFailed);
+  FrameResult failed = renderer.RenderFrame(5);
+  EXPECT_TRUE(failed.loadFailed);
+  EXPECT_EQ(failed.error, "frame.png: gone");
+  EXPECT_FALSE(renderer.RenderFrame(6).loadFailed);
+}
+
+TEST(FieldTime, FieldsOfAFrameAndTheEndsOfTheTimeLine) {
+  EXPECT_EQ(FieldTime(0, 0, 160), 0);
+  EXPECT_EQ(FieldTime(0, 1, 160), 80);
+  EXPECT_EQ(FieldTime(2, 1, 161), 2 * 161 + 81);
+  EXPECT_EQ(FieldTime(1, 1, 2), 3);
+  EXPECT_EQ(FieldTime(INT32_MAX / 160, 0, 160), INT32_MAX / 160 * 160);
+  EXPECT_FALSE(FieldTime(INT32_MAX / 160 + 1, 0, 160).has_value());
+  EXPECT_FALSE(FieldTime(int64_t{1} << 40, 0, 160).has_value());
+  EXPECT_FALSE(FieldTime(-(int64_t{1} << 40), 1, 160).has_value());
+}
+
+}  // namespace
+}  // namespace minihost
