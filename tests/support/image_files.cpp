@@ -40,6 +40,9 @@ OIIO::ImageSpec MakeSpec(const ImageShape& shape) {
   } else if (shape.channels == 1) {
     spec.channelnames = {"Y"};
   }
+  // The values are written as given: formats that store unassociated alpha get them
+  // unchanged instead of divided by alpha.
+  spec.attribute("oiio:UnassociatedAlpha", 1);
   return spec;
 }
 
