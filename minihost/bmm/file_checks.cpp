@@ -1,0 +1,25 @@
+#include "minihost/bmm/file_checks.h"
+
+#include <fstream>
+#include <system_error>
+
+namespace minihost::bmm {
+
+BmmError CheckReadableFile(const std::filesystem::path& file, int64_t* size) {
+  namespace fs = std::filesystem;
+  *size = 0;
+  if (file.empty()) return {kBmmNoFile, "no file name given"};
+  std::error_code error;
+  fs::file_status status = fs::status(file, error);
+  if (status.type() == fs::file_type::not_found) return FileError(kBmmNoFile, file.string(), "file not found");
+  if (error) return FileError(kBmmUnreadable, file.string(), error.message());
+  if (status.type() == fs::file_type::directory) return FileError(kBmmUnreadable, file.string(), "is a folder, not a file");
+  if (status.type() != fs::file_type::regular) return FileError(kBmmUnreadable, file.string(), "is not a regular file");
+  uintmax_t bytes = fs::file_size(file, error);
+  if (error) return FileError(kBmmUnreadable, file.string(), error.message());
+  if (!std::ifstream(file, std::ios::binary)) return FileError(kBmmUnreadable, file.string(), "cannot be opened for reading");
+  *size = static_cast<int64_t>(bytes);
+  return BmmError::Ok();
+}
+
+}  // namespace minihost::bmm

@@ -1,0 +1,99 @@
+#include "minihost/bmm/frame_sequence.h"
+
+#include <algorithm>
+#include <set>
+
+#include "minihost/bmm/file_checks.h"
+#include "minihost/bmm/image_list.h"
+
+namespace minihost::bmm {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An image of a list that is not there makes the whole list unusable: say which line names it.
+BmmError CheckListedFiles(const fs::path& listFile, const ImageList& list) {
+  std::set<fs::path> checked;
+  for (const ImageListEntry& entry : list.entries) {
+    if (!checked.insert(entry.file).second) continue;
+    int64_t size = 0;
+    BmmError error = CheckReadableFile(entry.file, &size);
+    if (error.Failed()) {
+      return FileError(kBmmBadFile, listFile.string(),
+                       "line " + std::to_string(entry.line) + " names a file that cannot be read: " +
+                           error.text);
+    }
+  }
+  return BmmError::Ok();
+}
+
+}  // namespace
+
+BmmError FrameSequence::Open(const fs::path& file, std::unique_ptr<FrameSequence>* opened) {
+  opened->reset();
+  std::unique_ptr<FrameSequence> sequence(new FrameSequence);
+  sequence->path = file;
+  if (IsImageListName(file)) {
+    if (BmmError error = sequence->OpenList(file); error.Failed()) return error;
+  } else {
+    std::unique_ptr<ImageFile> image;
+    if (BmmError error = ImageFile::Open(file, &image); error.Failed()) return error;
+    sequence->TakeHeader(*image);
+    const ImageHeader& header = image->Header();
+    sequence->runs.push_back({file, 0, header.frameCount, header.movie});
+    sequence->frameCount = static_cast<int32_t>(header.frameCount);
+    if (header.movie) sequence->openMovie = std::move(image);
+  }
+  *opened = std::move(sequence);
+  return BmmError::Ok();
+}
+
+BmmError FrameSequence::OpenList(const fs::path& file) {
+  ImageList list;
+  if (BmmError error = ReadImageList(file, &list); error.Failed()) return error;
+  if (BmmError error = CheckListedFiles(file, list); error.Failed()) return error;
+  std::unique_ptr<ImageFile> first;
+  if (BmmError error = ImageFile::Open(list.entries.front().file, &first); error.Failed()) {
+    return FileError(error.status, file.string(), "its first image cannot be read: " + error.text);
+  }
+  TakeHeader(*first);
+  int64_t start = 0;
+  runs.reserve(list.entries.size());
+  for (const ImageListEntry& entry : list.entries) {
+    runs.push_back({entry.file, start, entry.repeat, false});
+    start += entry.repeat;
+  }
+  frameCount = static_cast<int32_t>(list.frameCount);
+  return BmmError::Ok();
+}
+
+void FrameSequence::TakeHeader(const ImageFile& first) {
+  width = first.Header().width;
+  height = first.Header().height;
+  hasAlpha = first.Header().hasAlpha;
+}
+
+const FrameSequence::Run& FrameSequence::RunOf(int32_t frame) const {
+  auto after = std::upper_bound(runs.begin(), runs.end(), int64_t{frame},
+                                [](int64_t f, const Run& run) { return f < run.first; });
+  return *(after - 1);
+}
+
+BmmError FrameSequence::ReadFrame(int32_t frame, PixelStorage* storage) {
+  if (frame < 0 || frame >= frameCount) {
+    return {kBmmBadFrame, "frame " + std::to_string(frame) + " is outside the sequence of " +
+                              std::to_string(frameCount) + " frames"};
+  }
+  const Run& run = RunOf(frame);
+  if (run.movie) {
+    if (!openMovie || openMovie->Path() != run.file) {
+      if (BmmError error = ImageFile::Open(run.file, &openMovie); error.Failed()) return error;
+    }
+    return openMovie->ReadFrame(frame - run.first, storage);
+  }
+  std::unique_ptr<ImageFile> image;
+  if (BmmError error = ImageFile::Open(run.file, &image); error.Failed()) return error;
+  return image->ReadFrame(0, storage);
+}
+
+}  // namespace minihost::bmm

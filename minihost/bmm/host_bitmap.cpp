@@ -1,0 +1,102 @@
+#include "minihost/bmm/host_bitmap.h"
+
+#include <new>
+
+#include "minihost/bmm/filter_coordinates.h"
+#include "minihost/bmm/host_bitmap_manager.h"
+
+namespace minihost::bmm {
+
+HostBitmap::HostBitmap(std::unique_ptr<FrameSequence> sequence)
+    : frames(std::move(sequence)), storage(frames->Width(), frames->Height()) {}
+
+void HostBitmap::DeleteThis() { delete this; }
+
+void HostBitmap::MarkStale() {
+  pyramidStale = true;
+  summedAreaStale = true;
+}
+
+BmmError HostBitmap::ReadFrame(int32_t frame) {
+  MarkStale();
+  BmmError error;
+  try {
+    error = frames->ReadFrame(frame, &storage);
+  } catch (const std::bad_alloc&) {
+    error = {kBmmNoMemory, "out of memory"};
+  } catch (const std::exception& e) {
+    error = {kBmmBadFile, e.what()};
+  }
+  if (error.Failed()) {
+    storage.Clear();
+    if (frames->FrameCount() > 1) {
+      error.text = "frame " + std::to_string(frame) + " of " + frames->Path().string() + ": " +
+                   error.text;
+    }
+  }
+  return error;
+}
+
+BMMRES HostBitmap::GoTo(BitmapInfo* info) {
+  BmmError error = info != nullptr ? ReadFrame(info->currentFrame)
+                                   : BmmError{kBmmBadFrame, "no frame given"};
+  if (info == nullptr) {
+    MarkStale();
+    storage.Clear();
+  }
+  if (error.Failed()) HostManager().Report(error);
+  return error.status;
+}
+
+int HostBitmap::PutPixels(int x, int y, int count, const BMM_Color_64* pixels) {
+  MarkStale();
+  return storage.PutPixels(x, y, count, pixels);
+}
+
+int HostBitmap::SetFilter(int code) {
+  filter = code == kBitmapFilterPyramidal || code == kBitmapFilterSummedArea ? code
+                                                                              : kBitmapFilterNone;
+  // Only the structure of the chosen filter is kept.
+  if (filter != kBitmapFilterPyramidal) {
+    pyramid.Clear();
+    pyramidStale = true;
+  }
+  if (filter != kBitmapFilterSummedArea) {
+    summedArea.Clear();
+    summedAreaStale = true;
+  }
+  return 1;
+}
+
+int HostBitmap::GetFiltered(float u, float v, float du, float dv, BMM_Color_64* pixel) {
+  *pixel = {};
+  try {
+    switch (filter) {
+      case kBitmapFilterPyramidal:
+        if (pyramidStale) {
+          pyramid.Build(storage);
+          pyramidStale = false;
+        }
+        *pixel = pyramid.Lookup(u, v, du, dv);
+        break;
+      case kBitmapFilterSummedArea:
+        if (summedAreaStale) {
+          summedArea.Build(storage);
+          summedAreaStale = false;
+        }
+        *pixel = summedArea.BoxAverage(u, v, du, dv);
+        break;
+      default:
+        storage.GetPixels(IndexOf(WrapUnit(u), storage.Width()),
+                          IndexOf(ClampUnit(v), storage.Height()), 1, pixel);
+        break;
+    }
+  } catch (const std::bad_alloc&) {
+    // No memory for the filter's tables: the lookup answers 0 and the next one tries again.
+    pyramid.Clear();
+    summedArea.Clear();
+  }
+  return 1;
+}
+
+}  // namespace minihost::bmm

@@ -1,0 +1,35 @@
+// The host's bitmap manager (TheManager): loads images and sequences into HostBitmaps, keeps
+// the text of the last failure, and shows failures through the error display unless silent.
+#pragma once
+
+#include <string>
+
+#include "host/bitmap.h"
+#include "minihost/bmm/bmm_error.h"
+
+namespace minihost::bmm {
+
+class HostBitmapManager final : public BitmapManager {
+ public:
+  int SetSilentMode(int silent) override;
+  // The frame loaded is info->currentFrame, brought into the sequence's range when it lies
+  // outside (the description may still hold the range of an earlier load).
+  Bitmap* Load(BitmapInfo* info, BMMRES* status) override;
+  int SelectFileInputEx(BitmapInfo* info, HWND owner, const char* title, int flags) override;
+  const char* LastError() const override { return lastError.c_str(); }
+
+  // Records a failure as the last error and shows it unless the manager is silent.
+  void Report(const BmmError& error);
+  bool Silent() const { return silent != 0; }
+
+ private:
+  BmmError LoadInto(BitmapInfo* info, Bitmap** bitmap);
+
+  int silent = 0;
+  std::string lastError;
+};
+
+// The one manager, which TheManager points to.
+HostBitmapManager& HostManager();
+
+}  // namespace minihost::bmm

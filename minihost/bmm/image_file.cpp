@@ -1,0 +1,205 @@
+#include "minihost/bmm/image_file.h"
+
+#include <OpenImageIO/imagebuf.h>
+#include <OpenImageIO/imagebufalgo.h>
+#include <OpenImageIO/imageio.h>
+
+#include <array>
+#include <limits>
+
+#include "minihost/bmm/file_checks.h"
+#include "minihost/bmm/image_limits.h"
+
+namespace minihost::bmm {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint16_t kOpaque = 65535;
+constexpr int kStorageChannels = 4;  // red, green, blue, alpha
+constexpr int kColourChannels = 3;
+constexpr int kAlphaSlot = 3;
+constexpr int kGreyAlphaChannels = 2;
+constexpr OIIO::stride_t kPixelStride = sizeof(BMM_Color_64);
+
+// OpenImageIO's error texts may span lines; the manager shows one line.
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text.empty() ? std::string("unknown error") : text;
+}
+
+// Where each storage slot (red, green, blue, alpha) takes its value from among the channels
+// read into the slots, or -1 for opaque alpha.
+using SlotSources = std::array<int, kStorageChannels>;
+
+void Rearrange(const SlotSources& sources, PixelStorage* storage) {
+  BMM_Color_64* p = storage->Data();
+  for (size_t i = 0, n = storage->PixelCount(); i < n; ++i) {
+    const std::array<uint16_t, kStorageChannels> in{p[i].r, p[i].g, p[i].b, p[i].a};
+    auto take = [&in](int source) { return source < 0 ? kOpaque : in[static_cast<size_t>(source)]; };
+    p[i] = {take(sources[0]), take(sources[1]), take(sources[2]), take(sources[3])};
+  }
+}
+
+void SetOpaque(PixelStorage* storage) {
+  BMM_Color_64* p = storage->Data();
+  for (size_t i = 0, n = storage->PixelCount(); i < n; ++i) p[i].a = kOpaque;
+}
+
+// The slot sources for `read` channels read into the slots, alpha in slot `alpha` (or -1):
+// colour from the first three other channels, or grey from the first when there are fewer.
+SlotSources SourcesFor(int read, int alpha) {
+  std::array<int, kStorageChannels> colour{};
+  int found = 0;
+  for (int c = 0; c < read; ++c) {
+    if (c != alpha && found < kColourChannels) colour[static_cast<size_t>(found++)] = c;
+  }
+  if (found < kColourChannels) return {colour[0], colour[0], colour[0], alpha};
+  return {colour[0], colour[1], colour[2], alpha};
+}
+
+// The channel that holds alpha, or -1. Two channels without a declared alpha are grey and
+// alpha, as image formats store them.
+int AlphaChannel(const OIIO::ImageSpec& spec) {
+  if (spec.alpha_channel >= 0 && spec.alpha_channel < spec.nchannels) return spec.alpha_channel;
+  return spec.nchannels == kGreyAlphaChannels ? 1 : -1;
+}
+
+BmmError CheckSize(const fs::path& file, const OIIO::ImageSpec& spec) {
+  if (spec.deep) return FileError(kBmmUnsupported, file.string(), "deep images are not supported");
+  if (spec.depth > 1) return FileError(kBmmUnsupported, file.string(), "volume images are not supported");
+  if (spec.width <= 0 || spec.height <= 0 || spec.nchannels <= 0) {
+    return FileError(kBmmBadFile, file.string(), "the image declares no pixels");
+  }
+  int64_t pixels = int64_t{spec.width} * spec.height;
+  if (spec.width > kMaxImageSide || spec.height > kMaxImageSide || pixels > kMaxImagePixels) {
+    return FileError(kBmmTooLarge, file.string(),
+                     "declared size " + std::to_string(spec.width) + " x " +
+                         std::to_string(spec.height) + " exceeds the limit of " +
+                         std::to_string(kMaxImageSide) + " on a side and " +
+                         std::to_string(kMaxImagePixels) + " pixels");
+  }
+  return BmmError::Ok();
+}
+
+// The status of a file that OpenImageIO could not open: damaged when a reader exists for its
+// extension, unsupported otherwise.
+BmmError OpenFailure(const fs::path& file, const std::string& reason) {
+  auto reader = OIIO::ImageInput::create(file.string(), false);
+  OIIO::geterror();  // clears the global error the probe may leave
+  if (reader) return FileError(kBmmBadFile, file.string(), "damaged or not a valid image: " + reason);
+  return FileError(kBmmUnsupported, file.string(), "not an image format that can be read: " + reason);
+}
+
+}  // namespace
+
+ImageFile::ImageFile(fs::path file, std::unique_ptr<OIIO::ImageInput> in)
+    : path(std::move(file)), input(std::move(in)) {}
+
+ImageFile::~ImageFile() = default;
+
+BmmError ImageFile::Failure(BMMRES status, const std::string& reason) const {
+  return FileError(status, path.string(), reason);
+}
+
+BmmError ImageFile::Open(const fs::path& file, std::unique_ptr<ImageFile>* opened) {
+  opened->reset();
+  int64_t size = 0;
+  if (BmmError error = CheckReadableFile(file, &size); error.Failed()) return error;
+  if (size == 0) return FileError(kBmmBadFile, file.string(), "empty file");
+  std::unique_ptr<OIIO::ImageInput> input;
+  try {
+    // Colours come as the file stores them: formats with unassociated alpha are not
+    // premultiplied on reading.
+    OIIO::ImageSpec config;
+    config.attribute("oiio:UnassociatedAlpha", 1);
+    input = OIIO::ImageInput::open(file.string(), &config);
+  } catch (const std::exception& e) {
+    return FileError(kBmmBadFile, file.string(), OneLine(e.what()));
+  }
+  if (!input) return OpenFailure(file, OneLine(OIIO::geterror()));
+  std::unique_ptr<ImageFile> result(new ImageFile(file, std::move(input)));
+  if (BmmError error = result->ReadHeader(); error.Failed()) return error;
+  *opened = std::move(result);
+  return BmmError::Ok();
+}
+
+BmmError ImageFile::ReadHeader() {
+  const OIIO::ImageSpec& spec = input->spec();
+  if (BmmError error = CheckSize(path, spec); error.Failed()) return error;
+  header.width = spec.width;
+  header.height = spec.height;
+  header.hasAlpha = AlphaChannel(spec) >= 0;
+  header.movie = spec.get_int_attribute("oiio:Movie") != 0;
+  header.frameCount = 1;
+  if (header.movie) {
+    int64_t frames = spec.get_int_attribute("oiio:subimages", 1);
+    if (frames < 1) return Failure(kBmmBadFile, "the movie declares no frames");
+    if (frames > kMaxSequenceFrames) {
+      return Failure(kBmmTooLarge, "the movie declares more than " +
+                                       std::to_string(kMaxSequenceFrames) + " frames");
+    }
+    header.frameCount = frames;
+  }
+  return BmmError::Ok();
+}
+
+BmmError ImageFile::ReadSameSize(int subimage, const OIIO::ImageSpec& spec, PixelStorage* storage) {
+  int channels = spec.nchannels;
+  int alpha = AlphaChannel(spec);
+  int direct = std::min(channels, kStorageChannels);
+  // The first channels go straight into the pixel slots; a pass afterwards moves them where
+  // they belong. Only an alpha channel beyond the fourth needs a read of its own.
+  bool alphaApart = alpha >= kStorageChannels;
+  if (alphaApart) direct = kColourChannels;
+  OIIO::stride_t rowStride = kPixelStride * storage->Width();
+  if (!input->read_image(subimage, 0, 0, direct, OIIO::TypeDesc::UINT16, storage->Data(),
+                         kPixelStride, rowStride)) {
+    return Failure(kBmmBadFile, "damaged or truncated: " + OneLine(input->geterror()));
+  }
+  if (alphaApart && !input->read_image(subimage, 0, alpha, alpha + 1, OIIO::TypeDesc::UINT16,
+                                       &storage->Data()->a, kPixelStride, rowStride)) {
+    return Failure(kBmmBadFile, "damaged or truncated: " + OneLine(input->geterror()));
+  }
+  SlotSources sources = SourcesFor(direct, alphaApart ? kAlphaSlot : alpha);
+  if (sources == SlotSources{0, 1, 2, kAlphaSlot}) return BmmError::Ok();
+  if (sources == SlotSources{0, 1, 2, -1}) SetOpaque(storage);
+  else Rearrange(sources, storage);
+  return BmmError::Ok();
+}
+
+BmmError ImageFile::ReadFrame(int64_t frame, PixelStorage* storage) {
+  if (frame < 0 || frame >= header.frameCount) {
+    return Failure(kBmmBadFrame, "no frame " + std::to_string(frame));
+  }
+  int subimage = static_cast<int>(frame);
+  try {
+    OIIO::ImageSpec spec = input->spec(header.movie ? 0 : subimage, 0);
+    if (BmmError error = CheckSize(path, spec); error.Failed()) return error;
+    if (spec.width == storage->Width() && spec.height == storage->Height()) {
+      return ReadSameSize(subimage, spec, storage);
+    }
+    PixelStorage own(spec.width, spec.height);
+    if (BmmError error = ReadSameSize(subimage, spec, &own); error.Failed()) return error;
+    // The buffers' specs give both windows, which the resize maps onto each other.
+    OIIO::ImageBuf source(
+        OIIO::ImageSpec(own.Width(), own.Height(), kStorageChannels, OIIO::TypeDesc::UINT16),
+        own.Data());
+    OIIO::ImageBuf target(OIIO::ImageSpec(storage->Width(), storage->Height(), kStorageChannels,
+                                          OIIO::TypeDesc::UINT16),
+                          storage->Data());
+    if (!OIIO::ImageBufAlgo::resize(target, source)) {
+      return Failure(kBmmBadFile, "cannot be resized: " + OneLine(target.geterror()));
+    }
+  } catch (const std::bad_alloc&) {
+    return Failure(kBmmNoMemory, "out of memory");
+  } catch (const std::exception& e) {
+    return Failure(kBmmBadFile, OneLine(e.what()));
+  }
+  return BmmError::Ok();
+}
+
+}  // namespace minihost::bmm

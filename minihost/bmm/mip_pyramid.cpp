@@ -1,0 +1,117 @@
+#include "minihost/bmm/mip_pyramid.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "minihost/bmm/filter_coordinates.h"
+
+namespace minihost::bmm {
+namespace {
+
+constexpr float kMaxChannel = 65535.0f;
+constexpr uint32_t kBoxRounding = 2;  // half of the four pixels averaged
+constexpr int kBoxShift = 2;          // divides by four
+
+uint16_t Box(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+  return static_cast<uint16_t>((a + b + c + d + kBoxRounding) >> kBoxShift);
+}
+
+BMM_Color_64 Box(const BMM_Color_64& p, const BMM_Color_64& q, const BMM_Color_64& s,
+                 const BMM_Color_64& t) {
+  return {Box(p.r, q.r, s.r, t.r), Box(p.g, q.g, s.g, t.g), Box(p.b, q.b, s.b, t.b),
+          Box(p.a, q.a, s.a, t.a)};
+}
+
+// One row of the next level from two rows of the level below.
+void HalveRow(const BMM_Color_64* upper, const BMM_Color_64* lower, int width, BMM_Color_64* out) {
+  int pairs = width / 2;
+  for (int x = 0; x < pairs; ++x) {
+    out[x] = Box(upper[2 * x], upper[2 * x + 1], lower[2 * x], lower[2 * x + 1]);
+  }
+  if (width % 2 != 0) {
+    int last = width - 1;
+    out[pairs] = Box(upper[last], upper[last], lower[last], lower[last]);
+  }
+}
+
+uint16_t ToChannel(float value) {
+  return static_cast<uint16_t>(std::clamp(value + 0.5f, 0.0f, kMaxChannel));
+}
+
+}  // namespace
+
+void MipPyramid::Build(const PixelStorage& pixels) {
+  int width = pixels.Width();
+  int height = pixels.Height();
+  levels.clear();
+  if (width == 0 || height == 0) return;
+  levels.push_back({width, height, pixels.Data()});
+  size_t own = 0;
+  while (width > 1 || height > 1) {
+    const Level below = levels.back();
+    width = (width + 1) / 2;
+    height = (height + 1) / 2;
+    if (ownLevels.size() <= own) ownLevels.emplace_back();
+    std::vector<BMM_Color_64>& level = ownLevels[own++];
+    level.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+      const BMM_Color_64* upper = below.pixels + static_cast<size_t>(2 * y) * below.width;
+      int lowerRow = std::min(2 * y + 1, below.height - 1);
+      const BMM_Color_64* lower = below.pixels + static_cast<size_t>(lowerRow) * below.width;
+      HalveRow(upper, lower, below.width, level.data() + static_cast<size_t>(y) * width);
+    }
+    levels.push_back({width, height, level.data()});
+  }
+  ownLevels.resize(own);
+}
+
+void MipPyramid::Clear() {
+  levels = {};
+  ownLevels = {};
+}
+
+MipPyramid::Channels MipPyramid::Bilinear(const Level& level, float u, float v) const {
+  // Pixel centres sit at half-integers: find the four around the point.
+  float x = WrapUnit(u) * static_cast<float>(level.width) - 0.5f;
+  float y = ClampUnit(v) * static_cast<float>(level.height) - 0.5f;
+  float xFloor = std::floor(x);
+  float yFloor = std::floor(y);
+  float fx = x - xFloor;
+  float fy = y - yFloor;
+  int x0 = static_cast<int>(xFloor);  // -1 to width - 1
+  int x1 = x0 + 1;
+  x0 = (x0 + level.width) % level.width;
+  x1 = x1 % level.width;
+  int y0 = std::clamp(static_cast<int>(yFloor), 0, level.height - 1);
+  int y1 = std::clamp(static_cast<int>(yFloor) + 1, 0, level.height - 1);
+  const BMM_Color_64* row0 = level.pixels + static_cast<size_t>(y0) * level.width;
+  const BMM_Color_64* row1 = level.pixels + static_cast<size_t>(y1) * level.width;
+  float w00 = (1 - fx) * (1 - fy), w10 = fx * (1 - fy), w01 = (1 - fx) * fy, w11 = fx * fy;
+  auto mix = [&](uint16_t BMM_Color_64::*channel) {
+    return w00 * float(row0[x0].*channel) + w10 * float(row0[x1].*channel) +
+           w01 * float(row1[x0].*channel) + w11 * float(row1[x1].*channel);
+  };
+  return {mix(&BMM_Color_64::r), mix(&BMM_Color_64::g), mix(&BMM_Color_64::b),
+          mix(&BMM_Color_64::a)};
+}
+
+BMM_Color_64 MipPyramid::Lookup(float u, float v, float du, float dv) const {
+  if (levels.empty()) return {};
+  const Level& base = levels.front();
+  float footprint = std::max(SpanOf(du) * static_cast<float>(base.width),
+                             SpanOf(dv) * static_cast<float>(base.height));
+  float top = static_cast<float>(levels.size() - 1);
+  // log2 of a footprint below one pixel is negative (or -inf for 0): level 0.
+  float lod = footprint > 1.0f ? std::min(std::log2(footprint), top) : 0.0f;
+  int lower = static_cast<int>(lod);
+  float blend = lod - static_cast<float>(lower);
+  Channels c = Bilinear(levels[static_cast<size_t>(lower)], u, v);
+  if (blend > 0.0f && lower + 1 < static_cast<int>(levels.size())) {
+    Channels d = Bilinear(levels[static_cast<size_t>(lower) + 1], u, v);
+    c = {c.r + (d.r - c.r) * blend, c.g + (d.g - c.g) * blend, c.b + (d.b - c.b) * blend,
+         c.a + (d.a - c.a) * blend};
+  }
+  return {ToChannel(c.r), ToChannel(c.g), ToChannel(c.b), ToChannel(c.a)};
+}
+
+}  // namespace minihost::bmm

@@ -1,0 +1,44 @@
+// The pixels of a loaded bitmap: 16-bit RGBA, rows from 0 at the top, stored row after row.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "host/bitmap.h"
+
+namespace minihost::bmm {
+
+class PixelStorage final : public BitmapStorage {
+ public:
+  PixelStorage() = default;
+  // Width and height must lie within the image limits (image_limits.h); every pixel starts 0.
+  PixelStorage(int width, int height);
+
+  uint16_t Width() const override { return width; }
+  uint16_t Height() const override { return height; }
+  // Called per shaded sample: a bounds check and a copy, nothing else.
+  int GetPixels(int x, int y, int count, BMM_Color_64* out) const override;
+  int PutPixels(int x, int y, int count, const BMM_Color_64* in);
+
+  // Sets every pixel to 0 (black, transparent).
+  void Clear();
+
+  BMM_Color_64* Row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
+  const BMM_Color_64* Row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }
+  BMM_Color_64* Data() { return pixels.data(); }
+  const BMM_Color_64* Data() const { return pixels.data(); }
+  size_t PixelCount() const { return pixels.size(); }
+
+ private:
+  // Whether count pixels from (x, y) lie inside the image; written so that nothing overflows.
+  bool SpanInside(int x, int y, int count) const {
+    return x >= 0 && y >= 0 && y < height && count >= 0 && count <= width - x;
+  }
+
+  uint16_t width = 0;
+  uint16_t height = 0;
+  std::vector<BMM_Color_64> pixels;
+};
+
+}  // namespace minihost::bmm
