@@ -32,17 +32,25 @@ inline BitmapPtr LoadBitmap(const std::string& file, BitmapInfo* loadedInfo = nu
   return bitmap;
 }
 
-// A 16-bit RGBA image whose pixel (x, y) holds red x, green y, blue tag and alpha 65535 - y:
-// every row names itself in its green channel, every column in its red. Give it a TIFF name: a
-// TIFF keeps its colour channels as written, where a PNG's are multiplied by alpha on reading.
+// A 16-bit RGBA image whose pixel (x, y) holds red x, green y, blue tag and alpha 65535: every
+// row names itself in its green channel, every column in its red. Opaque, so that the colours
+// read back as written whether a reader multiplies them by alpha or not.
 inline std::string WriteCoordinateImage(const testing_support::TempDir& dir,
                                         const std::string& name, int width, int height,
                                         uint16_t tag = 0) {
   return testing_support::WriteImage(
       dir.Path() / name, {width, height, 4, 16}, [tag](int x, int y) {
         return testing_support::ChannelValues{static_cast<uint16_t>(x), static_cast<uint16_t>(y),
-                                              tag, static_cast<uint16_t>(65535 - y)};
+                                              tag, 65535};
       });
+}
+
+// A 16-bit RGBA image whose pixel (x, y) is black with alpha 65535 - y: the row in the alpha.
+inline std::string WriteAlphaRowImage(const testing_support::TempDir& dir,
+                                      const std::string& name, int width, int height) {
+  return testing_support::WriteImage(dir.Path() / name, {width, height, 4, 16}, [](int, int y) {
+    return testing_support::ChannelValues{0, 0, 0, static_cast<uint16_t>(65535 - y)};
+  });
 }
 
 // For each row of the bitmap, top to bottom, the green value of its first pixel: with a
@@ -68,7 +76,7 @@ inline bool RowsAreWhole(Bitmap* bitmap, uint16_t tag = 0) {
     storage->GetPixels(0, y, storage->Width(), row.data());
     for (int x = 0; x < storage->Width(); ++x) {
       const BMM_Color_64& p = row[static_cast<size_t>(x)];
-      if (p.r != x || p.g != row[0].g || p.b != tag || p.a != 65535 - p.g) return false;
+      if (p.r != x || p.g != row[0].g || p.b != tag || p.a != 65535) return false;
     }
   }
   return true;

@@ -26,17 +26,21 @@ class FieldSamplersTest : public ::testing::Test {
     testing_support::EnsureStaticModuleAttached();
     dir = new testing_support::TempDir();
     bitmap = LoadBitmap(WriteCoordinateImage(*dir, "coordinates.tif", 720, 480, 77)).release();
+    alphaRows = LoadBitmap(WriteAlphaRowImage(*dir, "alpha.tif", 720, 480)).release();
   }
   static void TearDownTestSuite() {
     BitmapPtr(bitmap).reset();
+    BitmapPtr(alphaRows).reset();
     delete dir;
     bitmap = nullptr;
+    alphaRows = nullptr;
     dir = nullptr;
   }
   void SetUp() override {
     ASSERT_NE(bitmap, nullptr);
+    ASSERT_NE(alphaRows, nullptr);
     color.SetBitmap(bitmap);
-    alpha.SetBitmap(bitmap);
+    alpha.SetBitmap(alphaRows);
   }
   void TearDown() override { CurrentFieldParity = 0; }
 
@@ -56,7 +60,8 @@ class FieldSamplersTest : public ::testing::Test {
   }
 
   static testing_support::TempDir* dir;
-  static Bitmap* bitmap;
+  static Bitmap* bitmap;     // the coordinate image
+  static Bitmap* alphaRows;  // black, the row in the alpha
   ShadingContext sc;
   FieldColorSampler color;
   FieldAlphaSampler alpha;
@@ -64,6 +69,7 @@ class FieldSamplersTest : public ::testing::Test {
 
 testing_support::TempDir* FieldSamplersTest::dir = nullptr;
 Bitmap* FieldSamplersTest::bitmap = nullptr;
+Bitmap* FieldSamplersTest::alphaRows = nullptr;
 
 TEST_F(FieldSamplersTest, ColumnsAndRowsOfBothBands) {
   CurrentFieldParity = 0;
@@ -118,11 +124,17 @@ TEST_F(FieldSamplersTest, CoordinatesAtTheEdgesAndNonFiniteStayInTheBand) {
 
 TEST_F(FieldSamplersTest, PixelBecomesColorWithTheAlphaSource) {
   CurrentFieldParity = 0;
-  // Pixel (180, 239, 77, 65535 - 239).
+  // Pixel (180, 239, 77, 65535).
   const AColor image = color.Sample(sc, 0.25f, 0.0f);
-  EXPECT_EQ(image, (AColor{180 * kScale, 239 * kScale, 77 * kScale, (65535 - 239) * kScale}));
+  EXPECT_EQ(image, (AColor{180 * kScale, 239 * kScale, 77 * kScale, kFull}));
   color.SetAlphaSource(kAlphaSourceRgbIntensity);
   EXPECT_EQ(color.Sample(sc, 0.25f, 0.0f).a, static_cast<float>((180 + 239 + 77) / 3) * kScale);
+
+  // Pixel (0, 0, 0, 65535 - 239) of the alpha image.
+  color.SetBitmap(alphaRows);
+  EXPECT_EQ(color.Sample(sc, 0.25f, 0.0f).a, 0.0f);
+  color.SetAlphaSource(kAlphaSourceImage);
+  EXPECT_EQ(color.Sample(sc, 0.25f, 0.0f), (AColor{0, 0, 0, (65535 - 239) * kScale}));
   color.SetAlphaSource(kAlphaSourceNone);
   EXPECT_EQ(color.Sample(sc, 0.25f, 0.0f).a, kFull);
   color.SetAlphaSource(1);  // never offered: keeps the image's alpha
@@ -173,6 +185,7 @@ TEST_F(FieldSamplersTest, FilteredLookupsWithAnyArgumentsAnswer) {
   const float values[] = {0.0f, 0.5f, -7.25f, 1e30f, -1e30f, kNaN, kInf, -kInf};
   for (int code : {kBitmapFilterPyramidal, kBitmapFilterSummedArea, kBitmapFilterNone}) {
     bitmap->SetFilter(code);
+    alphaRows->SetFilter(code);
     for (float a : values) {
       for (float b : values) {
         const AColor c = color.SampleFiltered(sc, a, b, a, b);
@@ -183,6 +196,7 @@ TEST_F(FieldSamplersTest, FilteredLookupsWithAnyArgumentsAnswer) {
     }
   }
   bitmap->SetFilter(kBitmapFilterPyramidal);
+  alphaRows->SetFilter(kBitmapFilterPyramidal);
 }
 
 TEST_F(FieldSamplersTest, FilteredMonoUsesTheFilteredPixel) {
@@ -191,8 +205,10 @@ TEST_F(FieldSamplersTest, FilteredMonoUsesTheFilteredPixel) {
   const AColor c = color.SampleFiltered(sc, 0.3f, 0.6f, 0.0f, 0.0f);
   EXPECT_EQ(color.SampleMonoFiltered(sc, 0.3f, 0.6f, 0.0f, 0.0f), (c.r + c.g + c.b) * 0.33333334f);
   const int row = static_cast<int>(std::lround(c.g / kScale));
+  alphaRows->SetFilter(kBitmapFilterNone);
   EXPECT_EQ(alpha.SampleMonoFiltered(sc, 0.3f, 0.6f, 0.0f, 0.0f), (65535 - row) * kScale);
   bitmap->SetFilter(kBitmapFilterPyramidal);
+  alphaRows->SetFilter(kBitmapFilterPyramidal);
 }
 
 TEST(FieldSamplerPixelsTest, WhitePixelAndIntensityAlpha) {
@@ -200,7 +216,7 @@ TEST(FieldSamplerPixelsTest, WhitePixelAndIntensityAlpha) {
   const std::string file = testing_support::WriteImage(
       dir.Path() / "two.tif", {2, 2, 4, 16}, [](int x, int) {
         return x == 0 ? testing_support::ChannelValues{65535, 65535, 65535, 65535}
-                      : testing_support::ChannelValues{65535, 0, 0, 0};
+                      : testing_support::ChannelValues{65535, 0, 0, 65535};
       });
   BitmapPtr bitmap = LoadBitmap(file);
   ASSERT_NE(bitmap, nullptr);
