@@ -38,13 +38,18 @@ BmmError HostBitmap::ReadFrame(int32_t frame) {
 }
 
 BMMRES HostBitmap::GoTo(BitmapInfo* info) {
-  BmmError error = info != nullptr ? ReadFrame(info->currentFrame)
-                                   : BmmError{kBmmBadFrame, "no frame given"};
-  if (info == nullptr) {
+  BmmError error;
+  if (info != nullptr) {
+    error = ReadFrame(info->currentFrame);
+  } else {
     MarkStale();
     storage.Clear();
+    error = {kBmmBadFrame, frames->Path().string() + ": no frame given"};
   }
-  if (error.Failed()) HostManager().Report(error);
+  if (!error.Failed()) return kBmmOk;
+  // Whatever made the file unreadable, for the caller it is this frame that cannot be shown.
+  if (error.status != kBmmNoMemory) error.status = kBmmBadFrame;
+  HostManager().Report(error);
   return error.status;
 }
 

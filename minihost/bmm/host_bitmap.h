@@ -24,8 +24,9 @@ class HostBitmap final : public Bitmap {
   uint16_t Height() const override { return storage.Height(); }
   BitmapStorage* Storage() override { return &storage; }
   // Reads the frame again even when it is the one shown, since the pixels may have been
-  // changed. A frame outside the sequence or one that cannot be read answers a non-zero status
-  // and leaves every pixel 0; the failure is reported to the manager.
+  // changed. A frame outside the sequence or one that cannot be read answers kBmmBadFrame
+  // (kBmmNoMemory when memory ran out) and leaves every pixel 0; the failure is reported to the
+  // manager.
   BMMRES GoTo(BitmapInfo* info) override;
   int PutPixels(int x, int y, int count, const BMM_Color_64* pixels) override;
   // Unknown codes mean no filtering.

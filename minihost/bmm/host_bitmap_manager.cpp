@@ -30,6 +30,7 @@ HostBitmapManager& HostManager() { return theManager; }
 int HostBitmapManager::SetSilentMode(int mode) { return std::exchange(silent, mode); }
 
 void HostBitmapManager::Report(const BmmError& error) {
+  ++failures;
   lastError = error.text;
   if (!Silent()) ShowBitmapError(error.text);
 }

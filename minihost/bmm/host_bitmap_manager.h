@@ -2,6 +2,7 @@
 // the text of the last failure, and shows failures through the error display unless silent.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "host/bitmap.h"
@@ -21,12 +22,16 @@ class HostBitmapManager final : public BitmapManager {
   // Records a failure as the last error and shows it unless the manager is silent.
   void Report(const BmmError& error);
   bool Silent() const { return silent != 0; }
+  // How many failures were reported so far: a renderer compares it around a map's load-files
+  // request, whose answer does not tell whether the map's loads or frame moves failed.
+  uint64_t FailureCount() const { return failures; }
 
  private:
   BmmError LoadInto(BitmapInfo* info, Bitmap** bitmap);
 
   int silent = 0;
   std::string lastError;
+  uint64_t failures = 0;
 };
 
 // The one manager, which TheManager points to.

@@ -4,7 +4,11 @@
 #include <OpenImageIO/imagebufalgo.h>
 #include <OpenImageIO/imageio.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <set>
+#include <string>
 #include <limits>
 
 #include "minihost/bmm/file_checks.h"
@@ -85,12 +89,39 @@ BmmError CheckSize(const fs::path& file, const OIIO::ImageSpec& spec) {
   return BmmError::Ok();
 }
 
-// The status of a file that OpenImageIO could not open: damaged when a reader exists for its
-// extension, unsupported otherwise.
+// Whether OpenImageIO has a reader for the file's extension. Its list reads
+// "format:ext,ext;format:ext,...".
+bool KnownExtension(const fs::path& file) {
+  static const std::set<std::string> known = [] {
+    std::set<std::string> extensions;
+    std::string list = OIIO::get_string_attribute("extension_list");
+    size_t start = 0;
+    while (start < list.size()) {
+      size_t end = std::min(list.find(';', start), list.size());
+      size_t colon = list.find(':', start);
+      size_t at = colon < end ? colon + 1 : end;
+      while (at < end) {
+        size_t comma = std::min(list.find(',', at), end);
+        extensions.insert(list.substr(at, comma - at));
+        at = comma + 1;
+      }
+      start = end + 1;
+    }
+    return extensions;
+  }();
+  std::string extension = file.extension().string();
+  if (!extension.empty()) extension.erase(0, 1);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return known.count(extension) != 0;
+}
+
+// The status of a file that OpenImageIO could not open: damaged when its extension names a
+// format that can be read, unsupported otherwise.
 BmmError OpenFailure(const fs::path& file, const std::string& reason) {
-  auto reader = OIIO::ImageInput::create(file.string(), false);
-  OIIO::geterror();  // clears the global error the probe may leave
-  if (reader) return FileError(kBmmBadFile, file.string(), "damaged or not a valid image: " + reason);
+  if (KnownExtension(file)) {
+    return FileError(kBmmBadFile, file.string(), "damaged or not a valid image: " + reason);
+  }
   return FileError(kBmmUnsupported, file.string(), "not an image format that can be read: " + reason);
 }
 
@@ -156,6 +187,7 @@ BmmError ImageFile::ReadSameSize(int subimage, const OIIO::ImageSpec& spec, Pixe
   bool alphaApart = alpha >= kStorageChannels;
   if (alphaApart) direct = kColourChannels;
   OIIO::stride_t rowStride = kPixelStride * storage->Width();
+  input->geterror();  // drops what earlier reads left, so that only this read's errors count
   if (!input->read_image(subimage, 0, 0, direct, OIIO::TypeDesc::UINT16, storage->Data(),
                          kPixelStride, rowStride)) {
     return Failure(kBmmBadFile, "damaged or truncated: " + OneLine(input->geterror()));
@@ -163,6 +195,11 @@ BmmError ImageFile::ReadSameSize(int subimage, const OIIO::ImageSpec& spec, Pixe
   if (alphaApart && !input->read_image(subimage, 0, alpha, alpha + 1, OIIO::TypeDesc::UINT16,
                                        &storage->Data()->a, kPixelStride, rowStride)) {
     return Failure(kBmmBadFile, "damaged or truncated: " + OneLine(input->geterror()));
+  }
+  // Some readers (TIFF among them) fill what they could not read and answer success, leaving
+  // the error behind: a frame with missing parts is a damaged frame.
+  if (std::string left = input->geterror(); !left.empty()) {
+    return Failure(kBmmBadFile, "damaged or truncated: " + OneLine(left));
   }
   SlotSources sources = SourcesFor(direct, alphaApart ? kAlphaSlot : alpha);
   if (sources == SlotSources{0, 1, 2, kAlphaSlot}) return BmmError::Ok();
