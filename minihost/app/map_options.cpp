@@ -88,8 +88,8 @@ const ChoiceOption kChoiceOptions[] = {
     {"--mono", &kMonoOutputs, &MapOptions::monoOutput},
 };
 
-bool ParseTicksPerFrame(const std::string& option, const std::string& value,
-                        MapOptions& options, std::string* error) {
+bool ParseTicksPerFrame(const std::string& option, const std::string& value, MapOptions& options,
+                        std::string* error) {
   int32_t ticks = 0;
   if (!ParseInt(option, value, ticks, error)) return false;
   if (ticks < kMinimumTicksPerFrame) {
@@ -136,9 +136,9 @@ bool ParseOne(const std::string& option, const std::string& value, MapOptions& o
 }
 
 bool IsMapOption(const std::string& arg) {
-  static const char* const kValueOptions[] = {"--map",  "--scene",           "--plugins",
-                                              "--rate", "--start-frame",     "--map-class",
-                                              "--ticks-per-frame"};
+  static const char* const kValueOptions[] = {
+      "--map",         "--scene",     "--plugins",        "--rate",
+      "--start-frame", "--map-class", "--ticks-per-frame"};
   for (const ChoiceOption& choice : kChoiceOptions) {
     if (arg == choice.name) return true;
   }
@@ -171,8 +171,8 @@ bool ApplyFieldOrder(Texmap& map, int32_t order, std::string* error) {
   scene::LoadStream load(source);
   IOResult result = map.Load(&load);
   if (result != kIoOk) {
-    return Refuse(error, "the map refused the field-order preset (result " +
-                             std::to_string(result) + ")");
+    return Refuse(error,
+                  "the map refused the field-order preset (result " + std::to_string(result) + ")");
   }
   load.RunPostLoadCallbacks();
   return true;
@@ -316,8 +316,7 @@ bool ApplyMapSettings(Texmap& map, const MapOptions& options, std::string* error
   return true;
 }
 
-std::unique_ptr<OpenedMap> OpenMap(const MapOptions& options, std::string* error,
-                                   int* exitStatus) {
+std::unique_ptr<OpenedMap> OpenMap(const MapOptions& options, std::string* error, int* exitStatus) {
   if (options.mapImage.empty() == options.sceneFile.empty()) {
     return Failed(error, exitStatus, kExitUserError, "give --map IMAGE or --scene FILE");
   }

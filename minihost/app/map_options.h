@@ -28,8 +28,8 @@ constexpr int kExitInternalError = 2;
 enum class MapClass { kField, kPlain };
 
 struct MapOptions {
-  std::string mapImage;   // --map IMAGE
-  std::string sceneFile;  // --scene FILE
+  std::string mapImage;                 // --map IMAGE
+  std::string sceneFile;                // --scene FILE
   std::optional<int32_t> fieldOrder;    // --field-order even|odd: 0, 1
   std::optional<int32_t> endCondition;  // --end loop|pingpong|hold: 0, 1, 2
   std::optional<int32_t> startFrame;    // --start-frame N
@@ -78,8 +78,7 @@ bool LoadPluginFolder(const std::string& dir, std::string* error);
 // Loads the plug-ins, sets the frame rate (the option, else the scene's), and makes the map
 // the options name, with the given settings applied (on top of the scene's, for a scene). On
 // failure answers null with *error and *exitStatus (kExitUserError or kExitInternalError).
-std::unique_ptr<OpenedMap> OpenMap(const MapOptions& options, std::string* error,
-                                   int* exitStatus);
+std::unique_ptr<OpenedMap> OpenMap(const MapOptions& options, std::string* error, int* exitStatus);
 
 // Applies the settings given in options to a map: through the settings interface, and the
 // field order as a preset handed to the map's Load. Answers false with *error when the map

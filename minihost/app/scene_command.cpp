@@ -72,7 +72,9 @@ int RunSceneDump(const Args& args) {
   if (args.size() != 1) return Refuse("dump", "takes one scene file");
   const std::string& path = args[0];
   scene::FileSource source(path);
-  if (!source.IsOpen()) return Refuse("dump", "cannot open " + path);
+  if (!source.IsOpen()) {
+    return Refuse("dump", "cannot open " + path + ": no readable file of that name");
+  }
   std::string error;
   if (!scene::CheckSceneHeader(source, &error)) return Refuse("dump", path + ": " + error);
   scene::LoadStream stream(source, scene::kSceneHeaderSize);

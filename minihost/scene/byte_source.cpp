@@ -1,6 +1,8 @@
 #include "minihost/scene/byte_source.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace minihost::scene {
 
@@ -10,7 +12,11 @@ bool MemorySource::ReadAt(uint64_t offset, void* data, uint64_t count) {
   return true;
 }
 
-FileSource::FileSource(const std::string& path) : file(std::fopen(path.c_str(), "rb")) {
+FileSource::FileSource(const std::string& path) {
+  // A folder opens as a file on some systems; it holds no bytes to read.
+  std::error_code failure;
+  if (!std::filesystem::is_regular_file(path, failure)) return;
+  file.reset(std::fopen(path.c_str(), "rb"));
   if (!file) return;
   long end = -1;
   if (std::fseek(file.get(), 0, SEEK_END) == 0) end = std::ftell(file.get());

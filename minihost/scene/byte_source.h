@@ -31,7 +31,7 @@ class MemorySource final : public ByteSource {
 class FileSource final : public ByteSource {
  public:
   explicit FileSource(const std::string& path);
-  // False when the file could not be opened or its size not found.
+  // False when path names no regular file, or it could not be opened or its size not found.
   bool IsOpen() const { return file != nullptr; }
   uint64_t Size() const override { return size; }
   bool ReadAt(uint64_t offset, void* data, uint64_t count) override;

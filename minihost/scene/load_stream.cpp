@@ -23,8 +23,8 @@ IOResult LoadStream::OpenChunk() {
   Chunk& parent = Current();
   if (!parent.container) {
     if (parent.end == PayloadStart(parent)) return kIoEnd;
-    return Damage(parent.start, "chunk " + std::to_string(parent.id) +
-                                    " holds data, not child chunks");
+    return Damage(parent.start,
+                  "chunk " + std::to_string(parent.id) + " holds data, not child chunks");
   }
   uint64_t at = parent.cursor;
   if (at == parent.end) return kIoEnd;
@@ -34,7 +34,8 @@ IOResult LoadStream::OpenChunk() {
                           std::to_string(kChunkHeaderSize) + " bytes are there");
   }
   unsigned char header[kChunkHeaderSize];
-  if (!source.ReadAt(at, header, sizeof header)) return Damage(at, "the chunk header cannot be read");
+  if (!source.ReadAt(at, header, sizeof header))
+    return Damage(at, "the chunk header cannot be read");
   uint16_t id;
   uint32_t field;
   std::memcpy(&id, header, sizeof id);
@@ -42,8 +43,7 @@ IOResult LoadStream::OpenChunk() {
   uint32_t size = field & ~kContainerBit;
   if (size < kChunkHeaderSize) {
     return Damage(at, "chunk " + std::to_string(id) + " states size " + std::to_string(size) +
-                          ", less than its " + std::to_string(kChunkHeaderSize) +
-                          "-byte header");
+                          ", less than its " + std::to_string(kChunkHeaderSize) + "-byte header");
   }
   if (size > left) {
     const char* where = open.empty() ? "the file" : "its parent chunk";
@@ -69,8 +69,8 @@ IOResult LoadStream::Read(void* bytes, uint32_t count, uint32_t* read) {
   Chunk& chunk = open.back();
   uint64_t available = std::min<uint64_t>(count, chunk.end - chunk.cursor);
   if (available > 0 && !source.ReadAt(chunk.cursor, bytes, available)) {
-    return Damage(chunk.cursor, "the data of chunk " + std::to_string(chunk.id) +
-                                    " cannot be read");
+    return Damage(chunk.cursor,
+                  "the data of chunk " + std::to_string(chunk.id) + " cannot be read");
   }
   chunk.cursor += available;
   if (read) *read = static_cast<uint32_t>(available);
@@ -86,8 +86,8 @@ IOResult LoadStream::ReadCStringChunk(char** text) {
     return Damage(begin, "the string of chunk " + std::to_string(chunk.id) + " cannot be read");
   }
   if (payload.empty() || payload.back() != '\0') {
-    return Damage(chunk.start, "string chunk " + std::to_string(chunk.id) +
-                                   " lacks its terminating 0");
+    return Damage(chunk.start,
+                  "string chunk " + std::to_string(chunk.id) + " lacks its terminating 0");
   }
   payload.pop_back();
   chunk.text = std::move(payload);

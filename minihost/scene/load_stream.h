@@ -51,8 +51,8 @@ class LoadStream final : public ILoad {
  private:
   struct Chunk {
     uint16_t id = 0;
-    uint64_t start = 0;   // the header's offset
-    uint64_t end = 0;     // one past the payload
+    uint64_t start = 0;  // the header's offset
+    uint64_t end = 0;    // one past the payload
     bool container = true;
     uint64_t cursor = 0;  // the next child's offset, or the next byte to read
     std::string text;     // the payload read as a string, kept until the chunk is closed

@@ -55,8 +55,7 @@ std::string ObjectName(int32_t index, ReferenceTarget* object) {
   return "object " + std::to_string(index) + " (class " + ClassIdText(object->ClassID()) + ")";
 }
 
-bool SaveObject(SaveStream& stream, const ObjectTable& table, int32_t index,
-                std::string* error) {
+bool SaveObject(SaveStream& stream, const ObjectTable& table, int32_t index, std::string* error) {
   ReferenceTarget* object = table.Objects()[static_cast<size_t>(index)];
   Class_ID classId = object->ClassID();
   uint32_t identity[] = {classId.PartA(), classId.PartB(), object->SuperClassID()};
@@ -72,8 +71,8 @@ bool SaveObject(SaveStream& stream, const ObjectTable& table, int32_t index,
   WriteIndexChunk(stream, kReferencesChunk, references);
   stream.EndChunk();
   if (saved != kIoOk) {
-    if (error) *error = ObjectName(index, object) + ": its Save failed with result " +
-                        std::to_string(saved);
+    if (error)
+      *error = ObjectName(index, object) + ": its Save failed with result " + std::to_string(saved);
     return false;
   }
   return true;
@@ -134,10 +133,14 @@ bool SaveScene(const std::string& path, const std::vector<ReferenceTarget*>& roo
 
 bool CheckSceneHeader(ByteSource& source, std::string* error) {
   unsigned char header[kSceneHeaderSize];
+  if (source.Size() < kSceneHeaderSize) {
+    if (error)
+      *error = "byte 0: not a scene file: " + std::to_string(source.Size()) +
+               " bytes, shorter than the " + std::to_string(kSceneHeaderSize) + "-byte header";
+    return false;
+  }
   if (!source.ReadAt(0, header, sizeof header)) {
-    if (error) *error = "byte 0: not a scene file: " + std::to_string(source.Size()) +
-                        " bytes, shorter than the " + std::to_string(kSceneHeaderSize) +
-                        "-byte header";
+    if (error) *error = "byte 0: the scene header cannot be read";
     return false;
   }
   if (std::memcmp(header, kSceneMagic, sizeof kSceneMagic) != 0) {
@@ -147,8 +150,9 @@ bool CheckSceneHeader(ByteSource& source, std::string* error) {
   uint32_t version;
   std::memcpy(&version, header + sizeof kSceneMagic, sizeof version);
   if (version != kSceneVersion) {
-    if (error) *error = "byte " + std::to_string(sizeof kSceneMagic) +
-                        ": unsupported scene format version " + std::to_string(version);
+    if (error)
+      *error = "byte " + std::to_string(sizeof kSceneMagic) +
+               ": unsupported scene format version " + std::to_string(version);
     return false;
   }
   return true;
@@ -163,7 +167,7 @@ bool LoadSceneFrom(ByteSource& source, LoadedScene& scene, std::string* error) {
 bool LoadScene(const std::string& path, LoadedScene& scene, std::string* error) {
   FileSource source(path);
   if (!source.IsOpen()) {
-    if (error) *error = "cannot open " + path + ": " + std::strerror(errno);
+    if (error) *error = "cannot open " + path + ": no readable file of that name";
     return false;
   }
   return LoadSceneFrom(source, scene, error);

@@ -62,8 +62,9 @@ bool SceneLoader::ReadTopLevel() {
   }
   if (!Opened(opened, "the file")) return false;
   // The roots come last in every file written; without them the file was cut short.
-  if (!hasRoots) return Fail(stream.CurChunkOffset() + stream.CurChunkSize(),
-                             "the file ends without its roots chunk (cut short?)");
+  if (!hasRoots)
+    return Fail(stream.CurChunkOffset() + stream.CurChunkSize(),
+                "the file ends without its roots chunk (cut short?)");
   return true;
 }
 
@@ -118,8 +119,8 @@ bool SceneLoader::ReadClass(ObjectRecord& record, size_t index) {
   if (record.hasClass) return FailObject(index, "holds two class chunks");
   uint32_t identity[3];
   if (ReadExact(stream, identity, sizeof identity) != kIoOk) {
-    return Fail(stream.CurChunkOffset(), "the class chunk of " + ObjectText(index) +
-                                             " is shorter than 12 bytes");
+    return Fail(stream.CurChunkOffset(),
+                "the class chunk of " + ObjectText(index) + " is shorter than 12 bytes");
   }
   record.hasClass = true;
   record.classId = Class_ID(identity[0], identity[1]);
@@ -164,8 +165,7 @@ bool SceneLoader::ReadIndexList(std::vector<int32_t>& indices, const char* what)
   if (ReadValue(stream, count) != kIoOk) {
     return Fail(at, std::string("the ") + what + " list is shorter than its count");
   }
-  if (count < 0 ||
-      static_cast<uint64_t>(count) * sizeof(int32_t) + sizeof(int32_t) != payload) {
+  if (count < 0 || static_cast<uint64_t>(count) * sizeof(int32_t) + sizeof(int32_t) != payload) {
     return Fail(at, std::string("the ") + what + " list states " + std::to_string(count) +
                         " entries in " + std::to_string(payload) + " bytes");
   }
@@ -211,10 +211,9 @@ void SceneLoader::RestoreReferences() {
   for (ObjectRecord& record : records) {
     for (size_t r = 0; r < record.references.size(); ++r) {
       int32_t target = record.references[r];
-      record.object->SetReference(static_cast<int>(r),
-                                  target == kNoObject
-                                      ? nullptr
-                                      : records[static_cast<size_t>(target)].object);
+      record.object->SetReference(
+          static_cast<int>(r),
+          target == kNoObject ? nullptr : records[static_cast<size_t>(target)].object);
     }
   }
 }
@@ -261,8 +260,8 @@ std::string SceneLoader::ObjectText(size_t index) const {
   const ObjectRecord& record = records[index];
   std::string text = "object " + std::to_string(index);
   if (record.hasClass) {
-    text += " (class " + ClassIdText(record.classId) + ", super class " +
-            Hex(record.superClassId) + ")";
+    text += " (class " + ClassIdText(record.classId) + ", super class " + Hex(record.superClassId) +
+            ")";
   }
   return text + " at byte " + std::to_string(record.offset);
 }

@@ -1,11 +1,12 @@
 // Scenes of the older layout: no chunk 20513, three references while the scene loads, and the
 // image named by chunk 20484, applied by the fix-up after everything else.
+#include "storage/legacy_name_fixup.h"
+
 #include <gtest/gtest.h>
 
 #include "host/uvgen.h"
 #include "minihost/core/reference_account.h"
 #include "storage/chunk_ids.h"
-#include "storage/legacy_name_fixup.h"
 #include "tests/storage/storage_fixtures.h"
 #include "tests/support/chunk_round_trip.h"
 

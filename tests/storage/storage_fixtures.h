@@ -62,8 +62,8 @@ inline Settings SettingsOf(VideoFieldMap& t) {
 
 inline std::ostream& operator<<(std::ostream& out, const Settings& s) {
   return out << "{filter " << s.filterMode << ", alpha " << s.alphaSource << ", start "
-             << s.startTime << ", rate " << s.playbackRate << ", mono " << s.monoOutput
-             << ", end " << s.endCondition << ", field order " << s.fieldOrder << "/"
+             << s.startTime << ", rate " << s.playbackRate << ", mono " << s.monoOutput << ", end "
+             << s.endCondition << ", field order " << s.fieldOrder << "/"
              << s.colorSamplerFieldOrder << "/" << s.alphaSamplerFieldOrder << ", name '"
              << s.mapName << "', image '" << s.imageName << "'}";
 }

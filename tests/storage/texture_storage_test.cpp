@@ -58,39 +58,42 @@ TEST_P(TextureSaveConditions, ChunkAppearsExactlyWhenItsConditionHolds) {
 const Ids kAlways{16384, 20482, 20483, 20496, 20513};
 
 const ConditionCase kConditionCases[] = {
-        {"RateOfExactlyOne", [](VideoFieldMap& t) { t.SetPlaybackRate(1.0f); },
-                      kAlways},
-        {"RateTwo", [](VideoFieldMap& t) { t.SetPlaybackRate(2.0f); },
-                      {16384, 20482, 20483, 20498, 20496, 20513}},
-        {"RateJustBelowOne",
-                      [](VideoFieldMap& t) { t.SetPlaybackRate(0.99999994f); },
-                      {16384, 20482, 20483, 20498, 20496, 20513}},
-        {"NegativeStartTime", [](VideoFieldMap& t) { t.SetStartTime(-160); },
-                      {16384, 20482, 20483, 20497, 20496, 20513}},
-        {"StartTimeZero", [](VideoFieldMap& t) { t.SetStartTime(0); }, kAlways},
-        {"MonoAlpha", [](VideoFieldMap& t) { t.SetMonoOutput(1); },
-                      {16384, 20482, 20483, 20499, 20496, 20513}},
-        {"EndHold", [](VideoFieldMap& t) { t.SetEndCondition(kEndHold); },
-                      {16384, 20482, 20483, 20500, 20496, 20513}},
-        {"EndLoop", [](VideoFieldMap& t) { t.SetEndCondition(kEndLoop); },
-                      kAlways},
-        {"FieldOrderOdd", [](VideoFieldMap& t) { t.SetFieldOrder(kFieldOrderOdd); },
-                      {16384, 20482, 20483, 20501, 20496, 20513}},
-        {"FilterAndAlphaAreAlwaysWritten",
-                      [](VideoFieldMap& t) {
-                        t.SetFilterMode(kFilterNone);
-                        t.SetAlphaSource(kAlphaSourceNone);
-                      },
-                      kAlways},
-        {"EveryConditionalChunk",
-                      [](VideoFieldMap& t) {
-                        t.SetStartTime(480);
-                        t.SetPlaybackRate(0.5f);
-                        t.SetMonoOutput(1);
-                        t.SetEndCondition(kEndPingPong);
-                        t.SetFieldOrder(kFieldOrderOdd);
-                      },
-                      {16384, 20482, 20483, 20497, 20498, 20499, 20500, 20501, 20496, 20513}}};
+    {"RateOfExactlyOne", [](VideoFieldMap& t) { t.SetPlaybackRate(1.0f); }, kAlways},
+    {"RateTwo",
+     [](VideoFieldMap& t) { t.SetPlaybackRate(2.0f); },
+     {16384, 20482, 20483, 20498, 20496, 20513}},
+    {"RateJustBelowOne",
+     [](VideoFieldMap& t) { t.SetPlaybackRate(0.99999994f); },
+     {16384, 20482, 20483, 20498, 20496, 20513}},
+    {"NegativeStartTime",
+     [](VideoFieldMap& t) { t.SetStartTime(-160); },
+     {16384, 20482, 20483, 20497, 20496, 20513}},
+    {"StartTimeZero", [](VideoFieldMap& t) { t.SetStartTime(0); }, kAlways},
+    {"MonoAlpha",
+     [](VideoFieldMap& t) { t.SetMonoOutput(1); },
+     {16384, 20482, 20483, 20499, 20496, 20513}},
+    {"EndHold",
+     [](VideoFieldMap& t) { t.SetEndCondition(kEndHold); },
+     {16384, 20482, 20483, 20500, 20496, 20513}},
+    {"EndLoop", [](VideoFieldMap& t) { t.SetEndCondition(kEndLoop); }, kAlways},
+    {"FieldOrderOdd",
+     [](VideoFieldMap& t) { t.SetFieldOrder(kFieldOrderOdd); },
+     {16384, 20482, 20483, 20501, 20496, 20513}},
+    {"FilterAndAlphaAreAlwaysWritten",
+     [](VideoFieldMap& t) {
+       t.SetFilterMode(kFilterNone);
+       t.SetAlphaSource(kAlphaSourceNone);
+     },
+     kAlways},
+    {"EveryConditionalChunk",
+     [](VideoFieldMap& t) {
+       t.SetStartTime(480);
+       t.SetPlaybackRate(0.5f);
+       t.SetMonoOutput(1);
+       t.SetEndCondition(kEndPingPong);
+       t.SetFieldOrder(kFieldOrderOdd);
+     },
+     {16384, 20482, 20483, 20497, 20498, 20499, 20500, 20501, 20496, 20513}}};
 
 template <typename Case>
 std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
@@ -199,7 +202,8 @@ TEST(TextureLoad, CurrentLayoutChunkEndsTheThreeReferenceWindowAtOnce) {
 
 TEST(TextureLoad, MonoChunkCountsByItsPresenceAlone) {
   TexturePtr loaded = NewTexture();
-  Bytes bytes = ChunkWriter().RawChunk(kMonoOutputChunk, {0, 0, 0, 0, 0}).EmptyChunk(20513).Finish();
+  Bytes bytes =
+      ChunkWriter().RawChunk(kMonoOutputChunk, {0, 0, 0, 0, 0}).EmptyChunk(20513).Finish();
   EXPECT_EQ(LoadChunks(*loaded, bytes), kIoOk);
   EXPECT_EQ(loaded->GetMonoOutput(0), 1);
 }
@@ -222,7 +226,8 @@ class StoredAlphaSource : public ::testing::TestWithParam<AlphaCase> {};
 
 TEST_P(StoredAlphaSource, OnlyValuesOutsideZeroToThreeAreRepaired) {
   TexturePtr loaded = NewTexture();
-  Bytes bytes = ChunkWriter().IntChunk(kAlphaSourceChunk, GetParam().stored).EmptyChunk(20513).Finish();
+  Bytes bytes =
+      ChunkWriter().IntChunk(kAlphaSourceChunk, GetParam().stored).EmptyChunk(20513).Finish();
   EXPECT_EQ(LoadChunks(*loaded, bytes), kIoOk);
   EXPECT_EQ(loaded->GetAlphaSource(), GetParam().loaded);
 }
@@ -238,7 +243,8 @@ TEST(TextureLoad, UnknownChunksAreSkippedWhereverTheyStand) {
   auto build = [&](int unknownAt) {
     ChunkWriter w;
     auto maybeUnknown = [&](int place) {
-      if (place == unknownAt) w.IntChunk(kUnknown, 2).BeginContainer(kUnknown + 1).IntChunk(kFilterModeChunk, 1).End();
+      if (place == unknownAt)
+        w.IntChunk(kUnknown, 2).BeginContainer(kUnknown + 1).IntChunk(kFilterModeChunk, 1).End();
     };
     maybeUnknown(0);
     w.BeginContainer(kMtlBaseChunk).End();
@@ -290,7 +296,8 @@ TEST(TextureLoad, FailingImageDescriptionLoadEndsTheLoadAtOnce) {
   Bytes bytes = ChunkWriter().IntChunk(kAlphaSourceChunk, 7).Finish();
   Bytes damaged = DamagedImageDescription();
   bytes.insert(bytes.end(), damaged.begin(), damaged.end());
-  Bytes after = ChunkWriter().IntChunk(kFilterModeChunk, 2).EmptyChunk(kCurrentLayoutChunk).Finish();
+  Bytes after =
+      ChunkWriter().IntChunk(kFilterModeChunk, 2).EmptyChunk(kCurrentLayoutChunk).Finish();
   bytes.insert(bytes.end(), after.begin(), after.end());
 
   ChunkLoad load(bytes);
@@ -351,34 +358,29 @@ TEST_P(ShortValueChunk, LeavesTheFieldAsItWas) {
     SCOPED_TRACE(payload.size());
     TexturePtr loaded = NewTexture();
     GetParam().set(*loaded);
-    Bytes bytes = ChunkWriter().RawChunk(GetParam().id, payload).EmptyChunk(kCurrentLayoutChunk).Finish();
+    Bytes bytes =
+        ChunkWriter().RawChunk(GetParam().id, payload).EmptyChunk(kCurrentLayoutChunk).Finish();
     EXPECT_EQ(LoadChunks(*loaded, bytes), kIoOk);
     EXPECT_TRUE(GetParam().unchanged(*loaded));
   }
 }
 
 const ShortChunkCase kShortChunkCases[] = {
-        {"FilterMode", kFilterModeChunk,
-                       [](VideoFieldMap& t) { t.SetFilterMode(2); },
-                       [](VideoFieldMap& t) { return t.GetFilterMode() == 2; }},
-        {"AlphaSource", kAlphaSourceChunk,
-                       [](VideoFieldMap& t) { t.SetAlphaSource(3); },
-                       [](VideoFieldMap& t) { return t.GetAlphaSource() == 3; }},
-        {"StartTime", kStartTimeChunk,
-                       [](VideoFieldMap& t) { t.SetStartTime(-7); },
-                       [](VideoFieldMap& t) { return t.GetStartTime() == -7; }},
-        {"PlaybackRate", kPlaybackRateChunk,
-                       [](VideoFieldMap& t) { t.SetPlaybackRate(2.0f); },
-                       [](VideoFieldMap& t) { return t.GetPlaybackRate() == 2.0f; }},
-        {"EndCondition", kEndConditionChunk,
-                       [](VideoFieldMap& t) { t.SetEndCondition(2); },
-                       [](VideoFieldMap& t) { return t.GetEndCondition() == 2; }},
-        {"FieldOrder", kFieldOrderChunk,
-                       [](VideoFieldMap& t) { t.SetFieldOrder(1); },
-                       [](VideoFieldMap& t) {
-                         return t.GetFieldOrder() == 1 && t.ColorSampler().FieldOrder() == 1 &&
-                                t.AlphaSampler().FieldOrder() == 1;
-                       }}};
+    {"FilterMode", kFilterModeChunk, [](VideoFieldMap& t) { t.SetFilterMode(2); },
+     [](VideoFieldMap& t) { return t.GetFilterMode() == 2; }},
+    {"AlphaSource", kAlphaSourceChunk, [](VideoFieldMap& t) { t.SetAlphaSource(3); },
+     [](VideoFieldMap& t) { return t.GetAlphaSource() == 3; }},
+    {"StartTime", kStartTimeChunk, [](VideoFieldMap& t) { t.SetStartTime(-7); },
+     [](VideoFieldMap& t) { return t.GetStartTime() == -7; }},
+    {"PlaybackRate", kPlaybackRateChunk, [](VideoFieldMap& t) { t.SetPlaybackRate(2.0f); },
+     [](VideoFieldMap& t) { return t.GetPlaybackRate() == 2.0f; }},
+    {"EndCondition", kEndConditionChunk, [](VideoFieldMap& t) { t.SetEndCondition(2); },
+     [](VideoFieldMap& t) { return t.GetEndCondition() == 2; }},
+    {"FieldOrder", kFieldOrderChunk, [](VideoFieldMap& t) { t.SetFieldOrder(1); },
+     [](VideoFieldMap& t) {
+       return t.GetFieldOrder() == 1 && t.ColorSampler().FieldOrder() == 1 &&
+              t.AlphaSampler().FieldOrder() == 1;
+     }}};
 
 INSTANTIATE_TEST_SUITE_P(Table, ShortValueChunk, ::testing::ValuesIn(kShortChunkCases),
                          CaseName<ShortChunkCase>);

@@ -61,7 +61,8 @@ Bytes ChunkPayload(const Bytes& bytes, uint16_t id, uint64_t begin) {
     if (walk.stream.CurChunkID() == id) {
       uint64_t start = walk.stream.CurChunkOffset() + 6;
       uint64_t end = walk.stream.CurChunkOffset() + walk.stream.CurChunkSize();
-      return Bytes(bytes.begin() + static_cast<long>(start), bytes.begin() + static_cast<long>(end));
+      return Bytes(bytes.begin() + static_cast<long>(start),
+                   bytes.begin() + static_cast<long>(end));
     }
     walk.stream.CloseChunk();
   }

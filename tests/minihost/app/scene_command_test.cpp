@@ -17,7 +17,8 @@ using testing_support::RunMinihost;
 class SceneCommand : public ::testing::Test {
  protected:
   SceneCommand()
-      : image(testing_support::WriteSolidImage(dir.Path() / "a.png", {4, 4, 3, 8}, {10, 20, 30, 0})),
+      : image(
+            testing_support::WriteSolidImage(dir.Path() / "a.png", {4, 4, 3, 8}, {10, 20, 30, 0})),
         scene(dir.File("s.kscn")) {}
 
   // The lines of the first object's data chunk (the texture's own chunks, one level down).
@@ -39,8 +40,8 @@ class SceneCommand : public ::testing::Test {
 };
 
 TEST_F(SceneCommand, NewSceneShowsRateAndFieldOrderChunksInTheirPlaces) {
-  auto made = RunMinihost({"scene", "new", "--map", image, "--field-order", "odd", "--rate", "2",
-                           "--out", scene});
+  auto made = RunMinihost(
+      {"scene", "new", "--map", image, "--field-order", "odd", "--rate", "2", "--out", scene});
   ASSERT_EQ(made.exitStatus, 0) << made.err;
   auto dump = RunMinihost({"scene", "dump", scene});
   ASSERT_EQ(dump.exitStatus, 0) << dump.err;
@@ -62,9 +63,9 @@ TEST_F(SceneCommand, NewSceneShowsRateAndFieldOrderChunksInTheirPlaces) {
 }
 
 TEST_F(SceneCommand, SettingsGivenOnTheCommandLineReachTheirChunks) {
-  auto made = RunMinihost({"scene", "new", "--map", image, "--field-order", "even", "--end",
-                           "hold", "--mono", "alpha", "--start-frame", "-2",
-                           "--ticks-per-frame", "100", "--out", scene});
+  auto made = RunMinihost({"scene", "new", "--map", image, "--field-order", "even", "--end", "hold",
+                           "--mono", "alpha", "--start-frame", "-2", "--ticks-per-frame", "100",
+                           "--out", scene});
   ASSERT_EQ(made.exitStatus, 0) << made.err;
   auto dump = RunMinihost({"scene", "dump", scene});
   ASSERT_EQ(dump.exitStatus, 0) << dump.err;

@@ -59,9 +59,9 @@ TEST(MtlBaseStorage, UnknownChunksAreSkippedAndMissingOnesLeaveTheValue) {
 }
 
 TEST(MtlBaseStorage, DamageIsAnswered) {
-  for (Bytes bytes : {ChunkWriter().RawChunk(0x1000, {'n'}).Finish(),      // no terminating 0
-                      ChunkWriter().RawChunk(0x1001, {1, 2}).Finish(),      // short identifier
-                      Bytes{0x00, 0x10, 0x40, 0, 0, 0}}) {                  // size past the end
+  for (Bytes bytes : {ChunkWriter().RawChunk(0x1000, {'n'}).Finish(),   // no terminating 0
+                      ChunkWriter().RawChunk(0x1001, {1, 2}).Finish(),  // short identifier
+                      Bytes{0x00, 0x10, 0x40, 0, 0, 0}}) {              // size past the end
     BareMap loaded;
     loaded.SetIdentifier(5);
     EXPECT_EQ(testing_support::LoadChunks(loaded, bytes), kIoError);

@@ -9,8 +9,8 @@
 
 #include "minihost/scene/byte_source.h"
 #include "tests/support/chunk_round_trip.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/image_files.h"
+#include "tests/support/temp_dir.h"
 
 namespace minihost::scene {
 namespace {
@@ -173,15 +173,16 @@ TEST_P(LoadStreamDamage, IsReportedWithItsOffset) {
 }
 
 const DamageCase kDamageCases[] = {
-        {"SizePastTheFile", {1, 0, 7, 0, 0, 0}, 0, "past the end of the file"},
-        {"SizePastItsParent",
-                   // container of size 6 + 7 holding a chunk that states 8
-                   {1, 0, 13, 0, 0, 0x80, 2, 0, 8, 0, 0, 0, 'a', 'b'},
-                   6, "past the end of its parent"},
-        {"SizeBelowTheHeader", {1, 0, 5, 0, 0, 0}, 0, "less than its 6-byte header"},
-        {"ZeroSizeContainer", {1, 0, 0, 0, 0, 0x80}, 0, "less than"},
-        {"CutHeader", {1, 0, 6, 0, 0, 0, 2, 0, 6}, 6, "cut off"},
-        {"CutHeaderInsideAContainer", {1, 0, 9, 0, 0, 0x80, 2, 0, 6}, 6, "cut off"}};
+    {"SizePastTheFile", {1, 0, 7, 0, 0, 0}, 0, "past the end of the file"},
+    {"SizePastItsParent",
+     // container of size 6 + 7 holding a chunk that states 8
+     {1, 0, 13, 0, 0, 0x80, 2, 0, 8, 0, 0, 0, 'a', 'b'},
+     6,
+     "past the end of its parent"},
+    {"SizeBelowTheHeader", {1, 0, 5, 0, 0, 0}, 0, "less than its 6-byte header"},
+    {"ZeroSizeContainer", {1, 0, 0, 0, 0, 0x80}, 0, "less than"},
+    {"CutHeader", {1, 0, 6, 0, 0, 0, 2, 0, 6}, 6, "cut off"},
+    {"CutHeaderInsideAContainer", {1, 0, 9, 0, 0, 0x80, 2, 0, 6}, 6, "cut off"}};
 
 std::string DamageName(const ::testing::TestParamInfo<DamageCase>& param) {
   return param.param.name;
@@ -216,6 +217,7 @@ TEST(LoadStream, FileSourceReadsTheSameChunks) {
   EXPECT_EQ(stream.Read(buffer, 4, &read), kIoOk);
   EXPECT_EQ(std::string(buffer, 4), "abcd");
   EXPECT_FALSE(FileSource(dir.File("absent.bin")).IsOpen());
+  EXPECT_FALSE(FileSource(dir.Path().string()).IsOpen());  // a folder holds no bytes
 }
 
 // Records its runs into a shared log and counts its own deletion.
@@ -242,7 +244,8 @@ TEST(LoadStream, CallbacksRunOnceInRegistrationOrder) {
   {
     MemorySource source(Bytes{});
     LoadStream stream(source);
-    for (int tag : {3, 1, 2}) stream.RegisterPostLoadCallback(new LoggingCallback(tag, &runs, &deleted));
+    for (int tag : {3, 1, 2})
+      stream.RegisterPostLoadCallback(new LoggingCallback(tag, &runs, &deleted));
     stream.RunPostLoadCallbacks();
     EXPECT_EQ(runs, (std::vector<int>{3, 1, 2}));
     EXPECT_EQ(deleted, 3);

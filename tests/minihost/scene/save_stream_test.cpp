@@ -29,8 +29,7 @@ void WriteSample(SaveStream& stream) {
 }
 
 const Bytes kSample = {0x02, 0x01, 20, 0, 0, 0x80,  // container: 6 + 8 + 6
-                       0x04, 0x03, 8,  0, 0, 0,     'a', 'b',
-                       0x06, 0x05, 6,  0, 0, 0};
+                       0x04, 0x03, 8,  0, 0, 0,    'a', 'b', 0x06, 0x05, 6, 0, 0, 0};
 
 TEST(SaveStream, NestedChunksGetTheirSizesAndTheContainerBit) {
   MemorySink sink;

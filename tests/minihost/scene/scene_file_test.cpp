@@ -69,10 +69,41 @@ TEST_F(SceneFile, RoundTripKeepsEverySettingAndTheFrameRate) {
     // The host's account now matches what the texture answers.
     EXPECT_EQ(minihost::ReferencesOf(map),
               (std::vector<ReferenceTarget*>{map->GetReference(0), map->GetReference(1)}));
-    EXPECT_EQ(minihost::DependentsOf(map->GetReference(0)),
-              (std::vector<ReferenceMaker*>{map}));
+    EXPECT_EQ(minihost::DependentsOf(map->GetReference(0)), (std::vector<ReferenceMaker*>{map}));
   }
   EXPECT_EQ(LiveObjectCount(), before);
+}
+
+TEST_F(SceneFile, GeneratorAndOutputStageSettingsRoundTrip) {
+  minihost::UVGenSettings generator;
+  generator.uOffset = 0.25f;
+  generator.vTiling = 3.0f;
+  generator.wAngle = 0.5f;
+  minihost::TextureOutputSettings output;
+  output.rgbLevel = 2.0f;
+  output.invert = true;
+  Bytes bytes;
+  {
+    SceneRoots roots;
+    BitmapTextureInterface* map = AddFieldMap(roots);
+    auto* uvgen = dynamic_cast<minihost::DefaultUVGen*>(map->GetGenerator());
+    auto* stage = dynamic_cast<minihost::DefaultTextureOutput*>(map->GetOutputStage());
+    ASSERT_NE(uvgen, nullptr);
+    ASSERT_NE(stage, nullptr);
+    generator.blur = uvgen->Settings().blur;  // the texture's own setting, kept as it is
+    uvgen->SetSettings(generator);
+    stage->SetSettings(output);
+    bytes = SaveToBytes(roots.All());
+  }
+  LoadAttempt attempt = LoadFromBytes(bytes);
+  ASSERT_TRUE(attempt.loaded) << attempt.error;
+  auto* map = dynamic_cast<BitmapTextureInterface*>(attempt.scene.roots->Root(0));
+  auto* uvgen = dynamic_cast<minihost::DefaultUVGen*>(map->GetGenerator());
+  auto* stage = dynamic_cast<minihost::DefaultTextureOutput*>(map->GetOutputStage());
+  ASSERT_NE(uvgen, nullptr);
+  ASSERT_NE(stage, nullptr);
+  EXPECT_EQ(uvgen->Settings(), generator);
+  EXPECT_EQ(stage->Settings(), output);
 }
 
 TEST_F(SceneFile, SavedFileHoldsSettingsObjectsAndRootsInOrder) {
@@ -145,8 +176,11 @@ Bytes OlderLayoutScene() {
   auto object = [](ChunkWriter& w, Class_ID id, SClass_ID super, std::vector<int32_t> refs,
                    bool textureData) {
     w.BeginContainer(kObjectChunk);
-    w.Begin(kClassChunk).Int(static_cast<int32_t>(id.PartA())).Int(static_cast<int32_t>(id.PartB()))
-        .Int(static_cast<int32_t>(super)).End();
+    w.Begin(kClassChunk)
+        .Int(static_cast<int32_t>(id.PartA()))
+        .Int(static_cast<int32_t>(id.PartB()))
+        .Int(static_cast<int32_t>(super))
+        .End();
     w.BeginContainer(kObjectDataChunk);
     if (textureData) w.BeginContainer(0x4000).End();
     w.End();
@@ -194,7 +228,8 @@ TEST_F(SceneFile, EveryTruncationFailsCleanly) {
   Bytes bytes = SmallScene();
   for (size_t size = 0; size < bytes.size(); ++size) {
     SCOPED_TRACE(size);
-    std::string error = ExpectFailure(Bytes(bytes.begin(), bytes.begin() + static_cast<long>(size)));
+    std::string error =
+        ExpectFailure(Bytes(bytes.begin(), bytes.begin() + static_cast<long>(size)));
     EXPECT_NE(error.find("byte "), std::string::npos) << error;
   }
 }
@@ -219,7 +254,8 @@ TEST_F(SceneFile, ChunkRunningPastItsParentNamesTheObjectAndTheOffset) {
   PutU32(bytes, static_cast<uint64_t>(filter) + 2, 0x400);
   std::string error = ExpectFailure(bytes);
   EXPECT_NE(error.find("object 0 (class 0x185E5729:0x1E7550F8"), std::string::npos) << error;
-  EXPECT_NE(error.find("byte " + std::to_string(filter) + ": chunk 20482 of size 1024 runs past "
+  EXPECT_NE(error.find("byte " + std::to_string(filter) +
+                       ": chunk 20482 of size 1024 runs past "
                        "the end of its parent"),
             std::string::npos)
       << error;
