@@ -11,5 +11,9 @@ function(add_host_plugin name)
     LIBRARY_OUTPUT_DIRECTORY ${KESTRUM_PLUGIN_DIR}
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_link_libraries(${name} PRIVATE minihost kestrum_warnings kestrum_sanitizers)
-  target_link_options(${name} PRIVATE -Wl,-z,defs)
+  # clang links the sanitizer runtimes into programs only, so a sanitized module has undefined
+  # runtime symbols by design; the normal build keeps the check.
+  if(NOT (KESTRUM_SANITIZE OR KESTRUM_FUZZ))
+    target_link_options(${name} PRIVATE -Wl,-z,defs)
+  endif()
 endfunction()
