@@ -12,6 +12,11 @@ PixelStorage::PixelStorage(int w, int h)
 
 int PixelStorage::GetPixels(int x, int y, int count, BMM_Color_64* out) const {
   if (!SpanInside(x, y, count)) return 0;
+  // A lookup reads one pixel; a call into memcpy for 8 bytes costs more than the read itself.
+  if (count == 1) {
+    *out = Row(y)[x];
+    return 1;
+  }
   if (count > 0) std::memcpy(out, Row(y) + x, static_cast<size_t>(count) * sizeof(BMM_Color_64));
   return 1;
 }
