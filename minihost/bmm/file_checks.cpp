@@ -5,9 +5,9 @@
 
 namespace minihost::bmm {
 
-BmmError CheckReadableFile(const std::filesystem::path& file, int64_t* size) {
+BmmError CheckReadableFile(const std::filesystem::path& file, FileStamp* stamp) {
   namespace fs = std::filesystem;
-  *size = 0;
+  *stamp = {};
   if (file.empty()) return {kBmmNoFile, "no file name given"};
   std::error_code error;
   fs::file_status status = fs::status(file, error);
@@ -17,8 +17,10 @@ BmmError CheckReadableFile(const std::filesystem::path& file, int64_t* size) {
   if (status.type() != fs::file_type::regular) return FileError(kBmmUnreadable, file.string(), "is not a regular file");
   uintmax_t bytes = fs::file_size(file, error);
   if (error) return FileError(kBmmUnreadable, file.string(), error.message());
+  fs::file_time_type modified = fs::last_write_time(file, error);
+  if (error) return FileError(kBmmUnreadable, file.string(), error.message());
   if (!std::ifstream(file, std::ios::binary)) return FileError(kBmmUnreadable, file.string(), "cannot be opened for reading");
-  *size = static_cast<int64_t>(bytes);
+  *stamp = {static_cast<int64_t>(bytes), modified};
   return BmmError::Ok();
 }
 

@@ -9,8 +9,15 @@
 
 namespace minihost::bmm {
 
+// What tells one state of a file from another: its size and its modification time.
+struct FileStamp {
+  int64_t size = 0;
+  std::filesystem::file_time_type modified{};
+  bool operator==(const FileStamp&) const = default;
+};
+
 // Succeeds when file names an existing regular file that can be opened for reading, and then
-// answers its size in bytes in *size.
-BmmError CheckReadableFile(const std::filesystem::path& file, int64_t* size);
+// answers its stamp.
+BmmError CheckReadableFile(const std::filesystem::path& file, FileStamp* stamp);
 
 }  // namespace minihost::bmm

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "minihost/bmm/decoded_frame_cache.h"
 #include "minihost/bmm/file_checks.h"
 #include "minihost/bmm/image_list.h"
 
@@ -16,8 +17,8 @@ BmmError CheckListedFiles(const fs::path& listFile, const ImageList& list) {
   std::set<fs::path> checked;
   for (const ImageListEntry& entry : list.entries) {
     if (!checked.insert(entry.file).second) continue;
-    int64_t size = 0;
-    BmmError error = CheckReadableFile(entry.file, &size);
+    FileStamp stamp;
+    BmmError error = CheckReadableFile(entry.file, &stamp);
     if (error.Failed()) {
       return FileError(kBmmBadFile, listFile.string(),
                        "line " + std::to_string(entry.line) + " names a file that cannot be read: " +
@@ -85,11 +86,22 @@ BmmError FrameSequence::ReadFrame(int32_t frame, PixelStorage* storage) {
                               std::to_string(frameCount) + " frames"};
   }
   const Run& run = RunOf(frame);
+  int64_t subimage = run.movie ? frame - run.first : 0;
+  FileStamp stamp;
+  if (BmmError error = CheckReadableFile(run.file, &stamp); error.Failed()) return error;
+  FrameKey key{run.file.string(), subimage, width, height};
+  if (FrameCache().Fetch(key, stamp, storage)) return BmmError::Ok();
+  BmmError error = Decode(run, subimage, storage);
+  if (!error.Failed()) FrameCache().Store(key, stamp, *storage);
+  return error;
+}
+
+BmmError FrameSequence::Decode(const Run& run, int64_t subimage, PixelStorage* storage) {
   if (run.movie) {
     if (!openMovie || openMovie->Path() != run.file) {
       if (BmmError error = ImageFile::Open(run.file, &openMovie); error.Failed()) return error;
     }
-    return openMovie->ReadFrame(frame - run.first, storage);
+    return openMovie->ReadFrame(subimage, storage);
   }
   std::unique_ptr<ImageFile> image;
   if (BmmError error = ImageFile::Open(run.file, &image); error.Failed()) return error;

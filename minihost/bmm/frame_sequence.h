@@ -28,8 +28,9 @@ class FrameSequence {
   // The file the sequence was opened from: the image, the movie or the list.
   const std::filesystem::path& Path() const { return path; }
 
-  // Reads frame into storage, which must have the sequence's size. Images are opened afresh
-  // for each read, so a file that has gone or changed since the load is noticed; a movie stays
+  // Reads frame into storage, which must have the sequence's size. Each read checks the
+  // frame's file first, so a file that has gone or changed since the load is noticed; a frame
+  // decoded before comes from the decoded-frame cache while its file is unchanged. A movie stays
   // open between reads so that stepping through it decodes each frame once.
   BmmError ReadFrame(int32_t frame, PixelStorage* storage);
 
@@ -46,6 +47,7 @@ class FrameSequence {
   BmmError OpenList(const std::filesystem::path& file);
   void TakeHeader(const ImageFile& first);
   const Run& RunOf(int32_t frame) const;
+  BmmError Decode(const Run& run, int64_t subimage, PixelStorage* storage);
 
   std::filesystem::path path;
   std::vector<Run> runs;

@@ -138,9 +138,9 @@ BmmError ImageFile::Failure(BMMRES status, const std::string& reason) const {
 
 BmmError ImageFile::Open(const fs::path& file, std::unique_ptr<ImageFile>* opened) {
   opened->reset();
-  int64_t size = 0;
-  if (BmmError error = CheckReadableFile(file, &size); error.Failed()) return error;
-  if (size == 0) return FileError(kBmmBadFile, file.string(), "empty file");
+  FileStamp stamp;
+  if (BmmError error = CheckReadableFile(file, &stamp); error.Failed()) return error;
+  if (stamp.size == 0) return FileError(kBmmBadFile, file.string(), "empty file");
   std::unique_ptr<OIIO::ImageInput> input;
   try {
     // Colours come as the file stores them: formats with unassociated alpha are not

@@ -98,9 +98,9 @@ bool IsImageListName(const fs::path& name) {
 
 BmmError ReadImageList(const fs::path& listFile, ImageList* list) {
   *list = ImageList{};
-  int64_t size = 0;
-  if (BmmError error = CheckReadableFile(listFile, &size); error.Failed()) return error;
-  if (size > kMaxImageListBytes) {
+  FileStamp stamp;
+  if (BmmError error = CheckReadableFile(listFile, &stamp); error.Failed()) return error;
+  if (stamp.size > kMaxImageListBytes) {
     return FileError(kBmmTooLarge, listFile.string(),
                      "image list larger than " + std::to_string(kMaxImageListBytes) + " bytes");
   }

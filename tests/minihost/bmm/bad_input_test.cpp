@@ -204,8 +204,8 @@ TEST(AbsurdSizeTest, IsRefusedBeforeAnyPixelMemory) {
   EXPECT_LT(PeakResidentKilobytes() - before, kMaxGrowthKilobytes);
 }
 
-// A frame of a list that has gone or is damaged since the load: the move fails, every pixel is
-// 0 so nothing of the frame before survives, and the next good frame reads normally.
+// A frame of a list that has gone or is damaged since it was last shown: the move fails, every
+// pixel is 0 so nothing of the frame before survives, and the next good frame reads normally.
 TEST(UnreadableFrameTest, AnswersNonZeroAndLeavesEveryPixelZero) {
   struct Case {
     const char* name;
@@ -230,6 +230,7 @@ TEST(UnreadableFrameTest, AnswersNonZeroAndLeavesEveryPixelZero) {
     std::string list = testing_support::WriteTextLines(dir.Path() / "l.ifl", {"a.png", "b.png 2"});
     Loaded loaded = Load(list);
     ASSERT_NE(loaded.bitmap, nullptr) << TheManager->LastError();
+    ASSERT_EQ(GoTo(loaded, 1), kBmmOk);  // shown once already: decoded and kept
     c.spoil(dir.Path() / "b.png");
     ShownErrors errors;
     TheManager->SetSilentMode(1);

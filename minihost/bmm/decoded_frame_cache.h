@@ -1,0 +1,70 @@
+// Frames already decoded, kept so that showing a frame again (a loop, a ping pong, a second
+// texture on the same file) costs a copy instead of a decode. Process-wide, least recently used
+// first out, within a budget of bytes. An entry counts only while its file still has the size
+// and modification time it had when decoded; a file that changed or went is decoded (or fails)
+// afresh. A file rewritten with exactly the same size within the file system's time resolution
+// is not noticed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "host/bitmap.h"
+#include "minihost/bmm/file_checks.h"
+#include "minihost/bmm/pixel_storage.h"
+
+namespace minihost::bmm {
+
+// Which frame: the file, its subimage and the size it was decoded (resized) to.
+struct FrameKey {
+  std::string file;
+  int64_t subimage = 0;
+  int width = 0;
+  int height = 0;
+  auto Tied() const { return std::tie(file, subimage, width, height); }
+  bool operator<(const FrameKey& other) const { return Tied() < other.Tied(); }
+};
+
+class DecodedFrameCache {
+ public:
+  // The default budget: 256 MiB, about fifteen 1920 x 1080 frames.
+  static constexpr size_t kDefaultBudgetBytes = size_t{256} << 20;
+
+  // Copies the frame into storage (which has the key's size) when it is held for a file that
+  // still has stamp; answers whether it did.
+  bool Fetch(const FrameKey& key, const FileStamp& stamp, PixelStorage* storage);
+  // Keeps a copy of storage's pixels, dropping the least recently used frames to make room.
+  // Frames larger than half the budget are not kept.
+  void Store(const FrameKey& key, const FileStamp& stamp, const PixelStorage& storage);
+
+  // Sets the budget, dropping frames beyond it; 0 keeps nothing. Answers the budget before.
+  size_t SetBudget(size_t bytes);
+  size_t HeldBytes() const { return heldBytes; }
+  size_t HeldFrames() const { return entries.size(); }
+
+ private:
+  struct Entry {
+    FrameKey key;
+    FileStamp stamp;
+    std::vector<BMM_Color_64> pixels;
+  };
+  using Order = std::list<Entry>;
+
+  void Drop(Order::iterator entry);
+  void ShrinkTo(size_t bytes);
+
+  size_t budget = kDefaultBudgetBytes;
+  size_t heldBytes = 0;
+  Order order;  // most recently used first
+  std::map<FrameKey, Order::iterator> entries;
+};
+
+// The process-wide cache.
+DecodedFrameCache& FrameCache();
+
+}  // namespace minihost::bmm

@@ -1,0 +1,103 @@
+// The decoded-frame cache: frames come back while their files are unchanged, in least recently
+// used order out, within the budget; a changed or vanished file is never served from it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "minihost/bmm/decoded_frame_cache.h"
+#include "tests/minihost/bmm/bmm_fixtures.h"
+
+namespace bmm_tests {
+namespace {
+
+using minihost::bmm::DecodedFrameCache;
+using minihost::bmm::FileStamp;
+using minihost::bmm::FrameKey;
+using minihost::bmm::PixelStorage;
+using testing_support::TempDir;
+
+constexpr int kSide = 4;
+constexpr size_t kFrameBytes = kSide * kSide * sizeof(BMM_Color_64);
+
+PixelStorage Filled(uint16_t value) {
+  PixelStorage storage(kSide, kSide);
+  for (size_t i = 0; i < storage.PixelCount(); ++i) storage.Data()[i] = {value, value, value, value};
+  return storage;
+}
+
+FrameKey Key(const std::string& file, int64_t subimage = 0) { return {file, subimage, kSide, kSide}; }
+
+uint16_t Fetched(DecodedFrameCache& cache, const FrameKey& key, const FileStamp& stamp) {
+  PixelStorage out(kSide, kSide);
+  if (!cache.Fetch(key, stamp, &out)) return 0;
+  return out.Data()[kSide * kSide - 1].r;
+}
+
+TEST(DecodedFrameCacheTest, AnswersFramesOnlyForTheSameFileState) {
+  DecodedFrameCache cache;
+  const FileStamp stamp{100, {}};
+  cache.Store(Key("a"), stamp, Filled(7));
+  cache.Store(Key("a", 1), stamp, Filled(8));
+  EXPECT_EQ(Fetched(cache, Key("a"), stamp), 7);
+  EXPECT_EQ(Fetched(cache, Key("a", 1), stamp), 8);
+  EXPECT_EQ(Fetched(cache, Key("b"), stamp), 0);
+  EXPECT_EQ(Fetched(cache, {"a", 0, kSide, kSide + 1}, stamp), 0);  // another size
+  // A changed file: the entry is dropped, not served.
+  EXPECT_EQ(Fetched(cache, Key("a"), {101, {}}), 0);
+  EXPECT_EQ(Fetched(cache, Key("a"), stamp), 0);
+  FileStamp touched{100, FileStamp{}.modified + std::chrono::seconds(1)};
+  EXPECT_EQ(Fetched(cache, Key("a", 1), touched), 0);
+  EXPECT_EQ(cache.HeldFrames(), 0u);
+  EXPECT_EQ(cache.HeldBytes(), 0u);
+}
+
+TEST(DecodedFrameCacheTest, DropsTheLeastRecentlyUsedBeyondTheBudget) {
+  DecodedFrameCache cache;
+  cache.SetBudget(3 * kFrameBytes);
+  const FileStamp stamp{1, {}};
+  cache.Store(Key("a"), stamp, Filled(1));
+  cache.Store(Key("b"), stamp, Filled(2));
+  cache.Store(Key("c"), stamp, Filled(3));
+  EXPECT_EQ(Fetched(cache, Key("a"), stamp), 1);  // a is now the most recent
+  cache.Store(Key("d"), stamp, Filled(4));         // drops b
+  EXPECT_EQ(cache.HeldFrames(), 3u);
+  EXPECT_EQ(cache.HeldBytes(), 3 * kFrameBytes);
+  EXPECT_EQ(Fetched(cache, Key("b"), stamp), 0);
+  EXPECT_EQ(Fetched(cache, Key("a"), stamp), 1);
+  EXPECT_EQ(Fetched(cache, Key("c"), stamp), 3);
+  EXPECT_EQ(Fetched(cache, Key("d"), stamp), 4);
+  // Storing a frame again replaces it.
+  cache.Store(Key("c"), stamp, Filled(9));
+  EXPECT_EQ(Fetched(cache, Key("c"), stamp), 9);
+  EXPECT_EQ(cache.HeldFrames(), 3u);
+  // A smaller budget drops the oldest; a frame over half the budget is not kept.
+  EXPECT_EQ(cache.SetBudget(kFrameBytes), 3 * kFrameBytes);
+  EXPECT_EQ(cache.HeldFrames(), 1u);
+  EXPECT_EQ(Fetched(cache, Key("c"), stamp), 9);
+  cache.Store(Key("e"), stamp, Filled(5));
+  EXPECT_EQ(Fetched(cache, Key("e"), stamp), 0);
+  cache.SetBudget(0);
+  EXPECT_EQ(cache.HeldFrames(), 0u);
+}
+
+// Through the manager: a file rewritten after its frame was kept shows its new pixels.
+TEST(DecodedFrameCacheTest, AFileRewrittenSinceIsReadAgain) {
+  TempDir dir;
+  auto write = [&](uint16_t red) {
+    return testing_support::WriteSolidImage(dir.Path() / "a.png", {3, 3, 3, 8}, {red, 0, 0, 0});
+  };
+  std::string file = write(10);
+  Loaded loaded = Load(file);
+  ASSERT_NE(loaded.bitmap, nullptr);
+  auto modified = std::filesystem::last_write_time(file);
+  ASSERT_EQ(GoTo(loaded, 0), kBmmOk);
+  write(20);  // the same size on disk
+  // Writes close together can share a time stamp; a rewrite a second later cannot.
+  std::filesystem::last_write_time(file, modified + std::chrono::seconds(1));
+  ASSERT_EQ(GoTo(loaded, 0), kBmmOk);
+  EXPECT_EQ(PixelAt(*loaded.bitmap, 2, 2).r, testing_support::Widen8(20));
+}
+
+}  // namespace
+}  // namespace bmm_tests
