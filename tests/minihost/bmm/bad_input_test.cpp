@@ -30,7 +30,7 @@ std::vector<uint8_t> FileBytes(const std::string& file) {
 
 std::string Noise(const fs::path& file, int width, int height) {
   return testing_support::WriteImage(file, {width, height, 3, 8}, [](int x, int y) {
-    uint32_t h = static_cast<uint32_t>(x * 73856093) ^ static_cast<uint32_t>(y * 19349663);
+    uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
     return ChannelValues{static_cast<uint16_t>(h & 0xFF), static_cast<uint16_t>((h >> 8) & 0xFF),
                          static_cast<uint16_t>((h >> 16) & 0xFF), 0};
   });

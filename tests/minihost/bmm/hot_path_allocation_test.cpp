@@ -1,0 +1,108 @@
+// The per-sample paths allocate nothing: pixel reads, and filtered lookups, including the
+// rebuild of the filter's tables for a frame of the size they already have. This program
+// replaces the global allocation functions to count the allocations of the test's own thread.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "tests/minihost/bmm/bmm_fixtures.h"
+
+namespace {
+
+struct AllocationLog {
+  bool counting = false;
+  int count = 0;
+};
+thread_local AllocationLog allocationLog;
+
+void* Allocate(std::size_t size) {
+  if (allocationLog.counting) ++allocationLog.count;
+  return std::malloc(size != 0 ? size : 1);
+}
+
+// Counts the allocations made while it lives.
+class AllocationCounter {
+ public:
+  AllocationCounter() {
+    allocationLog.count = 0;
+    allocationLog.counting = true;
+  }
+  ~AllocationCounter() { allocationLog.counting = false; }
+  int Count() const { return allocationLog.count; }
+};
+
+}  // namespace
+
+// The replacements pair malloc with free; GCC, seeing both inlined into the standard
+// allocators, takes them for a mismatched pair.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t size) {
+  void* p = Allocate(size);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+void* operator new[](std::size_t size) {
+  void* p = Allocate(size);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace bmm_tests {
+namespace {
+
+using testing_support::ChannelValues;
+using testing_support::TempDir;
+
+TEST(HotPathAllocationTest, PixelReadsAndLookupsAllocateNothing) {
+  constexpr int kW = 37;
+  constexpr int kH = 23;
+  TempDir dir;
+  std::string file = testing_support::WriteImage(dir.Path() / "a.png", {kW, kH, 4, 16}, [](int x, int y) {
+    return ChannelValues{static_cast<uint16_t>(x * 999), static_cast<uint16_t>(y * 777), 5, 6};
+  });
+  Loaded loaded = Load(file);
+  ASSERT_NE(loaded.bitmap, nullptr);
+  Bitmap& bitmap = *loaded.bitmap;
+  std::vector<BMM_Color_64> row(kW);
+  for (int filter : {kBitmapFilterNone, kBitmapFilterPyramidal, kBitmapFilterSummedArea}) {
+    SCOPED_TRACE(filter);
+    bitmap.SetFilter(filter);
+    BMM_Color_64 pixel;
+    bitmap.GetFiltered(0.5f, 0.5f, 0.1f, 0.1f, &pixel);  // the first lookup builds the tables
+    AllocationCounter counter;
+    unsigned sum = 0;
+    for (int i = 0; i < 1000; ++i) {
+      float u = static_cast<float>(i) * 0.0137f;
+      float v = static_cast<float>(i % 97) / 96.0f;
+      bitmap.Storage()->GetPixels(i % kW, i % kH, 1, &pixel);
+      sum += pixel.r;
+      bitmap.GetFiltered(u, v, static_cast<float>(i % 5) * 0.05f, 0.02f, &pixel);
+      sum += pixel.g;
+      if (i % 100 == 0) {
+        // Pixels written since: the next lookup rebuilds into the memory the tables have.
+        bitmap.Storage()->GetPixels(0, i % kH, kW, row.data());
+        row[3].b = static_cast<uint16_t>(i);
+        bitmap.PutPixels(0, i % kH, kW, row.data());
+      }
+    }
+    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_NE(sum, 0u);
+  }
+}
+
+}  // namespace
+}  // namespace bmm_tests
