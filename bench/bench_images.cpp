@@ -36,6 +36,15 @@ std::string StillImage(FrameSize size) {
   return WritePatternImage(file, size, 0);
 }
 
+std::string PatternSequence(FrameSize size, int count) {
+  std::filesystem::path folder =
+      ProgramTempFolder() / ("sequence-" + SizeText(size) + "-" + std::to_string(count));
+  std::filesystem::path list = folder / "frame.ifl";
+  if (std::filesystem::exists(list)) return list.string();
+  std::filesystem::create_directories(folder);
+  return WritePatternSequence(folder, "frame", size, count);
+}
+
 std::string WritePatternSequence(const std::filesystem::path& folder, const std::string& stem,
                                  FrameSize size, int count) {
   std::filesystem::path list = folder / (stem + ".ifl");

@@ -21,4 +21,8 @@ std::string StillImage(FrameSize size);
 std::string WritePatternSequence(const std::filesystem::path& folder, const std::string& stem,
                                  FrameSize size, int count);
 
+// A sequence of count frames at that size in the program's temporary folder, written on first
+// use; answers its image list.
+std::string PatternSequence(FrameSize size, int count);
+
 }  // namespace bench

@@ -61,6 +61,7 @@ void RegisterAll() {
   for (FrameSize size : {kStandardDefinition, kHighDefinition, kUltraHighDefinition}) {
     RegisterCopyBenchmarks(size);
     RegisterSeparateFieldsBenchmark(size);
+    if (size != kUltraHighDefinition) RegisterFrameChangeBenchmarks(size);
   }
   for (FrameSize size : {kStandardDefinition, kHighDefinition}) {
     for (LookupOrder order : {LookupOrder::kScanline, LookupOrder::kRandom}) {
