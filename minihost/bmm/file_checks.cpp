@@ -11,15 +11,22 @@ BmmError CheckReadableFile(const std::filesystem::path& file, FileStamp* stamp) 
   if (file.empty()) return {kBmmNoFile, "no file name given"};
   std::error_code error;
   fs::file_status status = fs::status(file, error);
-  if (status.type() == fs::file_type::not_found) return FileError(kBmmNoFile, file.string(), "file not found");
-  if (error) return FileError(kBmmUnreadable, file.string(), error.message());
-  if (status.type() == fs::file_type::directory) return FileError(kBmmUnreadable, file.string(), "is a folder, not a file");
-  if (status.type() != fs::file_type::regular) return FileError(kBmmUnreadable, file.string(), "is not a regular file");
+  auto fail = [&file](BMMRES code, const std::string& reason) {
+    return FileError(code, file.string(), reason);
+  };
+  if (status.type() == fs::file_type::not_found) return fail(kBmmNoFile, "file not found");
+  if (error) return fail(kBmmUnreadable, error.message());
+  if (status.type() == fs::file_type::directory) {
+    return fail(kBmmUnreadable, "is a folder, not a file");
+  }
+  if (status.type() != fs::file_type::regular) return fail(kBmmUnreadable, "is not a regular file");
   uintmax_t bytes = fs::file_size(file, error);
-  if (error) return FileError(kBmmUnreadable, file.string(), error.message());
+  if (error) return fail(kBmmUnreadable, error.message());
   fs::file_time_type modified = fs::last_write_time(file, error);
-  if (error) return FileError(kBmmUnreadable, file.string(), error.message());
-  if (!std::ifstream(file, std::ios::binary)) return FileError(kBmmUnreadable, file.string(), "cannot be opened for reading");
+  if (error) return fail(kBmmUnreadable, error.message());
+  if (!std::ifstream(file, std::ios::binary)) {
+    return fail(kBmmUnreadable, "cannot be opened for reading");
+  }
   *stamp = {static_cast<int64_t>(bytes), modified};
   return BmmError::Ok();
 }

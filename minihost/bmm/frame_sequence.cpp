@@ -21,8 +21,8 @@ BmmError CheckListedFiles(const fs::path& listFile, const ImageList& list) {
     BmmError error = CheckReadableFile(entry.file, &stamp);
     if (error.Failed()) {
       return FileError(kBmmBadFile, listFile.string(),
-                       "line " + std::to_string(entry.line) + " names a file that cannot be read: " +
-                           error.text);
+                       "line " + std::to_string(entry.line) +
+                           " names a file that cannot be read: " + error.text);
     }
   }
   return BmmError::Ok();
@@ -101,7 +101,9 @@ BmmError FrameSequence::Decode(const Run& run, int64_t subimage, PixelStorage* s
     if (!openMovie || openMovie->Path() != run.file) {
       if (BmmError error = ImageFile::Open(run.file, &openMovie); error.Failed()) return error;
     }
-    return openMovie->ReadFrame(subimage, storage);
+    BmmError error = openMovie->ReadFrame(subimage, storage);
+    if (error.Failed()) openMovie.reset();  // the next read starts from a fresh open
+    return error;
   }
   std::unique_ptr<ImageFile> image;
   if (BmmError error = ImageFile::Open(run.file, &image); error.Failed()) return error;

@@ -30,8 +30,8 @@ BmmError HostBitmap::ReadFrame(int32_t frame) {
   if (error.Failed()) {
     storage.Clear();
     if (frames->FrameCount() > 1) {
-      error.text = "frame " + std::to_string(frame) + " of " + frames->Path().string() + ": " +
-                   error.text;
+      error.text =
+          "frame " + std::to_string(frame) + " of " + frames->Path().string() + ": " + error.text;
     }
   }
   return error;
@@ -59,8 +59,8 @@ int HostBitmap::PutPixels(int x, int y, int count, const BMM_Color_64* pixels) {
 }
 
 int HostBitmap::SetFilter(int code) {
-  filter = code == kBitmapFilterPyramidal || code == kBitmapFilterSummedArea ? code
-                                                                              : kBitmapFilterNone;
+  filter =
+      code == kBitmapFilterPyramidal || code == kBitmapFilterSummedArea ? code : kBitmapFilterNone;
   // Only the structure of the chosen filter is kept.
   if (filter != kBitmapFilterPyramidal) {
     pyramid.Clear();

@@ -4,14 +4,14 @@
 // storage it is read into.
 #pragma once
 
+#include <OpenImageIO/oiioversion.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 
 #include "minihost/bmm/bmm_error.h"
 #include "minihost/bmm/pixel_storage.h"
-
-#include <OpenImageIO/oiioversion.h>
 
 OIIO_NAMESPACE_BEGIN
 class ImageInput;
@@ -49,8 +49,7 @@ class ImageFile {
  private:
   ImageFile(std::filesystem::path file, std::unique_ptr<OIIO::ImageInput> input);
   BmmError ReadHeader();
-  BmmError ReadSameSize(int subimage, const OIIO::ImageSpec& spec,
-                        PixelStorage* storage);
+  BmmError ReadSameSize(int subimage, const OIIO::ImageSpec& spec, PixelStorage* storage);
   BmmError Failure(BMMRES status, const std::string& reason) const;
 
   std::filesystem::path path;

@@ -69,7 +69,8 @@ std::string LineText(int line) { return "line " + std::to_string(line) + " "; }
 
 BmmError CheckEntry(const fs::path& listFile, const ImageListEntry& entry) {
   if (SameFile(entry.file, listFile)) {
-    return FileError(kBmmBadFile, listFile.string(), LineText(entry.line) + "names the list itself");
+    return FileError(kBmmBadFile, listFile.string(),
+                     LineText(entry.line) + "names the list itself");
   }
   if (IsImageListName(entry.file)) {
     return FileError(kBmmUnsupported, listFile.string(),
@@ -77,12 +78,13 @@ BmmError CheckEntry(const fs::path& listFile, const ImageListEntry& entry) {
                          entry.file.string());
   }
   if (entry.repeat < 1) {
-    return FileError(kBmmBadFile, listFile.string(), LineText(entry.line) + "has a repeat count of 0");
+    return FileError(kBmmBadFile, listFile.string(),
+                     LineText(entry.line) + "has a repeat count of 0");
   }
   if (entry.repeat > kMaxSequenceFrames) {
-    return FileError(kBmmTooLarge, listFile.string(),
-                     LineText(entry.line) + "has a repeat count above " +
-                         std::to_string(kMaxSequenceFrames));
+    return FileError(
+        kBmmTooLarge, listFile.string(),
+        LineText(entry.line) + "has a repeat count above " + std::to_string(kMaxSequenceFrames));
   }
   return BmmError::Ok();
 }
@@ -123,7 +125,9 @@ BmmError ReadImageList(const fs::path& listFile, ImageList* list) {
     list->entries.push_back(std::move(entry));
   }
   if (in.bad()) return FileError(kBmmUnreadable, listFile.string(), "read error");
-  if (list->entries.empty()) return FileError(kBmmBadFile, listFile.string(), "image list names no image");
+  if (list->entries.empty()) {
+    return FileError(kBmmBadFile, listFile.string(), "image list names no image");
+  }
   return BmmError::Ok();
 }
 

@@ -100,8 +100,8 @@ void SummedAreaTable::Build(const PixelStorage& pixels) {
       const Sums32& lower = At(x, k * blockRows);
       const Sums32& upper = At(x, (k - 1) * blockRows);
       Sums64 sum = BlockAt(x, k - 1);
-      sum += {uint32_t(lower.r - upper.r), uint32_t(lower.g - upper.g),
-              uint32_t(lower.b - upper.b), uint32_t(lower.a - upper.a)};
+      sum += {uint32_t(lower.r - upper.r), uint32_t(lower.g - upper.g), uint32_t(lower.b - upper.b),
+              uint32_t(lower.a - upper.a)};
       blocks[static_cast<size_t>(k) * stride + x] = sum;
     }
   }

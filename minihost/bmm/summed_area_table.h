@@ -36,7 +36,10 @@ class SummedAreaTable {
   struct Sums64 {
     uint64_t r, g, b, a;
     Sums64& operator+=(const Sums64& o) {
-      r += o.r; g += o.g; b += o.b; a += o.a;
+      r += o.r;
+      g += o.g;
+      b += o.b;
+      a += o.a;
       return *this;
     }
   };

@@ -49,8 +49,10 @@ OIIO::ImageSpec MakeSpec(const ImageShape& shape) {
 std::string Quoted(const fs::path& path) {
   std::string text = "'";
   for (char c : path.string()) {
-    if (c == '\'') text += "'\\''";
-    else text += c;
+    if (c == '\'')
+      text += "'\\''";
+    else
+      text += c;
   }
   return text + "'";
 }
@@ -67,7 +69,8 @@ uint32_t Crc32(const std::vector<uint8_t>& bytes, size_t begin) {
 }
 
 void PutBigEndian32(std::vector<uint8_t>* bytes, uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) bytes->push_back(static_cast<uint8_t>(value >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    bytes->push_back(static_cast<uint8_t>(value >> shift));
 }
 
 void PutPngChunk(std::vector<uint8_t>* bytes, const char* type, const std::vector<uint8_t>& data) {
@@ -75,7 +78,8 @@ void PutPngChunk(std::vector<uint8_t>* bytes, const char* type, const std::vecto
   size_t typeStart = bytes->size();
   bytes->insert(bytes->end(), type, type + 4);
   bytes->insert(bytes->end(), data.begin(), data.end());
-  std::vector<uint8_t> covered(bytes->begin() + static_cast<std::ptrdiff_t>(typeStart), bytes->end());
+  std::vector<uint8_t> covered(bytes->begin() + static_cast<std::ptrdiff_t>(typeStart),
+                               bytes->end());
   PutBigEndian32(bytes, Crc32(covered, 0));
 }
 
@@ -121,11 +125,10 @@ std::string WriteImage(const fs::path& file, const ImageShape& shape, const Pixe
   if (!out) Fail(file, OIIO::geterror());
   OIIO::ImageSpec spec = MakeSpec(shape);
   if (!out->open(file.string(), spec)) Fail(file, out->geterror());
-  bool written = shape.bits == 16
-                     ? out->write_image(OIIO::TypeDesc::UINT16,
-                                        Interleave<uint16_t>(shape, pixel).data())
-                     : out->write_image(OIIO::TypeDesc::UINT8,
-                                        Interleave<uint8_t>(shape, pixel).data());
+  bool written =
+      shape.bits == 16
+          ? out->write_image(OIIO::TypeDesc::UINT16, Interleave<uint16_t>(shape, pixel).data())
+          : out->write_image(OIIO::TypeDesc::UINT8, Interleave<uint8_t>(shape, pixel).data());
   if (!written) Fail(file, out->geterror());
   if (!out->close()) Fail(file, out->geterror());
   return file.string();
@@ -144,7 +147,8 @@ std::string WriteTextLines(const fs::path& file, const std::vector<std::string>&
 
 std::string WriteBytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
   std::ofstream out(file, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out.flush()) Fail(file, "write failed");
   return file.string();
 }

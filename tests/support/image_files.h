@@ -37,15 +37,19 @@ std::string WriteSolidImage(const std::filesystem::path& file, const ImageShape&
 
 // Writes a text file line by line, each line ended by '\n'. Used for .ifl lists, whose lines are
 // image names relative to the list's folder, optionally followed by a repeat count.
-std::string WriteTextLines(const std::filesystem::path& file, const std::vector<std::string>& lines);
+std::string WriteTextLines(const std::filesystem::path& file,
+                           const std::vector<std::string>& lines);
 
 // Writes raw bytes, for damaged or hand-crafted files.
 std::string WriteBytes(const std::filesystem::path& file, const std::vector<uint8_t>& bytes);
 
 // Files whose headers claim a size but that hold no pixel data: a PNG (signature, a valid
-// header chunk of 8-bit RGB, a data chunk of two bytes, the end chunk) and an uncompressed 24-bit TGA header.
-std::string WriteSizeClaimingPng(const std::filesystem::path& file, uint32_t width, uint32_t height);
-std::string WriteSizeClaimingTga(const std::filesystem::path& file, uint16_t width, uint16_t height);
+// header chunk of 8-bit RGB, a data chunk of two bytes, the end chunk) and an uncompressed 24-bit
+// TGA header.
+std::string WriteSizeClaimingPng(const std::filesystem::path& file, uint32_t width,
+                                 uint32_t height);
+std::string WriteSizeClaimingTga(const std::filesystem::path& file, uint16_t width,
+                                 uint16_t height);
 
 // Makes a lossless 8-bit RGB movie (FFV1 in AVI or another container the extension names) of
 // frameCount frames with the ffmpeg command; the frames are written as PNG files into a folder

@@ -77,25 +77,37 @@ std::vector<BadCase> BadCases() {
       {"GarbageUnknownFormat", [](D d) { return Garbage(d.Path() / "garbage.xyz"); },
        kBmmUnsupported, "not an image format"},
       {"TruncatedPng",
-       [](D d) { return Truncated(d.Path() / "cut.png", Noise(d.Path() / "whole.png", 64, 64), 0.5); },
+       [](D d) {
+         return Truncated(d.Path() / "cut.png", Noise(d.Path() / "whole.png", 64, 64), 0.5);
+       },
        kBmmBadFile, "truncated"},
       {"PngCutInHeader",
-       [](D d) { return Truncated(d.Path() / "cut.png", Noise(d.Path() / "whole.png", 8, 8), 0.1); },
+       [](D d) {
+         return Truncated(d.Path() / "cut.png", Noise(d.Path() / "whole.png", 8, 8), 0.1);
+       },
        kBmmBadFile, "damaged"},
       {"TruncatedTiff",
-       [](D d) { return Truncated(d.Path() / "cut.tif", Noise(d.Path() / "whole.tif", 64, 64), 0.5); },
+       [](D d) {
+         return Truncated(d.Path() / "cut.tif", Noise(d.Path() / "whole.tif", 64, 64), 0.5);
+       },
        kBmmBadFile, "truncated"},
       {"PngClaiming100000Square",
-       [](D d) { return testing_support::WriteSizeClaimingPng(d.Path() / "huge.png", 100000, 100000); },
+       [](D d) {
+         return testing_support::WriteSizeClaimingPng(d.Path() / "huge.png", 100000, 100000);
+       },
        kBmmTooLarge, "100000 x 100000"},
       {"PngTooWide",
        [](D d) { return testing_support::WriteSizeClaimingPng(d.Path() / "wide.png", 20000, 2); },
        kBmmTooLarge, "exceeds the limit"},
       {"PngTooManyPixels",
-       [](D d) { return testing_support::WriteSizeClaimingPng(d.Path() / "many.png", 10000, 10000); },
+       [](D d) {
+         return testing_support::WriteSizeClaimingPng(d.Path() / "many.png", 10000, 10000);
+       },
        kBmmTooLarge, "exceeds the limit"},
       {"TgaClaimingMaximumSize",
-       [](D d) { return testing_support::WriteSizeClaimingTga(d.Path() / "huge.tga", 65535, 65535); },
+       [](D d) {
+         return testing_support::WriteSizeClaimingTga(d.Path() / "huge.tga", 65535, 65535);
+       },
        kBmmTooLarge, "65535 x 65535"},
   };
 }
@@ -134,15 +146,27 @@ std::vector<BadCase> BadListCases() {
   };
   return {
       {"EmptyList", [=](D d) { return list(d, {}); }, kBmmBadFile, "names no image"},
-      {"OnlyCommentsAndBlanks", [=](D d) { return list(d, {"; nothing", "", "   ", ";a.png"}); },
+      {"OnlyCommentsAndBlanks",
+       [=](D d) {
+         return list(d, {"; nothing", "", "   ", ";a.png"});
+       },
        kBmmBadFile, "names no image"},
-      {"NamesItself", [=](D d) { return list(d, {"a.png", "list.ifl"}); }, kBmmBadFile,
-       "line 2 names the list itself"},
+      {"NamesItself",
+       [=](D d) {
+         return list(d, {"a.png", "list.ifl"});
+       },
+       kBmmBadFile, "line 2 names the list itself"},
       {"NamesItselfByAnotherPath", [=](D d) { return list(d, {"./list.ifl 3"}); }, kBmmBadFile,
        "line 1 names the list itself"},
-      {"NamesAnotherList", [=](D d) { return list(d, {"a.png", "other.IFL"}); }, kBmmUnsupported,
-       "line 2 names another image list"},
-      {"NamesAMissingFile", [=](D d) { return list(d, {"a.png", "; x", "gone.png 2"}); },
+      {"NamesAnotherList",
+       [=](D d) {
+         return list(d, {"a.png", "other.IFL"});
+       },
+       kBmmUnsupported, "line 2 names another image list"},
+      {"NamesAMissingFile",
+       [=](D d) {
+         return list(d, {"a.png", "; x", "gone.png 2"});
+       },
        kBmmBadFile, "line 3 names a file that cannot be read"},
       {"RepeatCountZero", [=](D d) { return list(d, {"a.png 0"}); }, kBmmBadFile,
        "repeat count of 0"},
@@ -151,8 +175,10 @@ std::vector<BadCase> BadListCases() {
       {"RepeatCountBeyond32Bits", [=](D d) { return list(d, {"a.png 4294967297"}); }, kBmmTooLarge,
        "repeat count above"},
       {"RepeatCountsSummingBeyondTheLimit",
-       [=](D d) { return list(d, {"a.png 10000000", "a.png 10000000"}); }, kBmmTooLarge,
-       "more than 16777216 frames"},
+       [=](D d) {
+         return list(d, {"a.png 10000000", "a.png 10000000"});
+       },
+       kBmmTooLarge, "more than 16777216 frames"},
       {"FirstImageDamaged",
        [=](D d) {
          Garbage(d.Path() / "bad.png");
@@ -220,7 +246,8 @@ TEST(UnreadableFrameTest, AnswersNonZeroAndLeavesEveryPixelZero) {
          Truncated(f, whole, 0.6);
        }},
       {"Emptied", [](const fs::path& f) { testing_support::WriteBytes(f, {}); }},
-      {"TooLarge", [](const fs::path& f) { testing_support::WriteSizeClaimingPng(f, 30000, 30000); }},
+      {"TooLarge",
+       [](const fs::path& f) { testing_support::WriteSizeClaimingPng(f, 30000, 30000); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,11 +1,12 @@
 // The decoded-frame cache: frames come back while their files are unchanged, in least recently
 // used order out, within the budget; a changed or vanished file is never served from it.
+#include "minihost/bmm/decoded_frame_cache.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 
-#include "minihost/bmm/decoded_frame_cache.h"
 #include "tests/minihost/bmm/bmm_fixtures.h"
 
 namespace bmm_tests {
@@ -22,11 +23,14 @@ constexpr size_t kFrameBytes = kSide * kSide * sizeof(BMM_Color_64);
 
 PixelStorage Filled(uint16_t value) {
   PixelStorage storage(kSide, kSide);
-  for (size_t i = 0; i < storage.PixelCount(); ++i) storage.Data()[i] = {value, value, value, value};
+  for (size_t i = 0; i < storage.PixelCount(); ++i)
+    storage.Data()[i] = {value, value, value, value};
   return storage;
 }
 
-FrameKey Key(const std::string& file, int64_t subimage = 0) { return {file, subimage, kSide, kSide}; }
+FrameKey Key(const std::string& file, int64_t subimage = 0) {
+  return {file, subimage, kSide, kSide};
+}
 
 uint16_t Fetched(DecodedFrameCache& cache, const FrameKey& key, const FileStamp& stamp) {
   PixelStorage out(kSide, kSide);
@@ -60,7 +64,7 @@ TEST(DecodedFrameCacheTest, DropsTheLeastRecentlyUsedBeyondTheBudget) {
   cache.Store(Key("b"), stamp, Filled(2));
   cache.Store(Key("c"), stamp, Filled(3));
   EXPECT_EQ(Fetched(cache, Key("a"), stamp), 1);  // a is now the most recent
-  cache.Store(Key("d"), stamp, Filled(4));         // drops b
+  cache.Store(Key("d"), stamp, Filled(4));        // drops b
   EXPECT_EQ(cache.HeldFrames(), 3u);
   EXPECT_EQ(cache.HeldBytes(), 3 * kFrameBytes);
   EXPECT_EQ(Fetched(cache, Key("b"), stamp), 0);

@@ -24,7 +24,8 @@ constexpr int kFilters[] = {kBitmapFilterNone, kBitmapFilterPyramidal, kBitmapFi
 // A 16-bit RGBA image from a pixel function, loaded.
 Loaded LoadPattern(const TempDir& dir, int width, int height,
                    const testing_support::PixelFunction& pixel) {
-  std::string file = testing_support::WriteImage(dir.Path() / "pattern.png", {width, height, 4, 16}, pixel);
+  std::string file =
+      testing_support::WriteImage(dir.Path() / "pattern.png", {width, height, 4, 16}, pixel);
   Loaded loaded = Load(file);
   EXPECT_NE(loaded.bitmap, nullptr) << TheManager->LastError();
   return loaded;
@@ -53,12 +54,15 @@ TEST(NearestTest, ReadsThePixelUnderTheCoordinates) {
     int x, y;
   };
   const Case cases[] = {
-      {0.0f, 0.0f, 0, 0},      {0.5f / kW, 0.5f / kH, 0, 0}, {0.999f, 0.999f, 7, 3},
-      {3.5f / kW, 2.5f / kH, 3, 2}, {0.125f, 0.25f, 1, 1},   {1.0f, 1.0f, 0, 3},  // u 1 is u 0
-      {1.25f, 0.5f, 2, 2},     {-0.25f, 0.5f, 6, 2},         {-1e-9f, 0.1f, 0, 0},
-      {7.0f + 5.5f / kW, 0.5f, 5, 2}, {0.3f, 1.5f, 2, 3},    {0.3f, -3.0f, 2, 0},
-      {kNaN, kNaN, 0, 0},      {kInf, 0.5f, 0, 2},           {-kInf, kInf, 0, 3},
-      {0.4f, -kInf, 3, 0},     {1e30f, 0.6f, 0, 2},          {-kMax, kMax, 0, 3},
+      {0.0f, 0.0f, 0, 0},     {0.5f / kW, 0.5f / kH, 0, 0},
+      {0.999f, 0.999f, 7, 3}, {3.5f / kW, 2.5f / kH, 3, 2},
+      {0.125f, 0.25f, 1, 1},  {1.0f, 1.0f, 0, 3},  // u 1 is u 0
+      {1.25f, 0.5f, 2, 2},    {-0.25f, 0.5f, 6, 2},
+      {-1e-9f, 0.1f, 0, 0},   {7.0f + 5.5f / kW, 0.5f, 5, 2},
+      {0.3f, 1.5f, 2, 3},     {0.3f, -3.0f, 2, 0},
+      {kNaN, kNaN, 0, 0},     {kInf, 0.5f, 0, 2},
+      {-kInf, kInf, 0, 3},    {0.4f, -kInf, 3, 0},
+      {1e30f, 0.6f, 0, 2},    {-kMax, kMax, 0, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "u " << c.u << " v " << c.v);
@@ -148,7 +152,8 @@ TEST(SummedAreaTest, LargeBoxesOfLargeValuesAreExact) {
                        {0, 256, 0, 300},   {17, 18, 0, kH},   {256, 512, 129, 383},
                        {5, 505, 255, 257}, {1, 511, 128, 256}};
   for (const Box& box : boxes) {
-    SCOPED_TRACE(testing::Message() << box.x0 << ".." << box.x1 << " x " << box.y0 << ".." << box.y1);
+    SCOPED_TRACE(testing::Message()
+                 << box.x0 << ".." << box.x1 << " x " << box.y0 << ".." << box.y1);
     uint64_t sums[4] = {};
     for (int y = box.y0; y < box.y1; ++y) {
       for (int x = box.x0; x < box.x1; ++x) {
@@ -156,7 +161,8 @@ TEST(SummedAreaTest, LargeBoxesOfLargeValuesAreExact) {
         for (int c = 0; c < 4; ++c) sums[c] += p[static_cast<size_t>(c)];
       }
     }
-    uint64_t count = static_cast<uint64_t>(box.x1 - box.x0) * static_cast<uint64_t>(box.y1 - box.y0);
+    uint64_t count =
+        static_cast<uint64_t>(box.x1 - box.x0) * static_cast<uint64_t>(box.y1 - box.y0);
     auto mean = [&](int c) { return static_cast<uint16_t>((sums[c] + count / 2) / count); };
     float u = static_cast<float>(box.x0 + box.x1) / (2.0f * kW);
     float v = static_cast<float>(box.y0 + box.y1) / (2.0f * kH);

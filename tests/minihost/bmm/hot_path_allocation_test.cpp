@@ -71,9 +71,10 @@ TEST(HotPathAllocationTest, PixelReadsAndLookupsAllocateNothing) {
   constexpr int kW = 37;
   constexpr int kH = 23;
   TempDir dir;
-  std::string file = testing_support::WriteImage(dir.Path() / "a.png", {kW, kH, 4, 16}, [](int x, int y) {
-    return ChannelValues{static_cast<uint16_t>(x * 999), static_cast<uint16_t>(y * 777), 5, 6};
-  });
+  std::string file =
+      testing_support::WriteImage(dir.Path() / "a.png", {kW, kH, 4, 16}, [](int x, int y) {
+        return ChannelValues{static_cast<uint16_t>(x * 999), static_cast<uint16_t>(y * 777), 5, 6};
+      });
   Loaded loaded = Load(file);
   ASSERT_NE(loaded.bitmap, nullptr);
   Bitmap& bitmap = *loaded.bitmap;

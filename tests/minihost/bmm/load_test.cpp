@@ -52,9 +52,9 @@ TEST_P(StillImageTest, LoadsEveryPixelAndTheAlphaFlag) {
   const StillCase& c = GetParam();
   TempDir dir;
   ImageShape shape{kWidth, kHeight, c.channels, c.bits};
-  std::string file = testing_support::WriteImage(
-      dir.Path() / (std::string("image.") + c.extension), shape,
-      [&](int x, int y) { return Pattern(x, y, c.bits); });
+  std::string file =
+      testing_support::WriteImage(dir.Path() / (std::string("image.") + c.extension), shape,
+                                  [&](int x, int y) { return Pattern(x, y, c.bits); });
   Loaded loaded = Load(file);
   ASSERT_NE(loaded.bitmap, nullptr) << TheManager->LastError();
   EXPECT_EQ(loaded.status, kBmmOk);
@@ -120,7 +120,8 @@ TEST(LossyImageTest, LoadsNearTheWrittenValues) {
 
 TEST(LoadTest, KeepsFlagsItDoesNotOwnAndClearsAStaleAlphaFlag) {
   TempDir dir;
-  std::string opaque = testing_support::WriteSolidImage(dir.Path() / "rgb.png", {2, 2, 3, 8}, {1, 2, 3, 0});
+  std::string opaque =
+      testing_support::WriteSolidImage(dir.Path() / "rgb.png", {2, 2, 3, 8}, {1, 2, 3, 0});
   BitmapInfo info;
   info.SetName(opaque.c_str());
   info.flags = kBitmapInfoFrameMoved | kBitmapInfoHasAlpha;
@@ -200,7 +201,8 @@ TEST(ImageListTest, ResizesFramesToTheFirstFramesSize) {
   testing_support::WriteSolidImage(dir.Path() / "small.png", {6, 4, 3, 16}, {1000, 2000, 3000, 0});
   testing_support::WriteSolidImage(dir.Path() / "large.png", {15, 11, 4, 16},
                                    {40000, 50000, 60000, 30000});
-  std::string list = testing_support::WriteTextLines(dir.Path() / "l.ifl", {"small.png", "large.png"});
+  std::string list =
+      testing_support::WriteTextLines(dir.Path() / "l.ifl", {"small.png", "large.png"});
   Loaded loaded = Load(list, 1);
   ASSERT_NE(loaded.bitmap, nullptr) << TheManager->LastError();
   EXPECT_EQ(loaded.info.width, 6);
@@ -254,7 +256,8 @@ TEST(FrameRangeTest, LoadBringsTheFrameIntoRangeGoToRefusesIt) {
 // A frame move reads the file again, so pixels changed in memory are replaced.
 TEST(GoToTest, ReadsTheFrameAgainAfterPixelsChanged) {
   TempDir dir;
-  std::string file = testing_support::WriteSolidImage(dir.Path() / "a.png", {3, 2, 3, 8}, {9, 8, 7, 0});
+  std::string file =
+      testing_support::WriteSolidImage(dir.Path() / "a.png", {3, 2, 3, 8}, {9, 8, 7, 0});
   Loaded loaded = Load(file);
   ASSERT_NE(loaded.bitmap, nullptr);
   BMM_Color_64 black[3] = {};

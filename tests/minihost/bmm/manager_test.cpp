@@ -132,8 +132,9 @@ TEST(EnumAuxFilesTest, ListsTheFileOrTheListAndEveryImageItNames) {
       dir.Path() / "l.IFL", {"; frames", "a.png 3", "sub/b.png", "a.png", "missing.png 2"});
   EXPECT_EQ(AuxFiles(image), std::vector<std::string>{image});
   // Each image once, in list order, missing ones too: they are what the list needs.
-  EXPECT_EQ(AuxFiles(list), (std::vector<std::string>{list, dir.File("a.png"), dir.File("sub/b.png"),
-                                                        dir.File("missing.png")}));
+  EXPECT_EQ(AuxFiles(list),
+            (std::vector<std::string>{list, dir.File("a.png"), dir.File("sub/b.png"),
+                                      dir.File("missing.png")}));
   EXPECT_EQ(AuxFiles(""), std::vector<std::string>{});
   // A list that cannot be read names only itself.
   std::string gone = dir.File("gone.ifl");
@@ -148,7 +149,8 @@ TEST(PixelSpanTest, OnlySpansInsideTheImageAreReadOrWritten) {
   constexpr int kW = 5;
   constexpr int kH = 3;
   TempDir dir;
-  std::string file = testing_support::WriteSolidImage(dir.Path() / "a.png", {kW, kH, 4, 16}, {1, 2, 3, 4});
+  std::string file =
+      testing_support::WriteSolidImage(dir.Path() / "a.png", {kW, kH, 4, 16}, {1, 2, 3, 4});
   Loaded loaded = Load(file);
   ASSERT_NE(loaded.bitmap, nullptr);
   struct Case {
@@ -156,9 +158,9 @@ TEST(PixelSpanTest, OnlySpansInsideTheImageAreReadOrWritten) {
     int answer;
   };
   const Case cases[] = {
-      {0, 0, kW, 1},  {4, 2, 1, 1},          {2, 1, 3, 1},       {5, 0, 0, 1},
-      {0, 0, 0, 1},   {0, 0, kW + 1, 0},     {4, 0, 2, 0},       {-1, 0, 1, 0},
-      {0, -1, 1, 0},  {0, kH, 1, 0},         {6, 0, 0, 0},       {0, 0, -1, 0},
+      {0, 0, kW, 1},      {4, 2, 1, 1},       {2, 1, 3, 1},       {5, 0, 0, 1},
+      {0, 0, 0, 1},       {0, 0, kW + 1, 0},  {4, 0, 2, 0},       {-1, 0, 1, 0},
+      {0, -1, 1, 0},      {0, kH, 1, 0},      {6, 0, 0, 0},       {0, 0, -1, 0},
       {1, 0, INT_MAX, 0}, {INT_MAX, 0, 1, 0}, {INT_MIN, 0, 1, 0}, {0, INT_MAX, 1, 0},
   };
   const BMM_Color_64 stored{1, 2, 3, 4};
