@@ -93,7 +93,10 @@ bool ParseOptions(const Args& args, MontageOptions& options) {
 }
 
 bool ReadPicture(const std::string& file, Picture& picture) {
-  auto in = OIIO::ImageInput::open(file);
+  // Colours as the file stores them, not premultiplied by alpha.
+  OIIO::ImageSpec config;
+  config.attribute("oiio:UnassociatedAlpha", 1);
+  auto in = OIIO::ImageInput::open(file, &config);
   if (!in) return Fail(file + ": " + OIIO::geterror());
   const OIIO::ImageSpec& spec = in->spec();
   const int channels = spec.nchannels;

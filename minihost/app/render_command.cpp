@@ -89,14 +89,14 @@ bool ParseOwnOption(const std::string& option, const std::string& value, RenderO
 
 bool ParseOptions(Args args, RenderOptions& options, std::string* error) {
   if (!ParseMapOptions(args, options.map, error)) return false;
-  for (size_t i = 0; i < args.size(); ++i) {
+  // Every option of the command's own takes a value: they come in pairs.
+  for (size_t i = 0; i < args.size(); i += 2) {
     if (i + 1 >= args.size()) {
       *error = args[i].rfind("--", 0) == 0 ? args[i] + " needs a value"
                                             : "unknown argument '" + args[i] + "'";
       return false;
     }
     if (!ParseOwnOption(args[i], args[i + 1], options, error)) return false;
-    ++i;
   }
   if (options.pattern.empty()) {
     *error = "give --out PATTERN, for instance out/f%04d.png";

@@ -67,6 +67,8 @@ bool WriteFrameImage(const std::string& path, const FrameImage& image, OutputDep
   const OIIO::TypeDesc asked = depth == OutputDepth::k8 ? OIIO::TypeDesc::UINT8
                                                         : OIIO::TypeDesc::UINT16;
   OIIO::ImageSpec spec(image.Width(), image.Height(), channels, asked);
+  // Colours are not premultiplied by alpha: the file stores them as they are.
+  spec.attribute("oiio:UnassociatedAlpha", 1);
   if (!out->open(path, spec)) return Fail(path, out->geterror(), error);
   // A writer that cannot store what was asked settles on what it can.
   const OIIO::TypeDesc format = out->spec().format;

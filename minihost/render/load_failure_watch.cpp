@@ -1,13 +1,15 @@
 #include "minihost/render/load_failure_watch.h"
 
-#include "minihost/render/bitmap_failure_log.h"
+#include "minihost/bmm/host_bitmap_manager.h"
 
 namespace minihost {
 
-void LoadFailureWatch::Begin() { failuresAtBegin = BitmapFailureCount(); }
+void LoadFailureWatch::Begin() { failuresAtBegin = bmm::HostManager().FailureCount(); }
 
-bool LoadFailureWatch::Failed() const { return BitmapFailureCount() != failuresAtBegin; }
+bool LoadFailureWatch::Failed() const {
+  return bmm::HostManager().FailureCount() != failuresAtBegin;
+}
 
-std::string LoadFailureWatch::Error() const { return LastBitmapFailure(); }
+std::string LoadFailureWatch::Error() const { return bmm::HostManager().LastError(); }
 
 }  // namespace minihost

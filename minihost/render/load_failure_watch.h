@@ -1,6 +1,6 @@
 // Tells the renderer whether the loads and frame moves a map made for a field failed. A map's
-// load-files request answers 1 whatever happened, so the renderer asks the bitmap manager,
-// which counts every failed load and frame move of the process.
+// load-files request answers 1 whatever happened, so the renderer asks the host's bitmap
+// manager, which counts every failure reported to it (failed loads and frame moves).
 #pragma once
 
 #include <cstdint>

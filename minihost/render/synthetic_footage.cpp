@@ -21,7 +21,8 @@ struct Rgb {
 constexpr Rgb kBackgroundTop{40, 48, 72};
 constexpr Rgb kBackgroundBottom{16, 20, 32};
 constexpr Rgb kGridColor{90, 100, 130};
-constexpr int kGridCells = 12;  // cells across the width
+constexpr int kGridCells = 12;      // cells across the width
+constexpr int kGridLineWidth = 4;   // pixels: a horizontal line has two rows in each field
 
 constexpr Rgb kDiscColor{250, 250, 240};
 constexpr double kDiscRadius = 0.18;  // of the height
@@ -52,7 +53,7 @@ std::vector<uint8_t> FootageFrame(FootageSize size, int frame, int frameCount) {
   const int h = std::max(size.height, 1);
   std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * kChannels);
   const int fieldCount = std::max(frameCount, 1) * kFieldsPerFrame;
-  const double cell = static_cast<double>(w) / kGridCells;
+  const int cell = std::max(w / kGridCells, kGridLineWidth + 1);
   const double radius = kDiscRadius * h;
   const double travelStart = kMargin * w + radius;
   const double travelLength = std::max(w - 2.0 * travelStart, 0.0);
@@ -69,9 +70,7 @@ std::vector<uint8_t> FootageFrame(FootageSize size, int frame, int frameCount) {
     for (int x = 0; x < w; ++x) {
       const double px = x + kPixelCentre;
       Rgb c = background;
-      const double gridX = std::fabs(std::remainder(px, cell));
-      const double gridY = std::fabs(std::remainder(py, cell));
-      if (std::min(gridX, gridY) < kPixelCentre) c = kGridColor;
+      if (x % cell < kGridLineWidth || y % cell < kGridLineWidth) c = kGridColor;
       c = Mix(c, kBarColor, Coverage(barHalf - std::fabs(px - barX)));
       const double distance = std::hypot(px - discX, py - discY);
       c = Mix(c, kDiscColor, Coverage(radius - distance));

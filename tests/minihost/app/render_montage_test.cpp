@@ -26,7 +26,9 @@ struct Picture {
 
 Picture Read(const std::string& file) {
   Picture picture;
-  auto in = OIIO::ImageInput::open(file);
+  OIIO::ImageSpec config;
+  config.attribute("oiio:UnassociatedAlpha", 1);  // channels as stored
+  auto in = OIIO::ImageInput::open(file, &config);
   if (!in) {
     ADD_FAILURE() << OIIO::geterror();
     return picture;

@@ -12,7 +12,7 @@
 #include "minihost/mapping/default_texture_output.h"
 #include "minihost/mapping/default_uvgen.h"
 #include "minihost/plainmap/plain_map_class.h"
-#include "minihost/render/bitmap_failure_log.h"
+#include "minihost/bmm/host_bitmap_manager.h"
 #include "tests/support/chunk_round_trip.h"
 #include "tests/support/image_files.h"
 #include "tests/support/temp_dir.h"
@@ -147,15 +147,16 @@ TEST(PlainBitmapMap, MovesToTheFrameOfEachTime) {
 
 TEST(PlainBitmapMap, AFrameThatCannotBeReadIsReportedAndReadsBlack) {
   TempDir folder;
-  std::string list = WriteGreySequence(folder, 3);
-  std::filesystem::remove(folder.Path() / "grey1.png");
-  MapPtr map = NewMap(list);
+  MapPtr map = NewMap(WriteGreySequence(folder, 3));
   map->SetFilterMode(kPlainFilterNone);
   ASSERT_EQ(map->LoadFrameForTime(0), kBmmOk);
-  const uint64_t failuresBefore = BitmapFailureCount();
+  // A file of the list goes after the load.
+  std::filesystem::remove(folder.Path() / "grey1.png");
+  const uint64_t failuresBefore = bmm::HostManager().FailureCount();
   EXPECT_NE(map->LoadFrameForTime(GetTicksPerFrame()), kBmmOk);
-  EXPECT_EQ(BitmapFailureCount(), failuresBefore + 1);
-  EXPECT_NE(LastBitmapFailure().find("grey1.png"), std::string::npos) << LastBitmapFailure();
+  EXPECT_EQ(bmm::HostManager().FailureCount(), failuresBefore + 1);
+  const std::string error = TheManager->LastError();
+  EXPECT_NE(error.find("grey1.png"), std::string::npos) << error;
   ShadingContext sc = At(0.5f, 0.5f);
   EXPECT_EQ(map->EvaluateColor(sc).g, 0.0f);
   // The next frame reads again.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "minihost/render/bitmap_failure_log.h"
+#include "minihost/bmm/host_bitmap_manager.h"
 
 namespace minihost {
 namespace {
@@ -22,7 +22,11 @@ class RecordingMap final : public Texmap {
   int LoadMapFiles(TimeValue t) override {
     events.push_back("load " + std::to_string(t));
     loadedTime = t;
-    if (t == failAt) RecordBitmapFailure("frame.png: gone");
+    if (t == failAt) {
+      int previous = TheManager->SetSilentMode(1);
+      bmm::HostManager().Report({kBmmBadFrame, "frame.png: gone"});
+      TheManager->SetSilentMode(previous);
+    }
     return 1;
   }
   void Update(TimeValue t, Interval& valid) override {

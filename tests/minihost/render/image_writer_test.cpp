@@ -54,7 +54,9 @@ FrameImage Ramp() {
 }
 
 std::vector<uint16_t> ReadBack(const std::string& file, int* channels, OIIO::TypeDesc* format) {
-  auto in = OIIO::ImageInput::open(file);
+  OIIO::ImageSpec config;
+  config.attribute("oiio:UnassociatedAlpha", 1);  // channels as stored
+  auto in = OIIO::ImageInput::open(file, &config);
   EXPECT_TRUE(in) << OIIO::geterror();
   if (!in) return {};
   *channels = in->spec().nchannels;
@@ -95,8 +97,10 @@ TEST(ImageWriter, EightBitsWhenAskedOrWhenTheFormatHoldsNoMore) {
     const char* name;
     OutputDepth depth;
     int channels;
+    bool lossless;
   };
-  const Case cases[] = {{"ramp8.png", OutputDepth::k8, 4}, {"ramp.bmp", OutputDepth::k16, 3}};
+  const Case cases[] = {{"ramp8.png", OutputDepth::k8, 4, true},
+                        {"ramp.jpg", OutputDepth::k16, 3, false}};
   for (const Case& k : cases) {
     std::string error;
     const std::string file = folder.File(k.name);
@@ -106,6 +110,7 @@ TEST(ImageWriter, EightBitsWhenAskedOrWhenTheFormatHoldsNoMore) {
     std::vector<uint16_t> pixels = ReadBack(file, &channels, &format);
     EXPECT_EQ(format, OIIO::TypeDesc::UINT8) << k.name;
     ASSERT_EQ(channels, k.channels) << k.name;
+    if (!k.lossless) continue;
     // Read back at 16 bits, an 8-bit s is 257 × s.
     for (int x = 0; x < 3; ++x) {
       EXPECT_EQ(pixels[static_cast<size_t>(x) * channels], 257 * ToEightBit(image.At(x, 0).r));

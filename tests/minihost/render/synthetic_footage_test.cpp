@@ -33,12 +33,13 @@ TEST(SyntheticFootage, EachFrameHoldsTwoFieldsRecordedHalfAFrameApart) {
     ASSERT_EQ(frame.size(), static_cast<size_t>(kSize.width) * kSize.height * 3);
     fieldCentres.push_back(DiscCentreOnRow(frame, middle));      // even row: first field
     fieldCentres.push_back(DiscCentreOnRow(frame, middle + 1));  // odd row: second field
-    // Both rows of one field agree.
-    EXPECT_NEAR(DiscCentreOnRow(frame, middle - 2), fieldCentres[2 * n], 0.01);
+    // Rows of one field agree (within the edge's antialiasing), while the fields stand about
+    // five pixels apart.
+    EXPECT_NEAR(DiscCentreOnRow(frame, middle - 2), fieldCentres[2 * n], 1.0);
   }
   // The disc moves the same way at every field: the fields are apart in time.
   for (size_t i = 1; i < fieldCentres.size(); ++i) {
-    EXPECT_GT(fieldCentres[i], fieldCentres[i - 1]) << i;
+    EXPECT_GT(fieldCentres[i], fieldCentres[i - 1] + 3.0) << i;
     EXPECT_NEAR(fieldCentres[i] - fieldCentres[i - 1], fieldCentres[1] - fieldCentres[0], 1.0);
   }
 }
