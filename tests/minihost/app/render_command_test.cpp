@@ -259,6 +259,37 @@ TEST_F(RenderCommand, BadOptionsExitWithOneLine) {
   EXPECT_EQ(Lines(noConversion.err).size(), 1u) << noConversion.err;
 }
 
+TEST(RenderMovie, EveryFrameOfAMovieComesBackExactly) {
+  TempDir folder;
+  constexpr int kMovieFrames = 3;
+  auto pixel = [](int frame, int x, int y) -> testing_support::ChannelValues {
+    return {static_cast<uint16_t>(40 * frame + x), static_cast<uint16_t>(7 * y),
+            static_cast<uint16_t>((x * y) % 256), 0};
+  };
+  const std::string movie =
+      testing_support::WriteMovie(folder.Path() / "clip.avi", 16, 12, kMovieFrames, pixel);
+  ProgramResult run = RunMinihost({"render", "--map", movie, "--filter", "none", "--out",
+                                   folder.File("out/m%04d.png")});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_NE(run.out.find("rendered 3 frames 0-2"), std::string::npos) << run.out;
+  for (int n = 0; n < kMovieFrames; ++n) {
+    Picture rendered = Read(FrameFile(folder.Path() / "out", "m", n));
+    ASSERT_EQ(rendered.width, 16);
+    ASSERT_EQ(rendered.height, 12);
+    int differing = 0;
+    for (int y = 0; y < 12; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        const uint16_t* p = &rendered.pixels[(static_cast<size_t>(y) * 16 + x) * 4];
+        auto expected = pixel(n, x, y);
+        for (int c = 0; c < 3; ++c) {
+          if (p[c] != testing_support::Widen8(expected[c])) ++differing;
+        }
+      }
+    }
+    EXPECT_EQ(differing, 0) << "frame " << n;
+  }
+}
+
 TEST_F(RenderCommand, SizeQuadAndFramesShapeTheOutput) {
   ProgramResult run = Render("shaped", {"--map", list, "--size", "30x20", "--quad",
                                         "10,5,20,15", "--frames", "1-2", "--fields", "none"});
