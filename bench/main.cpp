@@ -1,4 +1,4 @@
-// kestrum-bench: runs every benchmark (at least 5 repetitions each unless told otherwise) and
+// kestrum-bench: runs every benchmark (5 repetitions each, interleaved, unless told otherwise) and
 // prints the ratio table of the performance targets from the medians of this one run, and the
 // peak memory of rendering a 1920 × 1080 sequence.
 // Google Benchmark's own flags all work (--benchmark_filter, --benchmark_format=json, ...);
@@ -21,6 +21,11 @@ namespace {
 
 constexpr const char* kRepetitionsFlag = "--benchmark_repetitions";
 constexpr const char* kDefaultRepetitions = "--benchmark_repetitions=5";
+// The repetitions of all benchmarks run in a random interleaved order, so that a change in the
+// machine's load during the run spreads over both sides of every ratio instead of landing on
+// one of them.
+constexpr const char* kInterleavingFlag = "--benchmark_enable_random_interleaving";
+constexpr const char* kDefaultInterleaving = "--benchmark_enable_random_interleaving=true";
 constexpr const char* kFilterFlag = "--benchmark_filter";
 constexpr const char* kListFlag = "--benchmark_list_tests";
 constexpr const char* kMemoryFlag = "--memory_report";
@@ -70,6 +75,7 @@ void RegisterAll() {
     }
     RegisterShadingBenchmarks(size);
   }
+  RegisterRenderFieldBenchmarks(kStandardDefinition);
 }
 
 }  // namespace
@@ -78,7 +84,9 @@ int main(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);
   bool memoryReport = TakeMemoryFlag(args);
   std::string repetitions = kDefaultRepetitions;
+  std::string interleaving = kDefaultInterleaving;
   if (FlagValue(args, kRepetitionsFlag) == nullptr) args.push_back(repetitions.data());
+  if (FlagValue(args, kInterleavingFlag) == nullptr) args.push_back(interleaving.data());
   int count = static_cast<int>(args.size());
   args.push_back(nullptr);
 

@@ -44,21 +44,31 @@ FieldRenderer::FieldRenderer(Texmap& m, const RenderSettings& s, int32_t tpf)
 
 FrameResult FieldRenderer::RenderFrame(int64_t frame) {
   FrameResult result;
+  for (int field : {kFirstField, kSecondField}) RenderFieldOfFrame(frame, field, result);
+  return result;
+}
+
+FrameResult FieldRenderer::RenderFrameField(int64_t frame, int field) {
+  FrameResult result;
+  RenderFieldOfFrame(frame, field, result);
+  return result;
+}
+
+void FieldRenderer::RenderFieldOfFrame(int64_t frame, int field, FrameResult& result) {
   if (settings.fields == RenderFields::kNone) {
+    if (field != kFirstField) return;
     if (auto t = FieldTime(frame, kFirstField, ticksPerFrame)) {
       RenderField(*t, 0, kEveryLine, result);
     }
-    return result;
+    return;
   }
+  if (field != kFirstField && field != kSecondField) return;
   // The first field fills the even output lines under field order even, the odd ones under odd.
   const int firstFieldLine = settings.fields == RenderFields::kEven ? 0 : 1;
   const int fieldLines[] = {firstFieldLine, 1 - firstFieldLine};
-  for (int field : {kFirstField, kSecondField}) {
-    if (auto t = FieldTime(frame, field, ticksPerFrame)) {
-      RenderField(*t, fieldLines[field], kEveryOtherLine, result);
-    }
+  if (auto t = FieldTime(frame, field, ticksPerFrame)) {
+    RenderField(*t, fieldLines[field], kEveryOtherLine, result);
   }
-  return result;
 }
 
 void FieldRenderer::RenderField(TimeValue t, int firstLine, int lineStep, FrameResult& result) {

@@ -34,9 +34,15 @@ class FieldRenderer {
   // Renders output frame n into Image(). The frame's field times must lie on the time line
   // (FieldTime answers them).
   FrameResult RenderFrame(int64_t frame);
+  // Renders only field 0 (the first) or 1 (the second) of output frame n into Image(), exactly
+  // as RenderFrame renders it; with whole frames (RenderFields::kNone) field 0 is the frame and
+  // field 1 renders nothing. Lets a benchmark time one field.
+  FrameResult RenderFrameField(int64_t frame, int field);
   const FrameImage& Image() const { return image; }
 
  private:
+  // Renders field `field` of output frame n into result.
+  void RenderFieldOfFrame(int64_t frame, int field, FrameResult& result);
   // Renders the lines firstLine, firstLine + lineStep, ... of the quad at time t.
   void RenderField(TimeValue t, int firstLine, int lineStep, FrameResult& result);
 
