@@ -10,9 +10,10 @@
 
 namespace minihost::app {
 
-// The largest output side and the most pixels of one output frame the commands accept.
+// The largest output side and the most pixels of one output frame the commands accept (a
+// frame of float colours this large takes half a gigabyte).
 constexpr int kMaxImageSide = 16384;
-constexpr int64_t kMaxImagePixels = int64_t{1} << 27;
+constexpr int64_t kMaxImagePixels = int64_t{1} << 25;
 
 struct ImageSize {
   int width = 0;
