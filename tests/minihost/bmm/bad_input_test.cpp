@@ -109,6 +109,12 @@ std::vector<BadCase> BadCases() {
          return testing_support::WriteSizeClaimingTga(d.Path() / "huge.tga", 65535, 65535);
        },
        kBmmTooLarge, "65535 x 65535"},
+      {"PngClaimingZeroSize",
+       [](D d) { return testing_support::WriteSizeClaimingPng(d.Path() / "zero.png", 0, 0); },
+       kBmmBadFile, "damaged"},
+      {"TgaClaimingZeroSize",
+       [](D d) { return testing_support::WriteSizeClaimingTga(d.Path() / "zero.tga", 0, 0); },
+       kBmmBadFile, "declares no pixels"},
   };
 }
 
