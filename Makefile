@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 
-.PHONY: all deps configure build test demo bench fuzz sanitize clean
+.PHONY: all deps configure build test demo bench fuzz sanitize sanitize-build clean
 
 all: build
 
@@ -24,10 +24,25 @@ demo: build
 bench: build
 	@tools/bench $(BUILD)
 
-sanitize: deps
+# The sanitizer build (clang): the test suite under the address and undefined-behaviour
+# sanitizers with leaks reported, and the libFuzzer targets, all in build-sanitize.
+SANITIZE_BUILD := build-sanitize
+FUZZ_SECONDS ?= 60
+export ASAN_OPTIONS ?= detect_leaks=1:strict_string_checks=1:check_initialization_order=1
+export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS ?= suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
+
+sanitize-build: deps
 	@cmake --preset sanitize >/dev/null
-	@cmake --build build-sanitize -j $(JOBS)
-	@cd build-sanitize && ctest --output-on-failure -j $(JOBS)
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+
+sanitize: sanitize-build
+	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Runs every fuzz target for FUZZ_SECONDS on a copy of its seed corpus (fuzz/corpus/TARGET);
+# new inputs go to $(SANITIZE_BUILD)/fuzz-corpus, findings to $(SANITIZE_BUILD)/fuzz-findings.
+fuzz: sanitize-build
+	@tools/run-fuzzers $(SANITIZE_BUILD) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-fuzz
