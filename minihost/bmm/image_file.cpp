@@ -9,7 +9,6 @@
 #include <cctype>
 #include <set>
 #include <string>
-#include <limits>
 
 #include "minihost/bmm/file_checks.h"
 #include "minihost/bmm/image_limits.h"
@@ -44,7 +43,9 @@ void Rearrange(const SlotSources& sources, PixelStorage* storage) {
   BMM_Color_64* p = storage->Data();
   for (size_t i = 0, n = storage->PixelCount(); i < n; ++i) {
     const std::array<uint16_t, kStorageChannels> in{p[i].r, p[i].g, p[i].b, p[i].a};
-    auto take = [&in](int source) { return source < 0 ? kOpaque : in[static_cast<size_t>(source)]; };
+    auto take = [&in](int source) {
+      return source < 0 ? kOpaque : in[static_cast<size_t>(source)];
+    };
     p[i] = {take(sources[0]), take(sources[1]), take(sources[2]), take(sources[3])};
   }
 }
@@ -75,7 +76,8 @@ int AlphaChannel(const OIIO::ImageSpec& spec) {
 
 BmmError CheckSize(const fs::path& file, const OIIO::ImageSpec& spec) {
   if (spec.deep) return FileError(kBmmUnsupported, file.string(), "deep images are not supported");
-  if (spec.depth > 1) return FileError(kBmmUnsupported, file.string(), "volume images are not supported");
+  if (spec.depth > 1)
+    return FileError(kBmmUnsupported, file.string(), "volume images are not supported");
   if (spec.width <= 0 || spec.height <= 0 || spec.nchannels <= 0) {
     return FileError(kBmmBadFile, file.string(), "the image declares no pixels");
   }
@@ -123,7 +125,8 @@ BmmError OpenFailure(const fs::path& file, const std::string& reason) {
   if (KnownExtension(file)) {
     return FileError(kBmmBadFile, file.string(), "damaged or not a valid image: " + reason);
   }
-  return FileError(kBmmUnsupported, file.string(), "not an image format that can be read: " + reason);
+  return FileError(kBmmUnsupported, file.string(),
+                   "not an image format that can be read: " + reason);
 }
 
 }  // namespace
@@ -205,8 +208,10 @@ BmmError ImageFile::ReadSameSize(int subimage, const OIIO::ImageSpec& spec, Pixe
   }
   SlotSources sources = SourcesFor(direct, alphaApart ? kAlphaSlot : alpha);
   if (sources == SlotSources{0, 1, 2, kAlphaSlot}) return BmmError::Ok();
-  if (sources == SlotSources{0, 1, 2, -1}) SetOpaque(storage);
-  else Rearrange(sources, storage);
+  if (sources == SlotSources{0, 1, 2, -1})
+    SetOpaque(storage);
+  else
+    Rearrange(sources, storage);
   return BmmError::Ok();
 }
 
