@@ -70,8 +70,8 @@ void BM_FrameChange(benchmark::State& state, FrameSize size, int32_t filterMode)
   const std::size_t heldBefore = minihost::bmm::FrameCache().HeldFrames();
   for (auto _ : state) {
     data.shown = data.shown + 1 == data.frames ? 0 : data.shown + 1;
-    BMMRES status = texture.LoadFrameForTime(data.shown * GetTicksPerFrame());
-    AColor c = sampler.SampleFiltered(sc, 0.5f, 0.5f, du, dv);
+    BitmapStatus status = texture.LoadFrameForTime(data.shown * GetTicksPerFrame());
+    RgbaColor c = sampler.FilteredColorAt(sc, 0.5f, 0.5f, du, dv);
     benchmark::DoNotOptimize(c);
     if (status != kBmmOk) {
       state.SkipWithError("a frame move failed");

@@ -28,13 +28,13 @@ struct LookupData : SharedData {
   std::string error;
 };
 
-bool SameColour(const AColor& c, const BMM_Color_64& p) {
+bool SameColour(const RgbaColor& c, const BMM_Color_64& p) {
   return c.r == p.r * kChannelScale && c.g == p.g * kChannelScale && c.b == p.b * kChannelScale;
 }
 
 BMM_Color_64 StoredPixel(Bitmap* bitmap, FrameSize size, uint32_t texel) {
   BMM_Color_64 pixel;
-  bitmap->Storage()->GetPixels(static_cast<int>(texel % size.width),
+  bitmap->Storage()->ReadPixels(static_cast<int>(texel % size.width),
                                static_cast<int>(texel / size.width), 1, &pixel);
   return pixel;
 }
@@ -46,12 +46,12 @@ std::string CheckTexels(LookupData& data) {
   const LookupPattern& p = data.pattern;
   MapSamplerInterface& field = data.field->ColorSampler();
   for (std::size_t i = 0; i < p.Count(); ++i) {
-    AColor fromField = field.Sample(sc, p.u[i], p.v[i]);
+    RgbaColor fromField = field.ColorAt(sc, p.u[i], p.v[i]);
     if (!SameColour(fromField, StoredPixel(data.field->GetBitmap(), p.frame, p.fieldTexel[i]))) {
       return "the field sampler reads another texel than the raw read at lookup " +
              std::to_string(i);
     }
-    AColor fromPlain = data.plainSampler.Sample(sc, p.u[i], p.v[i]);
+    RgbaColor fromPlain = data.plainSampler.ColorAt(sc, p.u[i], p.v[i]);
     if (!SameColour(fromPlain, StoredPixel(data.plain->GetBitmap(), p.frame, p.frameTexel[i]))) {
       return "the plain sampler reads another texel than expected at lookup " + std::to_string(i);
     }
@@ -105,7 +105,7 @@ void BM_SamplerLookup(benchmark::State& state, FrameSize size, LookupOrder order
   ShadingContext sc;
   MapSamplerInterface* sampler = data.field ? &data.field->ColorSampler() : nullptr;
   RunLookups(state, data, [&](float u, float v) {
-    AColor c = sampler->Sample(sc, u, v);
+    RgbaColor c = sampler->ColorAt(sc, u, v);
     benchmark::DoNotOptimize(c);
   });
 }
@@ -115,7 +115,7 @@ void BM_PlainMapLookup(benchmark::State& state, FrameSize size, LookupOrder orde
   ShadingContext sc;
   MapSamplerInterface* sampler = &data.plainSampler;
   RunLookups(state, data, [&](float u, float v) {
-    AColor c = sampler->Sample(sc, u, v);
+    RgbaColor c = sampler->ColorAt(sc, u, v);
     benchmark::DoNotOptimize(c);
   });
 }
@@ -129,13 +129,13 @@ void BM_FilteredLookup(benchmark::State& state, FrameSize size, int32_t filterMo
     data.field->SetFilterMode(filterMode);
     sampler = &data.field->ColorSampler();
     // The first filtered lookup builds the filter's tables; that is not a lookup's cost.
-    AColor first = sampler->SampleFiltered(sc, 0.5f, 0.5f, 0.0f, 0.0f);
+    RgbaColor first = sampler->FilteredColorAt(sc, 0.5f, 0.5f, 0.0f, 0.0f);
     benchmark::DoNotOptimize(first);
   }
   const float du = 1.0f / static_cast<float>(size.width);
   const float dv = 1.0f / static_cast<float>(size.height / 2);
   RunLookups(state, data, [&](float u, float v) {
-    AColor c = sampler->SampleFiltered(sc, u, v, du, dv);
+    RgbaColor c = sampler->FilteredColorAt(sc, u, v, du, dv);
     benchmark::DoNotOptimize(c);
   });
 }
@@ -154,7 +154,7 @@ void BM_EvalColor(benchmark::State& state, FrameSize size) {
   RunLookups(state, data, [&](float u, float v) {
     sc.uvw.x = u;
     sc.uvw.y = v;
-    AColor c = map->EvaluateColor(sc);
+    RgbaColor c = map->EvaluateColor(sc);
     benchmark::DoNotOptimize(c);
   });
 }

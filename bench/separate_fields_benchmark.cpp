@@ -27,7 +27,7 @@ std::unique_ptr<LoadedTextures> LoadTextures(FrameSize size) {
   for (int i = 0; i < count; ++i) {
     FieldTexturePtr texture = NewFieldTexture();
     texture->SetMapName(file.c_str());
-    BMMRES status = texture->LoadFrameForTime(0);
+    BitmapStatus status = texture->LoadFrameForTime(0);
     Bitmap* bitmap = texture->GetBitmap();
     if (status != kBmmOk || bitmap == nullptr || bitmap->Width() != size.width ||
         bitmap->Height() != size.height) {

@@ -121,7 +121,7 @@ void VideoFieldMapEditor::SelectMapFile() {
   texture->NotifyTextureChanged();
   ShowMapName();
   texture->SetFileNotFound(0);
-  BMMRES result = texture->LoadFrameForTime(materialEditor->CurrentEditTime());
+  BitmapStatus result = texture->LoadFrameForTime(materialEditor->CurrentEditTime());
   if (result == kBmmNoFile) ReportInvalidFileName(texture->GetBitmapInfo().Name());
   UpdateAlphaControls(1);
   materialEditor->NotifyMaterialChanged();

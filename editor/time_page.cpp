@@ -17,11 +17,11 @@ constexpr float kPlaybackRateInitial = 1.0f;
 constexpr float kPlaybackRateStep = 0.1f;
 
 // frames frames in ticks; a product beyond the time line stops at its end.
-TimeValue FramesToTicks(int frames, int ticksPerFrame) {
+TimeTicks FramesToTicks(int frames, int ticksPerFrame) {
   int64_t ticks = static_cast<int64_t>(frames) * ticksPerFrame;
-  if (ticks > std::numeric_limits<TimeValue>::max()) return std::numeric_limits<TimeValue>::max();
-  if (ticks < std::numeric_limits<TimeValue>::min()) return std::numeric_limits<TimeValue>::min();
-  return static_cast<TimeValue>(ticks);
+  if (ticks > std::numeric_limits<TimeTicks>::max()) return std::numeric_limits<TimeTicks>::max();
+  if (ticks < std::numeric_limits<TimeTicks>::min()) return std::numeric_limits<TimeTicks>::min();
+  return static_cast<TimeTicks>(ticks);
 }
 
 }  // namespace
@@ -83,8 +83,8 @@ void VideoFieldMapEditor::OnTimeCommand(int id) {
 // Every step of a drag stores; the notification waits for the release or Enter.
 void VideoFieldMapEditor::OnTimeSpinnerChange(int id) {
   if (id == IDC_PLAYBACK_RATE_SPIN && playbackRateSpinner != nullptr) {
-    texture->SetPlaybackRate(playbackRateSpinner->GetFVal());
+    texture->SetPlaybackRate(playbackRateSpinner->FloatValue());
   } else if (id == IDC_START_FRAME_SPIN && startFrameSpinner != nullptr) {
-    texture->SetStartTime(FramesToTicks(startFrameSpinner->GetIVal(), GetTicksPerFrame()));
+    texture->SetStartTime(FramesToTicks(startFrameSpinner->IntegerValue(), GetTicksPerFrame()));
   }
 }

@@ -97,7 +97,7 @@ void VideoFieldMapEditor::AttachObject(ReferenceTarget* target) {
 
 ReferenceTarget* VideoFieldMapEditor::AttachedObject() { return texture; }
 
-void VideoFieldMapEditor::SetEditTime(TimeValue t) {
+void VideoFieldMapEditor::SetEditTime(TimeTicks t) {
   if (generatorEditor != nullptr) generatorEditor->SetEditTime(t);
   if (outputStageEditor != nullptr) outputStageEditor->SetEditTime(t);
   if (t == currentTime) return;
@@ -138,7 +138,7 @@ void VideoFieldMapEditor::RefreshControls() {
   CheckTimePageRadios();
 }
 
-void VideoFieldMapEditor::UpdateTexture(TimeValue t) {
+void VideoFieldMapEditor::UpdateTexture(TimeTicks t) {
   if (texture == nullptr) return;
   Interval validity = Interval::Empty();
   texture->Update(t, validity);

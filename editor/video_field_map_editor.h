@@ -29,7 +29,7 @@ class VideoFieldMapEditor final : public ParamEditor, public VideoFieldMapEditor
   // the texture it had: it cannot edit what is not a VideoFieldMap.
   void AttachObject(ReferenceTarget* target) override;
   ReferenceTarget* AttachedObject() override;
-  void SetEditTime(TimeValue t) override;
+  void SetEditTime(TimeTicks t) override;
   void ReloadEditor() override;
   void DeleteEditor() override;
   void ActivateEditor(int active) override;
@@ -67,7 +67,7 @@ class VideoFieldMapEditor final : public ParamEditor, public VideoFieldMapEditor
   // The handling both pages share: mouse relay and the undo hold around spinner changes.
   void HandleSharedMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // The texture's update for t, with a fresh empty validity.
-  void UpdateTexture(TimeValue t);
+  void UpdateTexture(TimeTicks t);
   void CheckBitmapPageRadios();
   void CheckTimePageRadios();
   void OnBitmapCommand(int id);
@@ -80,7 +80,7 @@ class VideoFieldMapEditor final : public ParamEditor, public VideoFieldMapEditor
   VideoFieldMap* texture;
   HWND bitmapPage = nullptr;
   HWND timePage = nullptr;
-  TimeValue currentTime = 0;
+  TimeTicks currentTime = 0;
   ParamEditor* generatorEditor = nullptr;
   ParamEditor* outputStageEditor = nullptr;
   ISpinnerControl* startFrameSpinner = nullptr;

@@ -49,10 +49,10 @@ Choices TakeChoices(fuzzing::FuzzedBytes& bytes) {
 }
 
 void Look(VideoFieldMap& map, ShadingContext& sc, float u, float v, float du, float dv) {
-  map.ColorSampler().Sample(sc, u, v);
-  map.ColorSampler().SampleFiltered(sc, u, v, du, dv);
-  map.ColorSampler().SampleMono(sc, u, v);
-  map.AlphaSampler().SampleMonoFiltered(sc, u, v, du, dv);
+  map.ColorSampler().ColorAt(sc, u, v);
+  map.ColorSampler().FilteredColorAt(sc, u, v, du, dv);
+  map.ColorSampler().MonoAt(sc, u, v);
+  map.AlphaSampler().FilteredMonoAt(sc, u, v, du, dv);
   sc.uvw = {u, v, 0.0f};
   sc.duvw = {du, dv, 0.0f};
   map.EvaluateColor(sc);
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   map->SetAlphaSource(kAlphaSources[((c.settings >> 2) & 3) % 3]);
   map->SetFieldOrder((c.settings >> 4) & 1);
   map->SetMapName((direct ? image : list).c_str());
-  const TimeValue nextFrame = GetTicksPerFrame();
+  const TimeTicks nextFrame = GetTicksPerFrame();
   if (map->LoadFrameForTime(0) == kBmmOk) LookEverywhere(*map, c);
   // The second field of the next frame: a frame move (of the list) and a separation.
   map->LoadFrameForTime(nextFrame + nextFrame / 2);

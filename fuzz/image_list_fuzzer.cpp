@@ -37,12 +37,12 @@ void WriteImage(const std::string& name, int width, int height, int channels) {
 
 class NameCounter final : public NameEnumCallback {
  public:
-  void RecordName(const char* name) override { total += std::string(name).size(); }
+  void AddName(const char* name) override { total += std::string(name).size(); }
   size_t total = 0;
 };
 
 // Times across the list's frames and far beyond them, either side.
-std::vector<TimeValue> TimesToShow(int ticksPerFrame) {
+std::vector<TimeTicks> TimesToShow(int ticksPerFrame) {
   return {0, ticksPerFrame / 2, 3 * ticksPerFrame, 7 * ticksPerFrame + ticksPerFrame / 2, -1,
           INT32_MAX, INT32_MIN};
 }
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   info.EnumAuxFiles(names, 0);
 
   // The manager directly: a load, then moves to the last frame, a middle one and one past.
-  BMMRES status = kBmmOk;
+  BitmapStatus status = kBmmOk;
   if (Bitmap* bitmap = TheManager->Load(&info, &status)) {
     const int32_t pastTheEnd = info.lastFrame < INT32_MAX ? info.lastFrame + 1 : INT32_MIN;
     for (int32_t frame : {info.lastFrame, info.lastFrame / 2, pastTheEnd}) {
@@ -86,8 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VideoFieldMap* map = fuzzing::NewFieldMap();
   map->SetMapName(list.c_str());
   ShadingContext sc;
-  for (TimeValue t : TimesToShow(GetTicksPerFrame())) {
-    if (map->LoadFrameForTime(t) == kBmmOk) map->ColorSampler().Sample(sc, 0.5f, 0.25f);
+  for (TimeTicks t : TimesToShow(GetTicksPerFrame())) {
+    if (map->LoadFrameForTime(t) == kBmmOk) map->ColorSampler().ColorAt(sc, 0.5f, 0.25f);
   }
   map->DeleteThis();
   return 0;

@@ -20,15 +20,15 @@ struct BMM_Color_64 {
 };
 
 // Status of a load or frame move; 0 for success.
-using BMMRES = uint16_t;
-constexpr BMMRES kBmmOk = 0;
-constexpr BMMRES kBmmNoFile = 4;       // no name, or the name resolves to no file
-constexpr BMMRES kBmmUnreadable = 5;   // the file exists but cannot be opened or read
-constexpr BMMRES kBmmBadFile = 6;      // the file is damaged or truncated
-constexpr BMMRES kBmmUnsupported = 7;  // a format or layout the manager cannot read
-constexpr BMMRES kBmmTooLarge = 8;     // the image declares a size beyond what is loaded
-constexpr BMMRES kBmmBadFrame = 9;     // a frame outside the sequence, or a frame that cannot be read
-constexpr BMMRES kBmmNoMemory = 10;
+using BitmapStatus = uint16_t;
+constexpr BitmapStatus kBmmOk = 0;
+constexpr BitmapStatus kBmmNoFile = 4;       // no name, or the name resolves to no file
+constexpr BitmapStatus kBmmUnreadable = 5;   // the file exists but cannot be opened or read
+constexpr BitmapStatus kBmmBadFile = 6;      // the file is damaged or truncated
+constexpr BitmapStatus kBmmUnsupported = 7;  // a format or layout the manager cannot read
+constexpr BitmapStatus kBmmTooLarge = 8;     // the image declares a size beyond what is loaded
+constexpr BitmapStatus kBmmBadFrame = 9;     // a frame outside the sequence, or a frame that cannot be read
+constexpr BitmapStatus kBmmNoMemory = 10;
 
 // Flags of BitmapInfo.
 constexpr uint32_t kBitmapInfoFrameMoved = 1;  // set by a map after it moved the bitmap to a frame
@@ -75,14 +75,14 @@ class HOST_API BitmapInfo {
 };
 
 // The pixels of a loaded image, rows from 0 at the top.
-class HOST_API BitmapStorage {
+class HOST_API BitmapPixels {
  public:
-  virtual ~BitmapStorage();
+  virtual ~BitmapPixels();
   virtual uint16_t Width() const = 0;
   virtual uint16_t Height() const = 0;
   // Copies count pixels of row y from column x into pixels. Answers 1, or 0 (and copies
   // nothing) when the span lies outside the image.
-  virtual int GetPixels(int x, int y, int count, BMM_Color_64* pixels) const = 0;
+  virtual int ReadPixels(int x, int y, int count, BMM_Color_64* pixels) const = 0;
 };
 
 // A loaded image or sequence, at one frame. Owned by whoever loaded it; released with DeleteThis.
@@ -93,9 +93,9 @@ class HOST_API Bitmap {
   virtual uint16_t Width() const = 0;
   virtual uint16_t Height() const = 0;
   // The pixel storage, or null when the bitmap has none.
-  virtual BitmapStorage* Storage() = 0;
+  virtual BitmapPixels* Storage() = 0;
   // Moves to info.currentFrame of the sequence the bitmap was loaded from.
-  virtual BMMRES GoTo(BitmapInfo* info) = 0;
+  virtual BitmapStatus GoTo(BitmapInfo* info) = 0;
   // Writes count pixels into row y from column x. Answers 1, or 0 outside the image.
   virtual int PutPixels(int x, int y, int count, const BMM_Color_64* pixels) = 0;
   // Chooses the filter of GetFiltered: kBitmapFilterPyramidal, kBitmapFilterSummedArea or
@@ -113,7 +113,7 @@ class HOST_API BitmapManager {
   virtual int SetSilentMode(int silent) = 0;
   // Loads info.currentFrame of the file or sequence info names and fills in its size, frame
   // range and flags. Answers the new bitmap (the caller owns it) or null with *status set.
-  virtual Bitmap* Load(BitmapInfo* info, BMMRES* status) = 0;
+  virtual Bitmap* Load(BitmapInfo* info, BitmapStatus* status) = 0;
   // Lets the user choose an image file; on success info names it and the answer is non-zero.
   virtual int SelectFileInputEx(BitmapInfo* info, HWND owner, const char* title, int flags) = 0;
   // The text of the last failure: the file name and the reason.

@@ -21,7 +21,7 @@ class HOST_API BitmapTextureInterface : public Texmap {
   virtual void SetSpareFlag1(int value) = 0;
   virtual void SetSpareFlag2(int value) = 0;
   virtual void SetMapName(const char* name) = 0;
-  virtual void SetStartTime(TimeValue t) = 0;
+  virtual void SetStartTime(TimeTicks t) = 0;
   virtual void SetPlaybackRate(float rate) = 0;
 
   virtual int GetFilterMode() = 0;
@@ -32,7 +32,7 @@ class HOST_API BitmapTextureInterface : public Texmap {
   virtual int GetSpareFlag2(int unused) = 0;
   // The image's file name; owned by the map, valid until its name next changes.
   virtual const char* GetMapName() = 0;
-  virtual TimeValue GetStartTime() = 0;
+  virtual TimeTicks GetStartTime() = 0;
   virtual float GetPlaybackRate() = 0;
   virtual UVGen* GetGenerator() = 0;
   virtual TextureOutput* GetOutputStage() = 0;

@@ -18,8 +18,8 @@ constexpr UINT kCustEditEnter = 1709;      // Enter pressed in a custom edit
 class HOST_API ISpinnerControl {
  public:
   virtual ~ISpinnerControl();
-  virtual float GetFVal() = 0;
-  virtual int GetIVal() = 0;
+  virtual float FloatValue() = 0;
+  virtual int IntegerValue() = 0;
   // Sets the value, clamped to the limits; notify sends kSpinnerChange.
   virtual void SetValue(int value, int notify) = 0;
   virtual void SetValue(float value, int notify) = 0;

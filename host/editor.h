@@ -21,7 +21,7 @@ class HOST_API ParamEditor {
   // Edits target from now on; the pages stay.
   virtual void AttachObject(ReferenceTarget* target) = 0;
   virtual ReferenceTarget* AttachedObject() = 0;
-  virtual void SetEditTime(TimeValue t) = 0;
+  virtual void SetEditTime(TimeTicks t) = 0;
   // Reads every control from the object again.
   virtual void ReloadEditor() = 0;
   // Destroys the editor and frees it.
@@ -45,5 +45,5 @@ class HOST_API MaterialEditorInterface {
   // Lets the material editor handle a page's mouse messages (scrolling the pages).
   virtual void RelayPageMouse(HWND page, UINT message, WPARAM wParam, LPARAM lParam) = 0;
   // The time the material editor shows.
-  virtual TimeValue CurrentEditTime() = 0;
+  virtual TimeTicks CurrentEditTime() = 0;
 };

@@ -21,7 +21,7 @@ HOST_API extern const char TEXMAP_CAT_2D[];
 class HOST_API NameEnumCallback {
  public:
   virtual ~NameEnumCallback();
-  virtual void RecordName(const char* name) = 0;
+  virtual void AddName(const char* name) = 0;
 };
 
 // Base of materials and maps: the name the user gave it and the host's bookkeeping.
@@ -47,9 +47,9 @@ class HOST_API MtlBase : public ReferenceTarget {
   // Requirement flags of the map (what the renderer must supply) for a sub-material.
   virtual uint32_t Requirements(int subMaterial);
   // Brings the object up to date for t; narrows valid to where that state holds.
-  virtual void Update(TimeValue t, Interval& valid);
+  virtual void Update(TimeTicks t, Interval& valid);
   // The span over which the state at t holds.
-  virtual Interval Validity(TimeValue t);
+  virtual Interval Validity(TimeTicks t);
   // Returns the object to the host's defaults.
   virtual void Reset();
   // An editor for the material editor; the caller owns it (DeleteEditor). Null when none.
@@ -57,8 +57,8 @@ class HOST_API MtlBase : public ReferenceTarget {
   // Lists the files the object uses. The default lists none.
   virtual void EnumAuxFiles(NameEnumCallback& callback, uint32_t flags);
   // Called before and after a render; answer 1.
-  virtual int RenderBegin(TimeValue t, uint32_t flags);
-  virtual int RenderEnd(TimeValue t);
+  virtual int RenderBegin(TimeTicks t, uint32_t flags);
+  virtual int RenderEnd(TimeTicks t);
 
  private:
   CStr name;
@@ -71,23 +71,23 @@ class HOST_API Texmap : public MtlBase {
   Texmap();
   ~Texmap() override;
 
-  virtual AColor EvaluateColor(ShadingContext& sc) = 0;
+  virtual RgbaColor EvaluateColor(ShadingContext& sc) = 0;
   virtual float EvaluateMono(ShadingContext& sc) = 0;
   // The change of the surface normal that the map's mono value causes.
-  virtual Point3 EvaluateNormalPerturbation(ShadingContext& sc) = 0;
+  virtual Vector3 EvaluateNormalPerturbation(ShadingContext& sc) = 0;
 
   // The texture-coordinate transform of the map's generator. The default leaves m unchanged.
-  virtual void CoordinateTransform(Matrix3& m);
+  virtual void CoordinateTransform(AffineTransform& m);
   virtual int TilingFlags();
   // Sets the map up for the kind of material slot it is put in.
   virtual void InitializeForSlot(int slotType);
-  virtual void SetOutputLevel(TimeValue t, float level);
+  virtual void SetOutputLevel(TimeTicks t, float level);
   // Loads the map's image files for time t, before a render at t; answers 1 when handled.
-  virtual int LoadMapFiles(TimeValue t);
+  virtual int LoadMapFiles(TimeTicks t);
 
   // Viewport display of the map.
   virtual int SupportsViewportDisplay();
   virtual void SetViewportDisplay(int on);
   // The value the viewport draws the map with at t; 0 when there is nothing to show.
-  virtual uint32_t ViewportHandle(TimeValue t, ViewportHandleMaker& maker);
+  virtual uint32_t ViewportHandle(TimeTicks t, ViewportHandleMaker& maker);
 };

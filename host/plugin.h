@@ -15,7 +15,7 @@ constexpr uint32_t kPluginInterfaceVersion = 0x07D00500;
 extern "C" {
 PLUGIN_EXPORT const char* LibDescription();
 PLUGIN_EXPORT int LibNumberClasses();
-PLUGIN_EXPORT ClassDesc* LibClassDesc(int i);
+PLUGIN_EXPORT ClassDescriptor* LibClassDesc(int i);
 PLUGIN_EXPORT uint32_t LibVersion();
 PLUGIN_EXPORT BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
 }

@@ -21,20 +21,20 @@ class RemapDir;
 
 // The part of an object a message is about; pointer-sized, since some messages pass the address
 // of a query record through it.
-using PartID = uintptr_t;
-constexpr PartID kAllParts = 0xFFF;
+using PartSelector = uintptr_t;
+constexpr PartSelector kAllParts = 0xFFF;
 
-using RefMessage = uint32_t;
-constexpr RefMessage kRefMsgChange = 80;           // a target changed
-constexpr RefMessage kRefMsgGetParamName = 251;    // query: the name of a parameter
-constexpr RefMessage kRefMsgGetParamDim = 252;     // query: the dimension of a parameter
-constexpr RefMessage kRefMsgDisplayChanged = 267;  // what the viewport shows is stale
+using ReferenceMessage = uint32_t;
+constexpr ReferenceMessage kRefMsgChange = 80;           // a target changed
+constexpr ReferenceMessage kRefMsgGetParamName = 251;    // query: the name of a parameter
+constexpr ReferenceMessage kRefMsgGetParamDim = 252;     // query: the dimension of a parameter
+constexpr ReferenceMessage kRefMsgDisplayChanged = 267;  // what the viewport shows is stale
 
-using RefResult = int;
-constexpr RefResult kRefFail = 0;
-constexpr RefResult kRefSucceed = 1;
+using ReferenceAnswer = int;
+constexpr ReferenceAnswer kRefFail = 0;
+constexpr ReferenceAnswer kRefSucceed = 1;
 // The message was answered here; it is not passed on to this maker's own dependents.
-constexpr RefResult kRefStop = 3;
+constexpr ReferenceAnswer kRefStop = 3;
 
 // Commands the host sends through Animatable::HostCommand.
 constexpr int kHostCommandReleaseBitmaps = 80;  // free every loaded bitmap
@@ -71,14 +71,14 @@ class HOST_API Animatable {
   // Destroys the object and frees its memory. The default deletes it.
   virtual void DeleteThis();
   virtual Class_ID ClassID() = 0;
-  virtual SClass_ID SuperClassID() = 0;
-  virtual void GetClassName(CStr& name);
+  virtual SuperClassId SuperClassID() = 0;
+  virtual void GetClassDisplayName(CStr& name);
 
   // Sub-animatables: the parts of this object that the host lists and animates.
-  virtual int NumSubs();
-  virtual Animatable* SubAnim(int i);
+  virtual int SubAnimatableCount();
+  virtual Animatable* SubAnimatable(int i);
   virtual CStr SubAnimName(int i);
-  virtual int SubNumToRefNum(int subNum);
+  virtual int SubAnimatableToReference(int subNum);
 
   // A host command with one argument; answers 1 when handled, 0 otherwise.
   virtual int HostCommand(int command, uintptr_t argument);
@@ -97,12 +97,12 @@ class HOST_API ReferenceMaker : public Animatable {
   virtual void SetReference(int i, ReferenceTarget* target);
 
   // A target this maker depends on sent a message. changed is the target that sent it.
-  virtual RefResult NotifyRefChanged(Interval changeInterval, ReferenceTarget* changed,
-                                     PartID& part, RefMessage message);
+  virtual ReferenceAnswer OnReferenceChanged(Interval changeInterval, ReferenceTarget* changed,
+                                     PartSelector& part, ReferenceMessage message);
 
   // Makes reference i point at target in the host's account and through SetReference.
   // With deleteOld, the old target is deleted when nothing else refers to it.
-  RefResult ReplaceReference(int i, ReferenceTarget* target, bool deleteOld = true);
+  ReferenceAnswer ReplaceReference(int i, ReferenceTarget* target, bool deleteOld = true);
 
   // Scene storage of the object's own data; the default stores nothing.
   virtual IOResult Save(ISave* isave);
@@ -117,8 +117,8 @@ class HOST_API ReferenceTarget : public ReferenceMaker {
   // Sends message to every maker that refers to this target. A maker that answers kRefSucceed
   // passes it on to its own dependents when propagate is set. classFilter limits the makers
   // reached by their super class id; kAllSuperClasses reaches all.
-  RefResult NotifyDependents(Interval changeInterval, PartID part, RefMessage message,
-                             SClass_ID classFilter = kAllSuperClasses, bool propagate = true,
+  ReferenceAnswer NotifyDependents(Interval changeInterval, PartSelector part, ReferenceMessage message,
+                             SuperClassId classFilter = kAllSuperClasses, bool propagate = true,
                              ReferenceTarget* target = nullptr);
 
   // A copy of this object, its references cloned through remap. Null when not supported.
@@ -131,5 +131,5 @@ class HOST_API RemapDir {
  public:
   virtual ~RemapDir();
   // The clone of target (made on first request); null for null.
-  virtual ReferenceTarget* CloneRef(ReferenceTarget* target) = 0;
+  virtual ReferenceTarget* CloneTarget(ReferenceTarget* target) = 0;
 };

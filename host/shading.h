@@ -14,10 +14,10 @@ class HOST_API ShadingContext {
 
   int32_t mapsEnabled = 1;  // 0: the material's maps are switched off for this point
   uint32_t identifier = 0;  // the identifier of the last map that shaded this point
-  Point3 uvw;               // texture coordinates of the point
-  Point3 duvw;              // their change across one output pixel
-  Point3 surfaceU{1, 0, 0}; // surface direction along u
-  Point3 surfaceV{0, 1, 0}; // surface direction along v
+  Vector3 uvw;               // texture coordinates of the point
+  Vector3 duvw;              // their change across one output pixel
+  Vector3 surfaceU{1, 0, 0}; // surface direction along u
+  Vector3 surfaceV{0, 1, 0}; // surface direction along v
 };
 
 // Reads a map's image at texture coordinates. u and v run from 0 to 1 across the image,
@@ -25,10 +25,10 @@ class HOST_API ShadingContext {
 class HOST_API MapSamplerInterface {
  public:
   virtual ~MapSamplerInterface();
-  virtual AColor Sample(ShadingContext& sc, float u, float v) = 0;
-  virtual AColor SampleFiltered(ShadingContext& sc, float u, float v, float du, float dv) = 0;
+  virtual RgbaColor ColorAt(ShadingContext& sc, float u, float v) = 0;
+  virtual RgbaColor FilteredColorAt(ShadingContext& sc, float u, float v, float du, float dv) = 0;
   // A hint from the generator; samplers may ignore it.
   virtual void Notice(int32_t a, int32_t b) = 0;
-  virtual float SampleMono(ShadingContext& sc, float u, float v) = 0;
-  virtual float SampleMonoFiltered(ShadingContext& sc, float u, float v, float du, float dv) = 0;
+  virtual float MonoAt(ShadingContext& sc, float u, float v) = 0;
+  virtual float FilteredMonoAt(ShadingContext& sc, float u, float v, float du, float dv) = 0;
 };

@@ -8,9 +8,9 @@
 
 namespace {
 
-class VideoFieldMapClassDesc final : public ClassDesc {
+class VideoFieldMapClassDesc final : public ClassDescriptor {
  public:
-  int IsPublic() override { return 1; }
+  int IsOfferedToUsers() override { return 1; }
 
   Animatable* Create(int) override {
     // No exception may reach the host: a texture that cannot be made answers null.
@@ -26,7 +26,7 @@ class VideoFieldMapClassDesc final : public ClassDesc {
     return name != nullptr ? name : "";
   }
 
-  SClass_ID SuperClassID() override { return kTexmapSuperClassId; }
+  SuperClassId SuperClassID() override { return kTexmapSuperClassId; }
   Class_ID ClassID() override { return kVideoFieldMapClassId; }
   const char* Category() override { return TEXMAP_CAT_2D; }
 };
@@ -35,4 +35,4 @@ VideoFieldMapClassDesc videoFieldMapClassDesc;
 
 }  // namespace
 
-ClassDesc* VideoFieldMapClassDescriptor() { return &videoFieldMapClassDesc; }
+ClassDescriptor* VideoFieldMapClassDescriptor() { return &videoFieldMapClassDesc; }

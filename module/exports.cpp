@@ -15,7 +15,7 @@ PLUGIN_EXPORT const char* LibDescription() { return kModuleDescription; }
 
 PLUGIN_EXPORT int LibNumberClasses() { return kClassCount; }
 
-PLUGIN_EXPORT ClassDesc* LibClassDesc(int i) {
+PLUGIN_EXPORT ClassDescriptor* LibClassDesc(int i) {
   return i == 0 ? VideoFieldMapClassDescriptor() : nullptr;
 }
 

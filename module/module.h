@@ -10,7 +10,7 @@
 extern const Class_ID kVideoFieldMapClassId;
 
 // The colour lookups answer when no bitmap is loaded: transparent black.
-extern const AColor kNoImageColor;
+extern const RgbaColor kNoImageColor;
 
 // The module's instance handle, as the last call of the DLL entry function passed it; null
 // before the first call.
@@ -24,4 +24,4 @@ int ModuleControlsInitialised();
 const char* LoadResourceText(int row);
 
 // The one class descriptor of the module.
-ClassDesc* VideoFieldMapClassDescriptor();
+ClassDescriptor* VideoFieldMapClassDescriptor();

@@ -4,4 +4,4 @@
 
 extern constexpr Class_ID kVideoFieldMapClassId{0x185E5729, 0x1E7550F8};
 
-extern constexpr AColor kNoImageColor{0.0f, 0.0f, 0.0f, 0.0f};
+extern constexpr RgbaColor kNoImageColor{0.0f, 0.0f, 0.0f, 0.0f};

@@ -2,7 +2,7 @@
 
 #include "texture/Kestrum.h"
 
-void LegacyNameFixup::Proc(ILoad* iload) {
+void LegacyNameFixup::RunAfterLoad(ILoad* iload) {
   texture->SetLegacyLayout(0);
   // Runs after every chunk and reference is in, so an older file's name wins over the one its
   // image description may have set.

@@ -10,7 +10,7 @@ class VideoFieldMap;
 class LegacyNameFixup final : public PostLoadCallback {
  public:
   explicit LegacyNameFixup(VideoFieldMap* served) : texture(served) {}
-  void Proc(ILoad* iload) override;
+  void RunAfterLoad(ILoad* iload) override;
 
  private:
   VideoFieldMap* texture;

@@ -69,10 +69,10 @@ IOResult VideoFieldMap::Load(ILoad* iload) {
   }
   iload->RegisterPostLoadCallback(fixup);
 
-  IOResult opened = iload->OpenChunk();
+  IOResult opened = iload->OpenNextChunk();
   while (opened == kIoOk) {
     IOResult nested = kIoOk;
-    switch (iload->CurChunkID()) {
+    switch (iload->CurrentChunkId()) {
       case kMtlBaseChunk:
         nested = MtlBase::Load(iload);
         break;
@@ -106,15 +106,15 @@ IOResult VideoFieldMap::Load(ILoad* iload) {
         break;
       case kLegacyFileNameChunk: {
         char* text = nullptr;
-        if (iload->ReadCStringChunk(&text) == kIoOk) legacyFileName = text;
+        if (iload->ReadStringChunk(&text) == kIoOk) legacyFileName = text;
         break;
       }
       default:
         break;
     }
-    iload->CloseChunk();
+    iload->CloseCurrentChunk();
     if (nested != kIoOk) return nested;
-    opened = iload->OpenChunk();
+    opened = iload->OpenNextChunk();
   }
   // Only the end of the chunks ends the load well; damage met while opening one is answered.
   if (opened != kIoEnd) return opened;

@@ -44,9 +44,9 @@ VideoFieldMap::~VideoFieldMap() {
 
 Class_ID VideoFieldMap::ClassID() { return kVideoFieldMapClassId; }
 
-SClass_ID VideoFieldMap::SuperClassID() { return kTexmapSuperClassId; }
+SuperClassId VideoFieldMap::SuperClassID() { return kTexmapSuperClassId; }
 
-void VideoFieldMap::GetClassName(CStr& className) { className = ClassDisplayName(); }
+void VideoFieldMap::GetClassDisplayName(CStr& className) { className = ClassDisplayName(); }
 
 void VideoFieldMap::DeleteThis() { delete this; }
 
@@ -89,12 +89,12 @@ ReferenceTarget* VideoFieldMap::Clone(RemapDir& remap) {
     // A part this texture lacks is not cloned: the copy keeps its own default. A clone the
     // remap directory could not make leaves the default in place as well.
     if (generator != nullptr) {
-      if (ReferenceTarget* generatorCopy = remap.CloneRef(generator)) {
+      if (ReferenceTarget* generatorCopy = remap.CloneTarget(generator)) {
         copy->ReplaceReference(kGeneratorRef, generatorCopy, true);
       }
     }
     if (outputStage != nullptr) {
-      if (ReferenceTarget* outputCopy = remap.CloneRef(outputStage)) {
+      if (ReferenceTarget* outputCopy = remap.CloneTarget(outputStage)) {
         copy->ReplaceReference(kOutputStageRef, outputCopy, true);
       }
     }
@@ -135,6 +135,6 @@ int VideoFieldMap::HostCommand(int command, uintptr_t) {
   return 1;
 }
 
-int VideoFieldMap::RenderBegin(TimeValue, uint32_t) { return 1; }
+int VideoFieldMap::RenderBegin(TimeTicks, uint32_t) { return 1; }
 
-int VideoFieldMap::RenderEnd(TimeValue) { return 1; }
+int VideoFieldMap::RenderEnd(TimeTicks) { return 1; }

@@ -53,48 +53,48 @@ class VideoFieldMap final : public BitmapTextureInterface {
 
   // Identity.
   Class_ID ClassID() override;
-  SClass_ID SuperClassID() override;
-  void GetClassName(CStr& name) override;
+  SuperClassId SuperClassID() override;
+  void GetClassDisplayName(CStr& name) override;
   void DeleteThis() override;
 
   // References and sub-animatables.
   int NumRefs() override;
   ReferenceTarget* GetReference(int i) override;
   void SetReference(int i, ReferenceTarget* target) override;
-  int NumSubs() override;
-  Animatable* SubAnim(int i) override;
+  int SubAnimatableCount() override;
+  Animatable* SubAnimatable(int i) override;
   CStr SubAnimName(int i) override;
-  int SubNumToRefNum(int subNum) override;
-  RefResult NotifyRefChanged(Interval changeInterval, ReferenceTarget* changed, PartID& part,
-                             RefMessage message) override;
+  int SubAnimatableToReference(int subNum) override;
+  ReferenceAnswer OnReferenceChanged(Interval changeInterval, ReferenceTarget* changed, PartSelector& part,
+                             ReferenceMessage message) override;
   ReferenceTarget* Clone(RemapDir& remap) override;
   int HostCommand(int command, uintptr_t argument) override;
 
   // Map requests.
   CStr GetFullName() override;
   uint32_t Requirements(int subMaterial) override;
-  void Update(TimeValue t, Interval& valid) override;
-  Interval Validity(TimeValue t) override;
+  void Update(TimeTicks t, Interval& valid) override;
+  Interval Validity(TimeTicks t) override;
   void Reset() override;
   ParamEditor* CreateEditor(HWND editorWindow, MaterialEditorInterface* editor) override;
   void EnumAuxFiles(NameEnumCallback& callback, uint32_t flags) override;
-  int RenderBegin(TimeValue t, uint32_t flags) override;
-  int RenderEnd(TimeValue t) override;
-  void CoordinateTransform(Matrix3& m) override;
+  int RenderBegin(TimeTicks t, uint32_t flags) override;
+  int RenderEnd(TimeTicks t) override;
+  void CoordinateTransform(AffineTransform& m) override;
   int TilingFlags() override;
   void InitializeForSlot(int slotType) override;
-  void SetOutputLevel(TimeValue t, float level) override;
-  int LoadMapFiles(TimeValue t) override;
+  void SetOutputLevel(TimeTicks t, float level) override;
+  int LoadMapFiles(TimeTicks t) override;
 
   // Shading.
-  AColor EvaluateColor(ShadingContext& sc) override;
+  RgbaColor EvaluateColor(ShadingContext& sc) override;
   float EvaluateMono(ShadingContext& sc) override;
-  Point3 EvaluateNormalPerturbation(ShadingContext& sc) override;
+  Vector3 EvaluateNormalPerturbation(ShadingContext& sc) override;
 
   // Viewport display.
   int SupportsViewportDisplay() override;
   void SetViewportDisplay(int on) override;
-  uint32_t ViewportHandle(TimeValue t, ViewportHandleMaker& maker) override;
+  uint32_t ViewportHandle(TimeTicks t, ViewportHandleMaker& maker) override;
 
   // Scene storage.
   IOResult Save(ISave* isave) override;
@@ -108,7 +108,7 @@ class VideoFieldMap final : public BitmapTextureInterface {
   void SetSpareFlag1(int value) override;
   void SetSpareFlag2(int value) override;
   void SetMapName(const char* name) override;
-  void SetStartTime(TimeValue t) override;
+  void SetStartTime(TimeTicks t) override;
   void SetPlaybackRate(float rate) override;
   int GetFilterMode() override;
   int GetAlphaSource() override;
@@ -117,17 +117,17 @@ class VideoFieldMap final : public BitmapTextureInterface {
   int GetSpareFlag1(int unused) override;
   int GetSpareFlag2(int unused) override;
   const char* GetMapName() override;
-  TimeValue GetStartTime() override;
+  TimeTicks GetStartTime() override;
   float GetPlaybackRate() override;
   UVGen* GetGenerator() override;
   TextureOutput* GetOutputStage() override;
 
   // Timing, loading and separation.
   // The frame of the sequence shown at t; leaves the field parity of t in CurrentFieldParity.
-  int32_t MapTimeToFrame(TimeValue t);
+  int32_t MapTimeToFrame(TimeTicks t);
   // Brings the bitmap to the frame of t, separated into fields. Answers the bitmap manager's
   // status of the load or frame move made, 0 when none was made, 4 when nothing is named.
-  BMMRES LoadFrameForTime(TimeValue t);
+  BitmapStatus LoadFrameForTime(TimeTicks t);
   // Rearranges the loaded bitmap's rows in place: even rows to the top half, odd to the bottom.
   // False, with every pixel where it was, when its working buffers cannot be allocated.
   bool SeparateFields();
@@ -164,7 +164,7 @@ class VideoFieldMap final : public BitmapTextureInterface {
   Bitmap* bitmap = nullptr;
   ViewportTexture* displayHandle = nullptr;
   float playbackRate = 1.0f;
-  TimeValue startTime = 0;
+  TimeTicks startTime = 0;
   Interval validity = Interval::Empty();
   FieldColorSampler colorSampler;
   FieldAlphaSampler alphaSampler;

@@ -33,7 +33,7 @@ void VideoFieldMap::SetViewportDisplay(int on) {
   if (on == 0) DiscardDisplayHandle();
 }
 
-uint32_t VideoFieldMap::ViewportHandle(TimeValue t, ViewportHandleMaker& maker) {
+uint32_t VideoFieldMap::ViewportHandle(TimeTicks t, ViewportHandleMaker& maker) {
   if (displayHandle != nullptr && MapTimeToFrame(t) == displayFrame) return displayHandle->Value();
 
   LoadFrameForTime(t);

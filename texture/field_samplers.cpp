@@ -40,7 +40,7 @@ inline int CellIndex(double fraction, int size) {
 // row in each band (height 0 or 1, width 0), reads nothing and gives a zero pixel.
 inline BMM_Color_64 BandPixel(Bitmap* bitmap, int32_t fieldOrder, float u, float v) {
   BMM_Color_64 pixel;
-  BitmapStorage* storage = bitmap != nullptr ? bitmap->Storage() : nullptr;
+  BitmapPixels* storage = bitmap != nullptr ? bitmap->Storage() : nullptr;
   if (storage == nullptr) return pixel;
   const int width = storage->Width();
   const int half = storage->Height() / 2;
@@ -49,7 +49,7 @@ inline BMM_Color_64 BandPixel(Bitmap* bitmap, int32_t fieldOrder, float u, float
   const int column = CellIndex(Wrap(u), width);
   // v = 0 is the band's bottom row, v near 1 its top row.
   const int row = half * (band + 1) - CellIndex(Wrap(v), half) - 1;
-  storage->GetPixels(column, row, 1, &pixel);
+  storage->ReadPixels(column, row, 1, &pixel);
   return pixel;
 }
 
@@ -75,8 +75,8 @@ inline uint16_t AlphaBySource(const BMM_Color_64& pixel, int32_t alphaSource) {
   }
 }
 
-inline AColor ToColor(const BMM_Color_64& pixel, int32_t alphaSource) {
-  return AColor{pixel.r * kChannelScale, pixel.g * kChannelScale, pixel.b * kChannelScale,
+inline RgbaColor ToColor(const BMM_Color_64& pixel, int32_t alphaSource) {
+  return RgbaColor{pixel.r * kChannelScale, pixel.g * kChannelScale, pixel.b * kChannelScale,
                 AlphaBySource(pixel, alphaSource) * kChannelScale};
 }
 
@@ -87,34 +87,34 @@ inline float Intensity(const BMM_Color_64& pixel) {
 
 }  // namespace
 
-AColor FieldColorSampler::Sample(ShadingContext&, float u, float v) {
+RgbaColor FieldColorSampler::ColorAt(ShadingContext&, float u, float v) {
   return ToColor(BandPixel(bitmap, fieldOrder, u, v), alphaSource);
 }
 
-AColor FieldColorSampler::SampleFiltered(ShadingContext&, float u, float v, float du, float dv) {
+RgbaColor FieldColorSampler::FilteredColorAt(ShadingContext&, float u, float v, float du, float dv) {
   return ToColor(FilteredBandPixel(bitmap, fieldOrder, u, v, du, dv), alphaSource);
 }
 
-float FieldColorSampler::SampleMono(ShadingContext&, float u, float v) {
+float FieldColorSampler::MonoAt(ShadingContext&, float u, float v) {
   return Intensity(BandPixel(bitmap, fieldOrder, u, v));
 }
 
-float FieldColorSampler::SampleMonoFiltered(ShadingContext&, float u, float v, float du,
+float FieldColorSampler::FilteredMonoAt(ShadingContext&, float u, float v, float du,
                                             float dv) {
   return Intensity(FilteredBandPixel(bitmap, fieldOrder, u, v, du, dv));
 }
 
-AColor FieldAlphaSampler::Sample(ShadingContext&, float, float) { return AColor{}; }
+RgbaColor FieldAlphaSampler::ColorAt(ShadingContext&, float, float) { return RgbaColor{}; }
 
-AColor FieldAlphaSampler::SampleFiltered(ShadingContext&, float, float, float, float) {
-  return AColor{};
+RgbaColor FieldAlphaSampler::FilteredColorAt(ShadingContext&, float, float, float, float) {
+  return RgbaColor{};
 }
 
-float FieldAlphaSampler::SampleMono(ShadingContext&, float u, float v) {
+float FieldAlphaSampler::MonoAt(ShadingContext&, float u, float v) {
   return BandPixel(bitmap, fieldOrder, u, v).a * kChannelScale;
 }
 
-float FieldAlphaSampler::SampleMonoFiltered(ShadingContext&, float u, float v, float du,
+float FieldAlphaSampler::FilteredMonoAt(ShadingContext&, float u, float v, float du,
                                             float dv) {
   return FilteredBandPixel(bitmap, fieldOrder, u, v, du, dv).a * kChannelScale;
 }

@@ -19,11 +19,11 @@ constexpr int32_t kAlphaSourceNone = 3;  // opaque
 // Reads colours (and mono values from them) from the band of the current field.
 class FieldColorSampler final : public MapSamplerInterface {
  public:
-  AColor Sample(ShadingContext& sc, float u, float v) override;
-  AColor SampleFiltered(ShadingContext& sc, float u, float v, float du, float dv) override;
+  RgbaColor ColorAt(ShadingContext& sc, float u, float v) override;
+  RgbaColor FilteredColorAt(ShadingContext& sc, float u, float v, float du, float dv) override;
   void Notice(int32_t, int32_t) override {}
-  float SampleMono(ShadingContext& sc, float u, float v) override;
-  float SampleMonoFiltered(ShadingContext& sc, float u, float v, float du, float dv) override;
+  float MonoAt(ShadingContext& sc, float u, float v) override;
+  float FilteredMonoAt(ShadingContext& sc, float u, float v, float du, float dv) override;
 
   void SetBitmap(Bitmap* b) { bitmap = b; }
   void SetFieldOrder(int32_t order) { fieldOrder = order; }
@@ -41,11 +41,11 @@ class FieldColorSampler final : public MapSamplerInterface {
 // Reads the image's own alpha as a mono value from the band of the current field.
 class FieldAlphaSampler final : public MapSamplerInterface {
  public:
-  AColor Sample(ShadingContext& sc, float u, float v) override;
-  AColor SampleFiltered(ShadingContext& sc, float u, float v, float du, float dv) override;
+  RgbaColor ColorAt(ShadingContext& sc, float u, float v) override;
+  RgbaColor FilteredColorAt(ShadingContext& sc, float u, float v, float du, float dv) override;
   void Notice(int32_t, int32_t) override {}
-  float SampleMono(ShadingContext& sc, float u, float v) override;
-  float SampleMonoFiltered(ShadingContext& sc, float u, float v, float du, float dv) override;
+  float MonoAt(ShadingContext& sc, float u, float v) override;
+  float FilteredMonoAt(ShadingContext& sc, float u, float v, float du, float dv) override;
 
   void SetBitmap(Bitmap* b) { bitmap = b; }
   void SetFieldOrder(int32_t order) { fieldOrder = order; }

@@ -25,7 +25,7 @@ int DestinationRow(int r, int height, int half) {
 
 bool VideoFieldMap::SeparateFields() {
   // The rows that exist are those of the pixel storage; without one there is nothing to move.
-  BitmapStorage* storage = bitmap != nullptr ? bitmap->Storage() : nullptr;
+  BitmapPixels* storage = bitmap != nullptr ? bitmap->Storage() : nullptr;
   if (storage == nullptr) return true;
   const int width = storage->Width();
   const int height = storage->Height();
@@ -58,13 +58,13 @@ bool VideoFieldMap::SeparateFields() {
       visited.Set(start);
       continue;
     }
-    storage->GetPixels(0, start, width, moving);
+    storage->ReadPixels(0, start, width, moving);
     for (int row = start;;) {
       visited.Set(row);
       const int destination = DestinationRow(row, height, half);
       // The destination that closes the cycle is the start row, already in hand.
       const bool closesCycle = visited[destination];
-      if (!closesCycle) storage->GetPixels(0, destination, width, displaced);
+      if (!closesCycle) storage->ReadPixels(0, destination, width, displaced);
       bitmap->PutPixels(0, destination, width, moving);
       if (closesCycle) break;
       std::swap(moving, displaced);

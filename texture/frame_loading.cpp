@@ -9,10 +9,10 @@
 #include "texture/loaded_frame_registry.h"
 #include "texture/manager_silence.h"
 
-BMMRES VideoFieldMap::LoadFrameForTime(TimeValue t) {
+BitmapStatus VideoFieldMap::LoadFrameForTime(TimeTicks t) {
   if (bitmapInfo.Name()[0] == '\0' && bitmapInfo.Device()[0] == '\0') return kBmmNoFile;
   try {
-    BMMRES status = kBmmOk;
+    BitmapStatus status = kBmmOk;
     if (bitmap == nullptr) {
       bitmapInfo.currentFrame = MapTimeToFrame(t);
       Bitmap* loaded = nullptr;

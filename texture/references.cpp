@@ -39,9 +39,9 @@ void VideoFieldMap::SetReference(int i, ReferenceTarget* target) {
   }
 }
 
-int VideoFieldMap::NumSubs() { return kSubAnimCount; }
+int VideoFieldMap::SubAnimatableCount() { return kSubAnimCount; }
 
-Animatable* VideoFieldMap::SubAnim(int i) {
+Animatable* VideoFieldMap::SubAnimatable(int i) {
   switch (i) {
     case kGeneratorRef: return generator;
     case kOutputStageRef: return outputStage;
@@ -57,15 +57,15 @@ CStr VideoFieldMap::SubAnimName(int i) {
   }
 }
 
-int VideoFieldMap::SubNumToRefNum(int subNum) { return subNum; }
+int VideoFieldMap::SubAnimatableToReference(int subNum) { return subNum; }
 
 void VideoFieldMap::NotifyTextureChanged() {
   NotifyDependents(Interval::Forever(), kAllParts, kRefMsgChange, kAllSuperClasses, true,
                    nullptr);
 }
 
-RefResult VideoFieldMap::NotifyRefChanged(Interval, ReferenceTarget* changed, PartID& part,
-                                          RefMessage message) {
+ReferenceAnswer VideoFieldMap::OnReferenceChanged(Interval, ReferenceTarget* changed, PartSelector& part,
+                                          ReferenceMessage message) {
   switch (message) {
     case kRefMsgChange: {
       validity.SetEmpty();
@@ -93,7 +93,7 @@ RefResult VideoFieldMap::NotifyRefChanged(Interval, ReferenceTarget* changed, Pa
   }
 }
 
-void VideoFieldMap::Update(TimeValue t, Interval& valid) {
+void VideoFieldMap::Update(TimeTicks t, Interval& valid) {
   if (!validity.InInterval(t)) {
     validity.SetInfinite();
     if (generator != nullptr) generator->Update(t, validity);
@@ -105,7 +105,7 @@ void VideoFieldMap::Update(TimeValue t, Interval& valid) {
   valid = validity;
 }
 
-Interval VideoFieldMap::Validity(TimeValue t) {
+Interval VideoFieldMap::Validity(TimeTicks t) {
   Interval scratch = Interval::Forever();
   Update(t, scratch);
   return validity;
@@ -115,7 +115,7 @@ uint32_t VideoFieldMap::Requirements(int subMaterial) {
   return generator != nullptr ? generator->Requirements(subMaterial) : 0;
 }
 
-void VideoFieldMap::CoordinateTransform(Matrix3& m) {
+void VideoFieldMap::CoordinateTransform(AffineTransform& m) {
   if (generator != nullptr) generator->Transform(m);
 }
 
@@ -130,11 +130,11 @@ void VideoFieldMap::InitializeForSlot(int slotType) {
   current->Initialize(slotType);
 }
 
-void VideoFieldMap::SetOutputLevel(TimeValue t, float level) {
+void VideoFieldMap::SetOutputLevel(TimeTicks t, float level) {
   if (outputStage != nullptr) outputStage->SetOutputLevel(t, level);
 }
 
-int VideoFieldMap::LoadMapFiles(TimeValue t) {
+int VideoFieldMap::LoadMapFiles(TimeTicks t) {
   LoadFrameForTime(t);
   return 1;
 }

@@ -34,7 +34,7 @@ int32_t ClampToInt32(int64_t value) {
 // exactly (in 64 bits) instead of wrapping round; the scaled value is truncated toward zero and
 // saturates at the ends of the 32-bit range, and a NaN product (a NaN rate, or an infinite rate
 // at the start time itself) counts as elapsed 0.
-int32_t ElapsedTicks(TimeValue t, TimeValue start, float rate) {
+int32_t ElapsedTicks(TimeTicks t, TimeTicks start, float rate) {
   const double scaled =
       static_cast<double>(static_cast<int64_t>(t) - static_cast<int64_t>(start)) * rate;
   if (scaled != scaled) return 0;
@@ -53,7 +53,7 @@ int32_t FieldParity(int32_t elapsed, int64_t ticksPerFrame) {
 
 }  // namespace
 
-int32_t VideoFieldMap::MapTimeToFrame(TimeValue t) {
+int32_t VideoFieldMap::MapTimeToFrame(TimeTicks t) {
   const int64_t ticksPerFrame = GetTicksPerFrame();
   const int32_t elapsed = ElapsedTicks(t, startTime, playbackRate);
   const int64_t first = bitmapInfo.firstFrame;

@@ -33,7 +33,7 @@ void VideoFieldMap::SetSpareFlag2(int value) { spareFlag2 = value; }
 
 void VideoFieldMap::SetMapName(const char* fileName) { bitmapInfo.SetName(fileName); }
 
-void VideoFieldMap::SetStartTime(TimeValue t) { startTime = t; }
+void VideoFieldMap::SetStartTime(TimeTicks t) { startTime = t; }
 
 void VideoFieldMap::SetPlaybackRate(float rate) { playbackRate = rate; }
 
@@ -52,7 +52,7 @@ int VideoFieldMap::GetSpareFlag2(int) { return spareFlag2; }
 // The description's own text: it lives in the texture until the name next changes.
 const char* VideoFieldMap::GetMapName() { return bitmapInfo.Name(); }
 
-TimeValue VideoFieldMap::GetStartTime() { return startTime; }
+TimeTicks VideoFieldMap::GetStartTime() { return startTime; }
 
 float VideoFieldMap::GetPlaybackRate() { return playbackRate; }
 

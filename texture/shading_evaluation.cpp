@@ -6,9 +6,9 @@
 namespace {
 
 // Colour of a point whose material has its maps switched off: opaque black.
-constexpr AColor kMapsOffColor{0.0f, 0.0f, 0.0f, 1.0f};
+constexpr RgbaColor kMapsOffColor{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr float kNoImageMono = 0.0f;
-constexpr Point3 kNoPerturbation{0.0f, 0.0f, 0.0f};
+constexpr Vector3 kNoPerturbation{0.0f, 0.0f, 0.0f};
 // Scales the mono value's change along the surface into a normal perturbation.
 constexpr float kPerturbationScale = 0.01f;
 
@@ -25,13 +25,13 @@ void VideoFieldMap::CopyIdentifier(ShadingContext& sc) const {
   if (const uint32_t id = Identifier(); id != 0) sc.identifier = id;
 }
 
-AColor VideoFieldMap::EvaluateColor(ShadingContext& sc) {
+RgbaColor VideoFieldMap::EvaluateColor(ShadingContext& sc) {
   CopyIdentifier(sc);
   if (sc.mapsEnabled == 0) return kMapsOffColor;
   // Without a bitmap, or without the generator and output stage to look it up through, there
   // is no image to show.
   if (bitmap == nullptr || generator == nullptr || outputStage == nullptr) return kNoImageColor;
-  const AColor c = generator->LookupColor(sc, &colorSampler, FilterFlag());
+  const RgbaColor c = generator->LookupColor(sc, &colorSampler, FilterFlag());
   return outputStage->FilterColor(c);
 }
 
@@ -42,16 +42,16 @@ float VideoFieldMap::EvaluateMono(ShadingContext& sc) {
   return outputStage->FilterFloat(m);
 }
 
-Point3 VideoFieldMap::EvaluateNormalPerturbation(ShadingContext& sc) {
+Vector3 VideoFieldMap::EvaluateNormalPerturbation(ShadingContext& sc) {
   CopyIdentifier(sc);
   if (bitmap == nullptr || generator == nullptr || outputStage == nullptr) return kNoPerturbation;
-  Point3 alongU;
-  Point3 alongV;
+  Vector3 alongU;
+  Vector3 alongV;
   generator->SurfaceVectors(sc, alongU, alongV);
-  const Point3 d = generator->LookupDerivative(sc, MonoSampler(), FilterFlag());
+  const Vector3 d = generator->LookupDerivative(sc, MonoSampler(), FilterFlag());
   const float a = d.x * kPerturbationScale;
   const float b = d.y * kPerturbationScale;
-  const Point3 p{a * alongU.x + b * alongV.x, a * alongU.y + b * alongV.y,
+  const Vector3 p{a * alongU.x + b * alongV.x, a * alongU.y + b * alongV.y,
                  a * alongU.z + b * alongV.z};
   return outputStage->FilterVector(p);
 }

@@ -43,7 +43,7 @@ struct Action {
   int id = 0;
   double value = 0.0;      // spin
   std::string argument;    // enter: the typed text; choose: the file
-  TimeValue time = 0;      // time
+  TimeTicks time = 0;      // time
 };
 
 struct EditOptions {
@@ -138,11 +138,11 @@ std::optional<Action> ParseAction(const std::string& text, std::string* error) {
     action.kind = ActionKind::kTime;
     if (!needs(1)) return bad("takes a time in ticks: time T");
     auto t = ParseInteger(words[1]);
-    if (!t || *t < std::numeric_limits<TimeValue>::min() ||
-        *t > std::numeric_limits<TimeValue>::max()) {
+    if (!t || *t < std::numeric_limits<TimeTicks>::min() ||
+        *t > std::numeric_limits<TimeTicks>::max()) {
       return bad("'" + words[1] + "' is not a time in ticks");
     }
-    action.time = static_cast<TimeValue>(*t);
+    action.time = static_cast<TimeTicks>(*t);
   } else if (verb == "paint") {
     action.kind = ActionKind::kPaint;
     if (!needs(0)) return bad("takes nothing");
@@ -310,12 +310,12 @@ std::optional<int32_t> StoredFieldOrder(Texmap& map) {
   scene::MemorySource source(sink.Bytes());
   scene::LoadStream load(source);
   int32_t order = 0;
-  while (load.OpenChunk() == kIoOk) {
-    if (load.CurChunkID() == kFieldOrderPresetChunk) {
+  while (load.OpenNextChunk() == kIoOk) {
+    if (load.CurrentChunkId() == kFieldOrderPresetChunk) {
       uint32_t read = 0;
       if (load.Read(&order, sizeof order, &read) != kIoOk) return std::nullopt;
     }
-    load.CloseChunk();
+    load.CloseCurrentChunk();
   }
   return order;
 }
@@ -348,7 +348,7 @@ void PrintSettings(const OpenedMap& opened) {
     std::printf("field-order: %s\n",
                 order ? NameOrNumber(*order, {{0, "even"}, {1, "odd"}}).c_str() : "unknown");
   }
-  TimeValue start = settings->GetStartTime();
+  TimeTicks start = settings->GetStartTime();
   int tpf = GetTicksPerFrame();
   std::printf("start-time: %d\n", static_cast<int>(start));
   std::printf("start-frame: %s\n", FormatNumber(static_cast<double>(start) / tpf, 10).c_str());

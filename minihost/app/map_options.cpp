@@ -147,13 +147,13 @@ bool IsMapOption(const std::string& arg) {
 }
 
 // The start time of a start frame, in ticks; false when it does not fit the time line.
-bool StartTimeOf(int32_t frame, TimeValue* t) {
+bool StartTimeOf(int32_t frame, TimeTicks* t) {
   int64_t ticks = static_cast<int64_t>(frame) * GetTicksPerFrame();
-  if (ticks < std::numeric_limits<TimeValue>::min() ||
-      ticks > std::numeric_limits<TimeValue>::max()) {
+  if (ticks < std::numeric_limits<TimeTicks>::min() ||
+      ticks > std::numeric_limits<TimeTicks>::max()) {
     return false;
   }
-  *t = static_cast<TimeValue>(ticks);
+  *t = static_cast<TimeTicks>(ticks);
   return true;
 }
 
@@ -304,7 +304,7 @@ bool ApplyMapSettings(Texmap& map, const MapOptions& options, std::string* error
   if (options.endCondition) settings->SetEndCondition(*options.endCondition);
   if (options.rate) settings->SetPlaybackRate(*options.rate);
   if (options.startFrame) {
-    TimeValue start = 0;
+    TimeTicks start = 0;
     if (!StartTimeOf(*options.startFrame, &start)) {
       return Refuse(error, "--start-frame " + std::to_string(*options.startFrame) +
                                " lies beyond the time line at " +

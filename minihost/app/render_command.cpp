@@ -115,7 +115,7 @@ bool ProbeImage(const char* name, ImageFacts& facts, std::string* error) {
   BitmapInfo info;
   info.SetName(name);
   int previous = TheManager->SetSilentMode(1);
-  BMMRES status = kBmmOk;
+  BitmapStatus status = kBmmOk;
   Bitmap* bitmap = TheManager->Load(&info, &status);
   TheManager->SetSilentMode(previous);
   if (bitmap == nullptr) {

@@ -57,13 +57,13 @@ int RunSceneNew(Args args) {
 // false when the stream met damage.
 bool DumpLevel(scene::LoadStream& stream, int depth) {
   IOResult opened;
-  while ((opened = stream.OpenChunk()) == kIoOk) {
+  while ((opened = stream.OpenNextChunk()) == kIoOk) {
     std::printf("%*s%u size %u%s\n", depth * kDumpIndent, "",
-                static_cast<unsigned>(stream.CurChunkID()),
+                static_cast<unsigned>(stream.CurrentChunkId()),
                 static_cast<unsigned>(stream.CurChunkSize()),
                 stream.CurChunkIsContainer() ? " container" : "");
     if (stream.CurChunkIsContainer() && !DumpLevel(stream, depth + 1)) return false;
-    stream.CloseChunk();
+    stream.CloseCurrentChunk();
   }
   return opened == kIoEnd;
 }

@@ -25,7 +25,7 @@ constexpr float kByteScale = 1.0f / 255.0f;
 
 struct ViewportOptions {
   MapOptions map;
-  std::optional<TimeValue> time;
+  std::optional<TimeTicks> time;
   std::string out;
 };
 
@@ -34,17 +34,17 @@ int Fail(int status, const std::string& text) {
   return status;
 }
 
-std::optional<TimeValue> ParseTime(const std::string& text) {
+std::optional<TimeTicks> ParseTime(const std::string& text) {
   if (text.empty()) return std::nullopt;
   char* end = nullptr;
   errno = 0;
   const long long value = std::strtoll(text.c_str(), &end, 10);
   if (errno != 0 || end == nullptr || *end != '\0') return std::nullopt;
-  if (value < std::numeric_limits<TimeValue>::min() ||
-      value > std::numeric_limits<TimeValue>::max()) {
+  if (value < std::numeric_limits<TimeTicks>::min() ||
+      value > std::numeric_limits<TimeTicks>::max()) {
     return std::nullopt;
   }
-  return static_cast<TimeValue>(value);
+  return static_cast<TimeTicks>(value);
 }
 
 bool ParseOptions(Args args, ViewportOptions& options, std::string* error) {
@@ -83,12 +83,12 @@ bool ParseOptions(Args args, ViewportOptions& options, std::string* error) {
 
 // The display texture as an image: its 8-bit values come back exactly in an 8-bit file.
 FrameImage ToFrameImage(const ViewportDisplayTexture& texture) {
-  FrameImage image(texture.Width(), texture.Height(), AColor{});
+  FrameImage image(texture.Width(), texture.Height(), RgbaColor{});
   const uint8_t* in = texture.Pixels().data();
   for (int y = 0; y < texture.Height(); ++y) {
-    AColor* row = image.Row(y);
+    RgbaColor* row = image.Row(y);
     for (int x = 0; x < texture.Width(); ++x, in += 4) {
-      row[x] = AColor{in[0] * kByteScale, in[1] * kByteScale, in[2] * kByteScale,
+      row[x] = RgbaColor{in[0] * kByteScale, in[1] * kByteScale, in[2] * kByteScale,
                       in[3] * kByteScale};
     }
   }

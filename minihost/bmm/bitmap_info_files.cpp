@@ -9,7 +9,7 @@
 void BitmapInfo::EnumAuxFiles(NameEnumCallback& callback, uint32_t) const {
   using namespace minihost::bmm;
   if (Name()[0] == '\0') return;
-  callback.RecordName(Name());
+  callback.AddName(Name());
   if (!IsImageListName(Name())) return;
   // A list that cannot be read names no further files; its own name was recorded.
   ImageList list;
@@ -21,6 +21,6 @@ void BitmapInfo::EnumAuxFiles(NameEnumCallback& callback, uint32_t) const {
   std::set<std::string> recorded;
   for (const ImageListEntry& entry : list.entries) {
     std::string file = entry.file.string();
-    if (recorded.insert(file).second) callback.RecordName(file.c_str());
+    if (recorded.insert(file).second) callback.AddName(file.c_str());
   }
 }

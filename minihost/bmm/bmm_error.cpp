@@ -2,7 +2,7 @@
 
 namespace minihost::bmm {
 
-BmmError FileError(BMMRES status, const std::string& file, const std::string& reason) {
+BmmError FileError(BitmapStatus status, const std::string& file, const std::string& reason) {
   return {status, file + ": " + reason};
 }
 

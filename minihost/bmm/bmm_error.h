@@ -9,7 +9,7 @@
 namespace minihost::bmm {
 
 struct BmmError {
-  BMMRES status = kBmmOk;
+  BitmapStatus status = kBmmOk;
   std::string text;
 
   bool Failed() const { return status != kBmmOk; }
@@ -17,6 +17,6 @@ struct BmmError {
 };
 
 // A failure about file: "FILE: REASON".
-BmmError FileError(BMMRES status, const std::string& file, const std::string& reason);
+BmmError FileError(BitmapStatus status, const std::string& file, const std::string& reason);
 
 }  // namespace minihost::bmm

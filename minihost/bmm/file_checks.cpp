@@ -11,7 +11,7 @@ BmmError CheckReadableFile(const std::filesystem::path& file, FileStamp* stamp) 
   if (file.empty()) return {kBmmNoFile, "no file name given"};
   std::error_code error;
   fs::file_status status = fs::status(file, error);
-  auto fail = [&file](BMMRES code, const std::string& reason) {
+  auto fail = [&file](BitmapStatus code, const std::string& reason) {
     return FileError(code, file.string(), reason);
   };
   if (status.type() == fs::file_type::not_found) return fail(kBmmNoFile, "file not found");

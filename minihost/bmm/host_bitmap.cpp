@@ -37,7 +37,7 @@ BmmError HostBitmap::ReadFrame(int32_t frame) {
   return error;
 }
 
-BMMRES HostBitmap::GoTo(BitmapInfo* info) {
+BitmapStatus HostBitmap::GoTo(BitmapInfo* info) {
   BmmError error;
   if (info != nullptr) {
     error = ReadFrame(info->currentFrame);
@@ -92,7 +92,7 @@ int HostBitmap::GetFiltered(float u, float v, float du, float dv, BMM_Color_64* 
         *pixel = summedArea.BoxAverage(u, v, du, dv);
         break;
       default:
-        storage.GetPixels(IndexOf(WrapUnit(u), storage.Width()),
+        storage.ReadPixels(IndexOf(WrapUnit(u), storage.Width()),
                           IndexOf(ClampUnit(v), storage.Height()), 1, pixel);
         break;
     }

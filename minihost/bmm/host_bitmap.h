@@ -22,12 +22,12 @@ class HostBitmap final : public Bitmap {
   void DeleteThis() override;
   uint16_t Width() const override { return storage.Width(); }
   uint16_t Height() const override { return storage.Height(); }
-  BitmapStorage* Storage() override { return &storage; }
+  BitmapPixels* Storage() override { return &storage; }
   // Reads the frame again even when it is the one shown, since the pixels may have been
   // changed. A frame outside the sequence or one that cannot be read answers kBmmBadFrame
   // (kBmmNoMemory when memory ran out) and leaves every pixel 0; the failure is reported to the
   // manager.
-  BMMRES GoTo(BitmapInfo* info) override;
+  BitmapStatus GoTo(BitmapInfo* info) override;
   int PutPixels(int x, int y, int count, const BMM_Color_64* pixels) override;
   // Unknown codes mean no filtering.
   int SetFilter(int code) override;

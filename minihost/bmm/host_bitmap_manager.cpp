@@ -56,7 +56,7 @@ BmmError HostBitmapManager::LoadInto(BitmapInfo* info, Bitmap** loaded) {
   return BmmError::Ok();
 }
 
-Bitmap* HostBitmapManager::Load(BitmapInfo* info, BMMRES* status) {
+Bitmap* HostBitmapManager::Load(BitmapInfo* info, BitmapStatus* status) {
   Bitmap* bitmap = nullptr;
   BmmError error;
   try {

@@ -15,7 +15,7 @@ class HostBitmapManager final : public BitmapManager {
   int SetSilentMode(int silent) override;
   // The frame loaded is info->currentFrame, brought into the sequence's range when it lies
   // outside (the description may still hold the range of an earlier load).
-  Bitmap* Load(BitmapInfo* info, BMMRES* status) override;
+  Bitmap* Load(BitmapInfo* info, BitmapStatus* status) override;
   int SelectFileInputEx(BitmapInfo* info, HWND owner, const char* title, int flags) override;
   const char* LastError() const override { return lastError.c_str(); }
 

@@ -136,7 +136,7 @@ ImageFile::ImageFile(fs::path file, std::unique_ptr<OIIO::ImageInput> in)
 
 ImageFile::~ImageFile() = default;
 
-BmmError ImageFile::Failure(BMMRES status, const std::string& reason) const {
+BmmError ImageFile::Failure(BitmapStatus status, const std::string& reason) const {
   return FileError(status, path.string(), reason);
 }
 

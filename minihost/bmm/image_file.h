@@ -50,7 +50,7 @@ class ImageFile {
   ImageFile(std::filesystem::path file, std::unique_ptr<OIIO::ImageInput> input);
   BmmError ReadHeader();
   BmmError ReadSameSize(int subimage, const OIIO::ImageSpec& spec, PixelStorage* storage);
-  BmmError Failure(BMMRES status, const std::string& reason) const;
+  BmmError Failure(BitmapStatus status, const std::string& reason) const;
 
   std::filesystem::path path;
   std::unique_ptr<OIIO::ImageInput> input;

@@ -10,7 +10,7 @@ PixelStorage::PixelStorage(int w, int h)
       height(static_cast<uint16_t>(h)),
       pixels(static_cast<size_t>(w) * static_cast<size_t>(h)) {}
 
-int PixelStorage::GetPixels(int x, int y, int count, BMM_Color_64* out) const {
+int PixelStorage::ReadPixels(int x, int y, int count, BMM_Color_64* out) const {
   if (!SpanInside(x, y, count)) return 0;
   // A lookup reads one pixel; a call into memcpy for 8 bytes costs more than the read itself.
   if (count == 1) {

@@ -9,7 +9,7 @@
 
 namespace minihost::bmm {
 
-class PixelStorage final : public BitmapStorage {
+class PixelStorage final : public BitmapPixels {
  public:
   PixelStorage() = default;
   // Width and height must lie within the image limits (image_limits.h); every pixel starts 0.
@@ -18,7 +18,7 @@ class PixelStorage final : public BitmapStorage {
   uint16_t Width() const override { return width; }
   uint16_t Height() const override { return height; }
   // Called per shaded sample: a bounds check and a copy, nothing else.
-  int GetPixels(int x, int y, int count, BMM_Color_64* out) const override;
+  int ReadPixels(int x, int y, int count, BMM_Color_64* out) const override;
   int PutPixels(int x, int y, int count, const BMM_Color_64* in);
 
   // Sets every pixel to 0 (black, transparent).

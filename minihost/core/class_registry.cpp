@@ -22,7 +22,7 @@ std::string Copy(const char* text) { return text == nullptr ? std::string() : st
 
 }  // namespace
 
-bool RegisterClass(ClassDesc* descriptor, HINSTANCE module) {
+bool RegisterClass(ClassDescriptor* descriptor, HINSTANCE module) {
   if (descriptor == nullptr) return false;
   RegisteredClass entry;
   entry.descriptor = descriptor;
@@ -31,7 +31,7 @@ bool RegisterClass(ClassDesc* descriptor, HINSTANCE module) {
   entry.category = Copy(descriptor->Category());
   entry.classId = descriptor->ClassID();
   entry.superClassId = descriptor->SuperClassID();
-  entry.isPublic = descriptor->IsPublic() != 0;
+  entry.isPublic = descriptor->IsOfferedToUsers() != 0;
   if (FindClass(entry.classId, entry.superClassId) != nullptr) return false;
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);
@@ -45,7 +45,7 @@ void UnregisterModuleClasses(HINSTANCE module) {
   std::erase_if(registry.classes, [module](const RegisteredClass& c) { return c.module == module; });
 }
 
-const RegisteredClass* FindClass(Class_ID classId, SClass_ID superClassId) {
+const RegisteredClass* FindClass(Class_ID classId, SuperClassId superClassId) {
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);
   auto found = std::find_if(registry.classes.begin(), registry.classes.end(),
@@ -61,7 +61,7 @@ std::vector<RegisteredClass> RegisteredClasses() {
   return {registry.classes.begin(), registry.classes.end()};
 }
 
-Animatable* CreateInstance(Class_ID classId, SClass_ID superClassId, int loading) {
+Animatable* CreateInstance(Class_ID classId, SuperClassId superClassId, int loading) {
   const RegisteredClass* entry = FindClass(classId, superClassId);
   return entry == nullptr ? nullptr : entry->descriptor->Create(loading);
 }

@@ -1,13 +1,13 @@
 // Defaults of the class-descriptor interface.
 #include "host/classdesc.h"
 
-ClassDesc::~ClassDesc() = default;
-int ClassDesc::BeginInteractiveCreate(void*) { return 0; }
-int ClassDesc::EndInteractiveCreate(void*) { return 0; }
-int ClassDesc::OkToCreate(void*) { return 1; }
-int ClassDesc::HasClassParams() { return 0; }
-void ClassDesc::EditClassParams(HWND) {}
-void ClassDesc::EndEditClassParams(HWND) {}
-int ClassDesc::NumActionTables() { return 0; }
-void* ClassDesc::GetActionTable(int) { return nullptr; }
-int ClassDesc::NeedsToSave(int) { return 0; }
+ClassDescriptor::~ClassDescriptor() = default;
+int ClassDescriptor::BeginInteractiveCreate(void*) { return 0; }
+int ClassDescriptor::EndInteractiveCreate(void*) { return 0; }
+int ClassDescriptor::CanCreate(void*) { return 1; }
+int ClassDescriptor::HasClassSettings() { return 0; }
+void ClassDescriptor::BeginClassSettings(HWND) {}
+void ClassDescriptor::EndClassSettings(HWND) {}
+int ClassDescriptor::ActionTableCount() { return 0; }
+void* ClassDescriptor::ActionTable(int) { return nullptr; }
+int ClassDescriptor::NeedsSaving(int) { return 0; }

@@ -14,7 +14,7 @@ PostLoadCallback::~PostLoadCallback() = default;
 ViewportTexture::~ViewportTexture() = default;
 ViewportHandleMaker::~ViewportHandleMaker() = default;
 
-BitmapStorage::~BitmapStorage() = default;
+BitmapPixels::~BitmapPixels() = default;
 Bitmap::~Bitmap() = default;
 BitmapManager::~BitmapManager() = default;
 

@@ -29,28 +29,28 @@ void MtlBase::SetIdentifier(uint32_t id) { identifier = id; }
 
 CStr MtlBase::GetFullName() { return name; }
 uint32_t MtlBase::Requirements(int) { return 0; }
-void MtlBase::Update(TimeValue, Interval&) {}
-Interval MtlBase::Validity(TimeValue) { return Interval::Forever(); }
+void MtlBase::Update(TimeTicks, Interval&) {}
+Interval MtlBase::Validity(TimeTicks) { return Interval::Forever(); }
 void MtlBase::Reset() {}
 ParamEditor* MtlBase::CreateEditor(HWND, MaterialEditorInterface*) { return nullptr; }
 void MtlBase::EnumAuxFiles(NameEnumCallback&, uint32_t) {}
-int MtlBase::RenderBegin(TimeValue, uint32_t) { return 1; }
-int MtlBase::RenderEnd(TimeValue) { return 1; }
+int MtlBase::RenderBegin(TimeTicks, uint32_t) { return 1; }
+int MtlBase::RenderEnd(TimeTicks) { return 1; }
 
 // Texmap
 
 Texmap::Texmap() = default;
 Texmap::~Texmap() = default;
 
-void Texmap::CoordinateTransform(Matrix3&) {}
+void Texmap::CoordinateTransform(AffineTransform&) {}
 int Texmap::TilingFlags() { return 0; }
 void Texmap::InitializeForSlot(int) {}
-void Texmap::SetOutputLevel(TimeValue, float) {}
+void Texmap::SetOutputLevel(TimeTicks, float) {}
 // A map without files has nothing to load: the request is handled.
-int Texmap::LoadMapFiles(TimeValue) { return 1; }
+int Texmap::LoadMapFiles(TimeTicks) { return 1; }
 int Texmap::SupportsViewportDisplay() { return 0; }
 void Texmap::SetViewportDisplay(int) {}
-uint32_t Texmap::ViewportHandle(TimeValue, ViewportHandleMaker&) { return 0; }
+uint32_t Texmap::ViewportHandle(TimeTicks, ViewportHandleMaker&) { return 0; }
 
 // Interfaces derived from the map bases.
 

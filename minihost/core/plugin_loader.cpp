@@ -17,7 +17,7 @@ namespace {
 
 using LibDescriptionFunction = const char* (*)();
 using LibNumberClassesFunction = int (*)();
-using LibClassDescFunction = ClassDesc* (*)(int);
+using LibClassDescFunction = ClassDescriptor* (*)(int);
 using LibVersionFunction = uint32_t (*)();
 
 struct Exports {
@@ -120,7 +120,7 @@ bool Register(const std::string& path, const Exports& exports, HINSTANCE instanc
     return Fail(error, path + ": the module reports " + std::to_string(count) + " classes");
   }
   for (int i = 0; i < count; ++i) {
-    ClassDesc* descriptor = exports.classDesc(i);
+    ClassDescriptor* descriptor = exports.classDesc(i);
     if (descriptor == nullptr) {
       return Fail(error, path + ": LibClassDesc(" + std::to_string(i) + ") answered no class");
     }

@@ -12,25 +12,25 @@ using Reached = std::unordered_set<const Animatable*>;
 
 struct Notice {
   Interval changeInterval;
-  RefMessage message;
-  SClass_ID classFilter;
+  ReferenceMessage message;
+  SuperClassId classFilter;
   bool propagate;
 };
 
-bool PassesFilter(ReferenceMaker* maker, SClass_ID classFilter) {
+bool PassesFilter(ReferenceMaker* maker, SuperClassId classFilter) {
   return classFilter == kAllSuperClasses || maker->SuperClassID() == classFilter;
 }
 
 // Sends the notice to sender's dependents, and on through those that pass it on. Each maker is
 // reached once per notification, which also ends reference cycles.
-void NotifyFrom(ReferenceTarget* sender, ReferenceTarget* changed, PartID part,
+void NotifyFrom(ReferenceTarget* sender, ReferenceTarget* changed, PartSelector part,
                 const Notice& notice, Reached& reached) {
   for (ReferenceMaker* maker : minihost::DependentsOf(sender)) {
     // An earlier dependent's answer may have deleted this one or dropped its reference.
     if (!minihost::IsLiveObject(maker) || !minihost::account::Refers(maker, sender)) continue;
     if (!PassesFilter(maker, notice.classFilter) || !reached.insert(maker).second) continue;
-    PartID makerPart = part;
-    RefResult result = maker->NotifyRefChanged(notice.changeInterval, changed, makerPart,
+    PartSelector makerPart = part;
+    ReferenceAnswer result = maker->OnReferenceChanged(notice.changeInterval, changed, makerPart,
                                                notice.message);
     if (result != kRefSucceed || !notice.propagate || !minihost::IsLiveObject(maker)) continue;
     if (auto* next = dynamic_cast<ReferenceTarget*>(maker)) {
@@ -49,15 +49,15 @@ Animatable::~Animatable() { minihost::account::Retire(this); }
 
 void Animatable::DeleteThis() { delete this; }
 
-void Animatable::GetClassName(CStr& name) { name = ""; }
+void Animatable::GetClassDisplayName(CStr& name) { name = ""; }
 
-int Animatable::NumSubs() { return 0; }
+int Animatable::SubAnimatableCount() { return 0; }
 
-Animatable* Animatable::SubAnim(int) { return nullptr; }
+Animatable* Animatable::SubAnimatable(int) { return nullptr; }
 
 CStr Animatable::SubAnimName(int) { return CStr(); }
 
-int Animatable::SubNumToRefNum(int) { return -1; }
+int Animatable::SubAnimatableToReference(int) { return -1; }
 
 int Animatable::HostCommand(int, uintptr_t) { return 0; }
 
@@ -78,11 +78,11 @@ ReferenceTarget* ReferenceMaker::GetReference(int) { return nullptr; }
 
 void ReferenceMaker::SetReference(int, ReferenceTarget*) {}
 
-RefResult ReferenceMaker::NotifyRefChanged(Interval, ReferenceTarget*, PartID&, RefMessage) {
+ReferenceAnswer ReferenceMaker::OnReferenceChanged(Interval, ReferenceTarget*, PartSelector&, ReferenceMessage) {
   return kRefSucceed;
 }
 
-RefResult ReferenceMaker::ReplaceReference(int i, ReferenceTarget* target, bool deleteOld) {
+ReferenceAnswer ReferenceMaker::ReplaceReference(int i, ReferenceTarget* target, bool deleteOld) {
   if (i < 0) return kRefFail;
   ReferenceTarget* old = minihost::account::Assign(this, i, target);
   SetReference(i, target);
@@ -108,8 +108,8 @@ ReferenceTarget::~ReferenceTarget() {
   }
 }
 
-RefResult ReferenceTarget::NotifyDependents(Interval changeInterval, PartID part,
-                                            RefMessage message, SClass_ID classFilter,
+ReferenceAnswer ReferenceTarget::NotifyDependents(Interval changeInterval, PartSelector part,
+                                            ReferenceMessage message, SuperClassId classFilter,
                                             bool propagate, ReferenceTarget* target) {
   Reached reached{this};
   NotifyFrom(this, target != nullptr ? target : this, part,

@@ -2,7 +2,7 @@
 
 namespace minihost {
 
-ReferenceTarget* CloneRemapDir::CloneRef(ReferenceTarget* target) {
+ReferenceTarget* CloneRemapDir::CloneTarget(ReferenceTarget* target) {
   if (target == nullptr) return nullptr;
   if (auto found = clones.find(target); found != clones.end()) return found->second;
   if (!cloning.insert(target).second) return nullptr;

@@ -14,7 +14,7 @@ class CloneRemapDir final : public RemapDir {
   // The clone of target, made through its Clone on first request. Null for null, for a target
   // that cannot be cloned, and for a target asked for again while its own clone is being made
   // (a reference cycle: its clone does not exist yet).
-  ReferenceTarget* CloneRef(ReferenceTarget* target) override;
+  ReferenceTarget* CloneTarget(ReferenceTarget* target) override;
 
   // The clone made for target so far; null when none.
   ReferenceTarget* FindClone(ReferenceTarget* target) const;

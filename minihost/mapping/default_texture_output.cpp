@@ -21,8 +21,8 @@ struct StoredTextureOutput {
 DefaultTextureOutput::DefaultTextureOutput() = default;
 
 Class_ID DefaultTextureOutput::ClassID() { return kDefaultTextureOutputClassId; }
-SClass_ID DefaultTextureOutput::SuperClassID() { return kTextureOutputSuperClassId; }
-void DefaultTextureOutput::GetClassName(CStr& className) { className = "Output"; }
+SuperClassId DefaultTextureOutput::SuperClassID() { return kTextureOutputSuperClassId; }
+void DefaultTextureOutput::GetClassDisplayName(CStr& className) { className = "Output"; }
 
 ReferenceTarget* DefaultTextureOutput::Clone(RemapDir&) {
   auto* copy = new DefaultTextureOutput();
@@ -43,9 +43,9 @@ IOResult DefaultTextureOutput::Save(ISave* isave) {
 
 IOResult DefaultTextureOutput::Load(ILoad* iload) {
   IOResult opened;
-  while ((opened = iload->OpenChunk()) == kIoOk) {
+  while ((opened = iload->OpenNextChunk()) == kIoOk) {
     IOResult result = kIoOk;
-    switch (iload->CurChunkID()) {
+    switch (iload->CurrentChunkId()) {
       case kMappingBaseChunk:
         result = MtlBase::Load(iload);
         break;
@@ -61,16 +61,16 @@ IOResult DefaultTextureOutput::Load(ILoad* iload) {
       default:
         break;
     }
-    IOResult closed = iload->CloseChunk();
+    IOResult closed = iload->CloseCurrentChunk();
     if (result != kIoOk) return result;
     if (closed != kIoOk) return closed;
   }
   return opened == kIoEnd ? kIoOk : opened;
 }
 
-void DefaultTextureOutput::Update(TimeValue, Interval& valid) { valid &= Interval::Forever(); }
+void DefaultTextureOutput::Update(TimeTicks, Interval& valid) { valid &= Interval::Forever(); }
 
-Interval DefaultTextureOutput::Validity(TimeValue) { return Interval::Forever(); }
+Interval DefaultTextureOutput::Validity(TimeTicks) { return Interval::Forever(); }
 
 ParamEditor* DefaultTextureOutput::CreateEditor(HWND editorWindow,
                                                 MaterialEditorInterface* editor) {
@@ -85,7 +85,7 @@ float DefaultTextureOutput::Filter(float value) const {
   return result * settings.outputAmount;
 }
 
-Point3 DefaultTextureOutput::FilterVector(Point3 v) {
+Vector3 DefaultTextureOutput::FilterVector(Vector3 v) {
   if (identity) return v;
   float scale = settings.invert ? -settings.outputAmount : settings.outputAmount;
   return {v.x * scale, v.y * scale, v.z * scale};
@@ -93,12 +93,12 @@ Point3 DefaultTextureOutput::FilterVector(Point3 v) {
 
 float DefaultTextureOutput::FilterFloat(float f) { return identity ? f : Filter(f); }
 
-AColor DefaultTextureOutput::FilterColor(AColor c) {
+RgbaColor DefaultTextureOutput::FilterColor(RgbaColor c) {
   if (identity) return c;
   return {Filter(c.r), Filter(c.g), Filter(c.b), c.a};
 }
 
-void DefaultTextureOutput::SetOutputLevel(TimeValue, float level) { SetOutputAmount(level); }
+void DefaultTextureOutput::SetOutputLevel(TimeTicks, float level) { SetOutputAmount(level); }
 
 void DefaultTextureOutput::SetSettings(const TextureOutputSettings& s) {
   settings = s;

@@ -22,15 +22,15 @@ class DefaultTextureOutput final : public TextureOutput {
   DefaultTextureOutput();
 
   Class_ID ClassID() override;
-  SClass_ID SuperClassID() override;
-  void GetClassName(CStr& className) override;
+  SuperClassId SuperClassID() override;
+  void GetClassDisplayName(CStr& className) override;
   ReferenceTarget* Clone(RemapDir& remap) override;
   IOResult Save(ISave* isave) override;
   IOResult Load(ILoad* iload) override;
 
   // The settings do not change over time: valid is unchanged.
-  void Update(TimeValue t, Interval& valid) override;
-  Interval Validity(TimeValue t) override;
+  void Update(TimeTicks t, Interval& valid) override;
+  Interval Validity(TimeTicks t) override;
   void Reset() override;
   // A "Output" page in the material editor.
   ParamEditor* CreateEditor(HWND editorWindow, MaterialEditorInterface* editor) override;
@@ -38,11 +38,11 @@ class DefaultTextureOutput final : public TextureOutput {
   // Colour: each of red, green and blue becomes amount × inv(level × c + offset); alpha is
   // kept. Mono: the same for the one value. Vector: amount × v, negated when inverting.
   // With the defaults the value comes back bit for bit.
-  Point3 FilterVector(Point3 v) override;
+  Vector3 FilterVector(Vector3 v) override;
   float FilterFloat(float f) override;
-  AColor FilterColor(AColor c) override;
+  RgbaColor FilterColor(RgbaColor c) override;
   // Sets the output amount; the setting is not animated, so t is not used.
-  void SetOutputLevel(TimeValue t, float level) override;
+  void SetOutputLevel(TimeTicks t, float level) override;
 
   // Settings. Setters only store; whoever changes a setting notifies the dependents.
   const TextureOutputSettings& Settings() const { return settings; }

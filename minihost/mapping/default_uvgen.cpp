@@ -34,8 +34,8 @@ float StepOrFallback(float footprint) {
 DefaultUVGen::DefaultUVGen() = default;
 
 Class_ID DefaultUVGen::ClassID() { return kDefaultUVGenClassId; }
-SClass_ID DefaultUVGen::SuperClassID() { return kUVGenSuperClassId; }
-void DefaultUVGen::GetClassName(CStr& className) { className = "Coordinates"; }
+SuperClassId DefaultUVGen::SuperClassID() { return kUVGenSuperClassId; }
+void DefaultUVGen::GetClassDisplayName(CStr& className) { className = "Coordinates"; }
 
 ReferenceTarget* DefaultUVGen::Clone(RemapDir&) {
   auto* copy = new DefaultUVGen();
@@ -57,9 +57,9 @@ IOResult DefaultUVGen::Save(ISave* isave) {
 
 IOResult DefaultUVGen::Load(ILoad* iload) {
   IOResult opened;
-  while ((opened = iload->OpenChunk()) == kIoOk) {
+  while ((opened = iload->OpenNextChunk()) == kIoOk) {
     IOResult result = kIoOk;
-    switch (iload->CurChunkID()) {
+    switch (iload->CurrentChunkId()) {
       case kMappingBaseChunk:
         result = MtlBase::Load(iload);
         break;
@@ -76,7 +76,7 @@ IOResult DefaultUVGen::Load(ILoad* iload) {
       default:
         break;
     }
-    IOResult closed = iload->CloseChunk();
+    IOResult closed = iload->CloseCurrentChunk();
     if (result != kIoOk) return result;
     if (closed != kIoOk) return closed;
   }
@@ -85,9 +85,9 @@ IOResult DefaultUVGen::Load(ILoad* iload) {
 
 uint32_t DefaultUVGen::Requirements(int) { return kRequiresUvw; }
 
-void DefaultUVGen::Update(TimeValue, Interval& valid) { valid &= Interval::Forever(); }
+void DefaultUVGen::Update(TimeTicks, Interval& valid) { valid &= Interval::Forever(); }
 
-Interval DefaultUVGen::Validity(TimeValue) { return Interval::Forever(); }
+Interval DefaultUVGen::Validity(TimeTicks) { return Interval::Forever(); }
 
 ParamEditor* DefaultUVGen::CreateEditor(HWND editorWindow,
                                         MaterialEditorInterface* editor) {
@@ -128,30 +128,30 @@ void DefaultUVGen::Footprint(const ShadingContext& sc, float& du, float& dv) con
   dv = fv * std::fabs(settings.vTiling) * settings.blur;
 }
 
-AColor DefaultUVGen::LookupColor(ShadingContext& sc, MapSamplerInterface* sampler, int filter) {
+RgbaColor DefaultUVGen::LookupColor(ShadingContext& sc, MapSamplerInterface* sampler, int filter) {
   float u, v;
   MapCoordinates(sc.uvw.x, sc.uvw.y, u, v);
-  if (filter == 0) return sampler->Sample(sc, u, v);
+  if (filter == 0) return sampler->ColorAt(sc, u, v);
   float du, dv;
   Footprint(sc, du, dv);
-  return sampler->SampleFiltered(sc, u, v, du, dv);
+  return sampler->FilteredColorAt(sc, u, v, du, dv);
 }
 
-float DefaultUVGen::SampleMono(ShadingContext& sc, MapSamplerInterface* sampler, int filter,
+float DefaultUVGen::MonoAt(ShadingContext& sc, MapSamplerInterface* sampler, int filter,
                                float u, float v, float du, float dv) const {
   float mappedU, mappedV;
   MapCoordinates(u, v, mappedU, mappedV);
-  if (filter == 0) return sampler->SampleMono(sc, mappedU, mappedV);
-  return sampler->SampleMonoFiltered(sc, mappedU, mappedV, du, dv);
+  if (filter == 0) return sampler->MonoAt(sc, mappedU, mappedV);
+  return sampler->FilteredMonoAt(sc, mappedU, mappedV, du, dv);
 }
 
 float DefaultUVGen::LookupMono(ShadingContext& sc, MapSamplerInterface* sampler, int filter) {
   float du = 0.0f, dv = 0.0f;
   if (filter != 0) Footprint(sc, du, dv);
-  return SampleMono(sc, sampler, filter, sc.uvw.x, sc.uvw.y, du, dv);
+  return MonoAt(sc, sampler, filter, sc.uvw.x, sc.uvw.y, du, dv);
 }
 
-Point3 DefaultUVGen::LookupDerivative(ShadingContext& sc, MapSamplerInterface* sampler,
+Vector3 DefaultUVGen::LookupDerivative(ShadingContext& sc, MapSamplerInterface* sampler,
                                       int filter) {
   // Forward differences of the mono value over one pixel's footprint along u and along v, per
   // unit of the input coordinates: the surface vectors point along those same coordinates.
@@ -161,25 +161,25 @@ Point3 DefaultUVGen::LookupDerivative(ShadingContext& sc, MapSamplerInterface* s
   float stepV = StepOrFallback(sc.duvw.y);
   float u = sc.uvw.x;
   float v = sc.uvw.y;
-  float here = SampleMono(sc, sampler, filter, u, v, du, dv);
-  float alongU = SampleMono(sc, sampler, filter, u + stepU, v, du, dv);
-  float alongV = SampleMono(sc, sampler, filter, u, v + stepV, du, dv);
+  float here = MonoAt(sc, sampler, filter, u, v, du, dv);
+  float alongU = MonoAt(sc, sampler, filter, u + stepU, v, du, dv);
+  float alongV = MonoAt(sc, sampler, filter, u, v + stepV, du, dv);
   return {(alongU - here) / stepU, (alongV - here) / stepV, 0.0f};
 }
 
-void DefaultUVGen::SurfaceVectors(ShadingContext& sc, Point3& alongU, Point3& alongV) {
+void DefaultUVGen::SurfaceVectors(ShadingContext& sc, Vector3& alongU, Vector3& alongV) {
   alongU = sc.surfaceU;
   alongV = sc.surfaceV;
 }
 
-void DefaultUVGen::Transform(Matrix3& m) {
+void DefaultUVGen::Transform(AffineTransform& m) {
   // Points are rows: p' = p × m. The generator's transform follows whatever m held.
-  Matrix3 own;
+  AffineTransform own;
   if (rotated) {
-    Matrix3 toCentre = TranslationMatrix(static_cast<float>(-kTileCentre),
+    AffineTransform toCentre = TranslationMatrix(static_cast<float>(-kTileCentre),
                                          static_cast<float>(-kTileCentre));
-    Matrix3 turn = RotationMatrix(static_cast<float>(cosAngle), static_cast<float>(sinAngle));
-    Matrix3 back = TranslationMatrix(static_cast<float>(kTileCentre),
+    AffineTransform turn = RotationMatrix(static_cast<float>(cosAngle), static_cast<float>(sinAngle));
+    AffineTransform back = TranslationMatrix(static_cast<float>(kTileCentre),
                                      static_cast<float>(kTileCentre));
     own = Multiply(Multiply(toCentre, turn), back);
   }
@@ -194,7 +194,7 @@ int DefaultUVGen::SymmetryFlags(int) { return kGeneratorTileU | kGeneratorTileV;
 
 void DefaultUVGen::Initialize(int type) { slotType = type; }
 
-void DefaultUVGen::SetFloatParameter(float value, TimeValue) { settings.blur = value; }
+void DefaultUVGen::SetFloatParameter(float value, TimeTicks) { settings.blur = value; }
 
 void DefaultUVGen::SetSettings(const UVGenSettings& s) {
   settings = s;

@@ -38,30 +38,30 @@ class DefaultUVGen final : public UVGen {
   DefaultUVGen();
 
   Class_ID ClassID() override;
-  SClass_ID SuperClassID() override;
-  void GetClassName(CStr& className) override;
+  SuperClassId SuperClassID() override;
+  void GetClassDisplayName(CStr& className) override;
   ReferenceTarget* Clone(RemapDir& remap) override;
   IOResult Save(ISave* isave) override;
   IOResult Load(ILoad* iload) override;
 
   uint32_t Requirements(int subMaterial) override;
   // The settings do not change over time, so the generator holds forever: valid is unchanged.
-  void Update(TimeValue t, Interval& valid) override;
-  Interval Validity(TimeValue t) override;
+  void Update(TimeTicks t, Interval& valid) override;
+  Interval Validity(TimeTicks t) override;
   void Reset() override;
   // A "Coordinates" page in the material editor.
   ParamEditor* CreateEditor(HWND editorWindow, MaterialEditorInterface* editor) override;
 
-  AColor LookupColor(ShadingContext& sc, MapSamplerInterface* sampler, int filter) override;
+  RgbaColor LookupColor(ShadingContext& sc, MapSamplerInterface* sampler, int filter) override;
   float LookupMono(ShadingContext& sc, MapSamplerInterface* sampler, int filter) override;
-  Point3 LookupDerivative(ShadingContext& sc, MapSamplerInterface* sampler, int filter) override;
-  void SurfaceVectors(ShadingContext& sc, Point3& alongU, Point3& alongV) override;
-  void Transform(Matrix3& m) override;
+  Vector3 LookupDerivative(ShadingContext& sc, MapSamplerInterface* sampler, int filter) override;
+  void SurfaceVectors(ShadingContext& sc, Vector3& alongU, Vector3& alongV) override;
+  void Transform(AffineTransform& m) override;
   int GeneratorTilingFlags() override;
   int SymmetryFlags(int reserved) override;
   void Initialize(int slotType) override;
   // Sets the blur; the setting is not animated, so t is not used.
-  void SetFloatParameter(float value, TimeValue t) override;
+  void SetFloatParameter(float value, TimeTicks t) override;
 
   // Settings. Setters only store; whoever changes a setting notifies the dependents.
   const UVGenSettings& Settings() const { return settings; }
@@ -80,7 +80,7 @@ class DefaultUVGen final : public UVGen {
   void Footprint(const ShadingContext& sc, float& du, float& dv) const;
 
  private:
-  float SampleMono(ShadingContext& sc, MapSamplerInterface* sampler, int filter, float u,
+  float MonoAt(ShadingContext& sc, MapSamplerInterface* sampler, int filter, float u,
                    float v, float du, float dv) const;
   void UpdateRotation();
 

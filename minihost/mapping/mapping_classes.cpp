@@ -14,21 +14,21 @@ constexpr const char* kHostCategory = "";
 
 // A descriptor of a host class that users do not create on their own: the maps make them.
 template <typename Object>
-class HostObjectDesc final : public ClassDesc {
+class HostObjectDesc final : public ClassDescriptor {
  public:
-  HostObjectDesc(const char* className, Class_ID classId, SClass_ID superClassId)
+  HostObjectDesc(const char* className, Class_ID classId, SuperClassId superClassId)
       : name(className), id(classId), superId(superClassId) {}
-  int IsPublic() override { return 0; }
+  int IsOfferedToUsers() override { return 0; }
   Animatable* Create(int) override { return new (std::nothrow) Object(); }
   const char* ClassName() override { return name; }
-  SClass_ID SuperClassID() override { return superId; }
+  SuperClassId SuperClassID() override { return superId; }
   Class_ID ClassID() override { return id; }
   const char* Category() override { return kHostCategory; }
 
  private:
   const char* name;
   Class_ID id;
-  SClass_ID superId;
+  SuperClassId superId;
 };
 
 HostObjectDesc<DefaultUVGen> generatorDesc("Coordinates", kDefaultUVGenClassId,
@@ -43,8 +43,8 @@ struct Registrar {
 
 }  // namespace
 
-ClassDesc* DefaultUVGenClassDesc() { return &generatorDesc; }
-ClassDesc* DefaultTextureOutputClassDesc() { return &outputStageDesc; }
+ClassDescriptor* DefaultUVGenClassDesc() { return &generatorDesc; }
+ClassDescriptor* DefaultTextureOutputClassDesc() { return &outputStageDesc; }
 
 void RegisterMappingClasses() {
   // A class registered already is refused and kept as it is.

@@ -6,8 +6,8 @@
 
 namespace minihost {
 
-ClassDesc* DefaultUVGenClassDesc();
-ClassDesc* DefaultTextureOutputClassDesc();
+ClassDescriptor* DefaultUVGenClassDesc();
+ClassDescriptor* DefaultTextureOutputClassDesc();
 
 // Adds both to the host's class registry. The library does this when it loads; calling it
 // again changes nothing.

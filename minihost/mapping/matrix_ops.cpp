@@ -10,8 +10,8 @@ constexpr int kColumns = 3;
 
 }  // namespace
 
-Matrix3 Multiply(const Matrix3& a, const Matrix3& b) {
-  Matrix3 product;
+AffineTransform Multiply(const AffineTransform& a, const AffineTransform& b) {
+  AffineTransform product;
   for (int row = 0; row <= kTranslationRow; ++row) {
     for (int column = 0; column < kColumns; ++column) {
       float sum = row == kTranslationRow ? b.m[kTranslationRow][column] : 0.0f;
@@ -22,22 +22,22 @@ Matrix3 Multiply(const Matrix3& a, const Matrix3& b) {
   return product;
 }
 
-Matrix3 TranslationMatrix(float x, float y) {
-  Matrix3 m;
+AffineTransform TranslationMatrix(float x, float y) {
+  AffineTransform m;
   m.m[kTranslationRow][0] = x;
   m.m[kTranslationRow][1] = y;
   return m;
 }
 
-Matrix3 ScaleMatrix(float x, float y) {
-  Matrix3 m;
+AffineTransform ScaleMatrix(float x, float y) {
+  AffineTransform m;
   m.m[0][0] = x;
   m.m[1][1] = y;
   return m;
 }
 
-Matrix3 RotationMatrix(float cosine, float sine) {
-  Matrix3 m;
+AffineTransform RotationMatrix(float cosine, float sine) {
+  AffineTransform m;
   m.m[0][0] = cosine;
   m.m[0][1] = -sine;
   m.m[1][0] = sine;
@@ -45,7 +45,7 @@ Matrix3 RotationMatrix(float cosine, float sine) {
   return m;
 }
 
-Point3 TransformPoint(const Matrix3& m, const Point3& p) {
+Vector3 TransformPoint(const AffineTransform& m, const Vector3& p) {
   const float in[kLinearRows] = {p.x, p.y, p.z};
   float out[kColumns];
   for (int column = 0; column < kColumns; ++column) {

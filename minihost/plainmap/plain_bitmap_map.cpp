@@ -15,8 +15,8 @@ constexpr int kReferenceCount = 2;
 // Scale of the mono derivative in the normal perturbation, as the field texture uses it.
 constexpr float kPerturbationScale = 0.01f;
 
-constexpr AColor kMapsOffColor{0.0f, 0.0f, 0.0f, 1.0f};
-constexpr AColor kNoImageColor{0.0f, 0.0f, 0.0f, 0.0f};
+constexpr RgbaColor kMapsOffColor{0.0f, 0.0f, 0.0f, 1.0f};
+constexpr RgbaColor kNoImageColor{0.0f, 0.0f, 0.0f, 0.0f};
 
 // Chunks of the stored form.
 constexpr uint16_t kPlainBaseChunk = 0x5000;        // container: MtlBase's base data
@@ -58,8 +58,8 @@ PlainBitmapMap::PlainBitmapMap() {
 PlainBitmapMap::~PlainBitmapMap() { FreeBitmap(); }
 
 Class_ID PlainBitmapMap::ClassID() { return kPlainBitmapMapClassId; }
-SClass_ID PlainBitmapMap::SuperClassID() { return kTexmapSuperClassId; }
-void PlainBitmapMap::GetClassName(CStr& className) { className = kPlainBitmapMapClassName; }
+SuperClassId PlainBitmapMap::SuperClassID() { return kTexmapSuperClassId; }
+void PlainBitmapMap::GetClassDisplayName(CStr& className) { className = kPlainBitmapMapClassName; }
 
 int PlainBitmapMap::NumRefs() { return kReferenceCount; }
 
@@ -74,8 +74,8 @@ void PlainBitmapMap::SetReference(int i, ReferenceTarget* target) {
   if (i == kOutputStageRef) outputStage = dynamic_cast<TextureOutput*>(target);
 }
 
-int PlainBitmapMap::NumSubs() { return kReferenceCount; }
-Animatable* PlainBitmapMap::SubAnim(int i) { return GetReference(i); }
+int PlainBitmapMap::SubAnimatableCount() { return kReferenceCount; }
+Animatable* PlainBitmapMap::SubAnimatable(int i) { return GetReference(i); }
 
 CStr PlainBitmapMap::SubAnimName(int i) {
   if (i == kGeneratorRef) return "Coordinates";
@@ -83,10 +83,10 @@ CStr PlainBitmapMap::SubAnimName(int i) {
   return CStr();
 }
 
-int PlainBitmapMap::SubNumToRefNum(int subNum) { return subNum; }
+int PlainBitmapMap::SubAnimatableToReference(int subNum) { return subNum; }
 
-RefResult PlainBitmapMap::NotifyRefChanged(Interval, ReferenceTarget*, PartID&,
-                                           RefMessage message) {
+ReferenceAnswer PlainBitmapMap::OnReferenceChanged(Interval, ReferenceTarget*, PartSelector&,
+                                           ReferenceMessage message) {
   if (message == kRefMsgChange) validity.SetEmpty();
   return kRefSucceed;
 }
@@ -94,8 +94,8 @@ RefResult PlainBitmapMap::NotifyRefChanged(Interval, ReferenceTarget*, PartID&,
 ReferenceTarget* PlainBitmapMap::Clone(RemapDir& remap) {
   auto* copy = new PlainBitmapMap();
   copy->MtlBase::operator=(*this);
-  copy->ReplaceReference(kGeneratorRef, remap.CloneRef(generator));
-  copy->ReplaceReference(kOutputStageRef, remap.CloneRef(outputStage));
+  copy->ReplaceReference(kGeneratorRef, remap.CloneTarget(generator));
+  copy->ReplaceReference(kOutputStageRef, remap.CloneTarget(outputStage));
   copy->bitmapInfo = bitmapInfo;
   copy->startTime = startTime;
   copy->playbackRate = playbackRate;
@@ -126,7 +126,7 @@ uint32_t PlainBitmapMap::Requirements(int subMaterial) {
   return generator != nullptr ? generator->Requirements(subMaterial) : 0;
 }
 
-void PlainBitmapMap::Update(TimeValue t, Interval& valid) {
+void PlainBitmapMap::Update(TimeTicks t, Interval& valid) {
   if (!validity.InInterval(t)) {
     validity.SetInfinite();
     if (generator != nullptr) generator->Update(t, validity);
@@ -138,7 +138,7 @@ void PlainBitmapMap::Update(TimeValue t, Interval& valid) {
   valid = validity;
 }
 
-Interval PlainBitmapMap::Validity(TimeValue t) {
+Interval PlainBitmapMap::Validity(TimeTicks t) {
   Interval scratch;
   Update(t, scratch);
   return validity;
@@ -162,7 +162,7 @@ void PlainBitmapMap::EnumAuxFiles(NameEnumCallback& callback, uint32_t flags) {
   bitmapInfo.EnumAuxFiles(callback, flags);
 }
 
-void PlainBitmapMap::CoordinateTransform(Matrix3& m) {
+void PlainBitmapMap::CoordinateTransform(AffineTransform& m) {
   if (generator != nullptr) generator->Transform(m);
 }
 
@@ -176,24 +176,24 @@ void PlainBitmapMap::InitializeForSlot(int slotType) {
   generator->Initialize(slotType);
 }
 
-void PlainBitmapMap::SetOutputLevel(TimeValue t, float level) {
+void PlainBitmapMap::SetOutputLevel(TimeTicks t, float level) {
   if (outputStage != nullptr) outputStage->SetOutputLevel(t, level);
 }
 
-int PlainBitmapMap::LoadMapFiles(TimeValue t) {
+int PlainBitmapMap::LoadMapFiles(TimeTicks t) {
   LoadFrameForTime(t);
   return 1;
 }
 
-int32_t PlainBitmapMap::FrameForTime(TimeValue t) const {
+int32_t PlainBitmapMap::FrameForTime(TimeTicks t) const {
   SequenceTiming timing{startTime, playbackRate, endCondition, bitmapInfo.firstFrame,
                         bitmapInfo.lastFrame};
   return minihost::FrameForTime(timing, t, GetTicksPerFrame());
 }
 
-BMMRES PlainBitmapMap::LoadFrameForTime(TimeValue t) {
+BitmapStatus PlainBitmapMap::LoadFrameForTime(TimeTicks t) {
   if (bitmapInfo.Name()[0] == '\0' && bitmapInfo.Device()[0] == '\0') return kBmmNoFile;
-  BMMRES status = kBmmOk;
+  BitmapStatus status = kBmmOk;
   if (bitmap == nullptr) {
     bitmapInfo.currentFrame = FrameForTime(t);
     {
@@ -233,13 +233,13 @@ void PlainBitmapMap::FreeBitmap() {
   PointSamplers();
 }
 
-AColor PlainBitmapMap::EvaluateColor(ShadingContext& sc) {
+RgbaColor PlainBitmapMap::EvaluateColor(ShadingContext& sc) {
   if (Identifier() != 0) sc.identifier = Identifier();
   if (sc.mapsEnabled == 0) return kMapsOffColor;
   // Without a bitmap, or without the generator and output stage to look it up through, there
   // is no image to show.
   if (bitmap == nullptr || generator == nullptr || outputStage == nullptr) return kNoImageColor;
-  AColor c = generator->LookupColor(sc, &colorSampler, FilterFlag());
+  RgbaColor c = generator->LookupColor(sc, &colorSampler, FilterFlag());
   return outputStage->FilterColor(c);
 }
 
@@ -250,15 +250,15 @@ float PlainBitmapMap::EvaluateMono(ShadingContext& sc) {
   return outputStage->FilterFloat(m);
 }
 
-Point3 PlainBitmapMap::EvaluateNormalPerturbation(ShadingContext& sc) {
+Vector3 PlainBitmapMap::EvaluateNormalPerturbation(ShadingContext& sc) {
   if (Identifier() != 0) sc.identifier = Identifier();
   if (bitmap == nullptr || generator == nullptr || outputStage == nullptr) return {};
-  Point3 alongU, alongV;
+  Vector3 alongU, alongV;
   generator->SurfaceVectors(sc, alongU, alongV);
-  Point3 d = generator->LookupDerivative(sc, MonoSampler(), FilterFlag());
+  Vector3 d = generator->LookupDerivative(sc, MonoSampler(), FilterFlag());
   float a = d.x * kPerturbationScale;
   float b = d.y * kPerturbationScale;
-  Point3 p{a * alongU.x + b * alongV.x, a * alongU.y + b * alongV.y,
+  Vector3 p{a * alongU.x + b * alongV.x, a * alongU.y + b * alongV.y,
            a * alongU.z + b * alongV.z};
   return outputStage->FilterVector(p);
 }
@@ -279,9 +279,9 @@ IOResult PlainBitmapMap::Save(ISave* isave) {
 
 IOResult PlainBitmapMap::Load(ILoad* iload) {
   IOResult opened;
-  while ((opened = iload->OpenChunk()) == kIoOk) {
+  while ((opened = iload->OpenNextChunk()) == kIoOk) {
     IOResult result = kIoOk;
-    switch (iload->CurChunkID()) {
+    switch (iload->CurrentChunkId()) {
       case kPlainBaseChunk:
         result = MtlBase::Load(iload);
         break;
@@ -306,7 +306,7 @@ IOResult PlainBitmapMap::Load(ILoad* iload) {
       default:  // chunks of other map classes (a field-order preset) mean nothing here
         break;
     }
-    IOResult closed = iload->CloseChunk();
+    IOResult closed = iload->CloseCurrentChunk();
     if (result != kIoOk) return result;
     if (closed != kIoOk) return closed;
   }
@@ -328,7 +328,7 @@ void PlainBitmapMap::SetMonoOutput(int alpha) { monoOutput = alpha; }
 void PlainBitmapMap::SetSpareFlag1(int value) { spareFlag1 = value; }
 void PlainBitmapMap::SetSpareFlag2(int value) { spareFlag2 = value; }
 void PlainBitmapMap::SetMapName(const char* fileName) { bitmapInfo.SetName(fileName); }
-void PlainBitmapMap::SetStartTime(TimeValue t) { startTime = t; }
+void PlainBitmapMap::SetStartTime(TimeTicks t) { startTime = t; }
 void PlainBitmapMap::SetPlaybackRate(float rate) { playbackRate = rate; }
 int PlainBitmapMap::GetFilterMode() { return filterMode; }
 int PlainBitmapMap::GetAlphaSource() { return alphaSource; }
@@ -342,7 +342,7 @@ const char* PlainBitmapMap::GetMapName() {
   return mapNameText.data();
 }
 
-TimeValue PlainBitmapMap::GetStartTime() { return startTime; }
+TimeTicks PlainBitmapMap::GetStartTime() { return startTime; }
 float PlainBitmapMap::GetPlaybackRate() { return playbackRate; }
 UVGen* PlainBitmapMap::GetGenerator() { return generator; }
 TextureOutput* PlainBitmapMap::GetOutputStage() { return outputStage; }

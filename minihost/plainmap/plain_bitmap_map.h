@@ -32,38 +32,38 @@ class PlainBitmapMap final : public BitmapTextureInterface {
   ~PlainBitmapMap() override;
 
   Class_ID ClassID() override;
-  SClass_ID SuperClassID() override;
-  void GetClassName(CStr& className) override;
+  SuperClassId SuperClassID() override;
+  void GetClassDisplayName(CStr& className) override;
 
   // References 0 (generator) and 1 (output stage), which are also its sub-animatables.
   int NumRefs() override;
   ReferenceTarget* GetReference(int i) override;
   void SetReference(int i, ReferenceTarget* target) override;
-  int NumSubs() override;
-  Animatable* SubAnim(int i) override;
+  int SubAnimatableCount() override;
+  Animatable* SubAnimatable(int i) override;
   CStr SubAnimName(int i) override;
-  int SubNumToRefNum(int subNum) override;
-  RefResult NotifyRefChanged(Interval changeInterval, ReferenceTarget* changed, PartID& part,
-                             RefMessage message) override;
+  int SubAnimatableToReference(int subNum) override;
+  ReferenceAnswer OnReferenceChanged(Interval changeInterval, ReferenceTarget* changed, PartSelector& part,
+                             ReferenceMessage message) override;
   ReferenceTarget* Clone(RemapDir& remap) override;
   // Command 80 frees the bitmap.
   int HostCommand(int command, uintptr_t argument) override;
 
   CStr GetFullName() override;
   uint32_t Requirements(int subMaterial) override;
-  void Update(TimeValue t, Interval& valid) override;
-  Interval Validity(TimeValue t) override;
+  void Update(TimeTicks t, Interval& valid) override;
+  Interval Validity(TimeTicks t) override;
   void Reset() override;
   void EnumAuxFiles(NameEnumCallback& callback, uint32_t flags) override;
-  void CoordinateTransform(Matrix3& m) override;
+  void CoordinateTransform(AffineTransform& m) override;
   int TilingFlags() override;
   void InitializeForSlot(int slotType) override;
-  void SetOutputLevel(TimeValue t, float level) override;
-  int LoadMapFiles(TimeValue t) override;
+  void SetOutputLevel(TimeTicks t, float level) override;
+  int LoadMapFiles(TimeTicks t) override;
 
-  AColor EvaluateColor(ShadingContext& sc) override;
+  RgbaColor EvaluateColor(ShadingContext& sc) override;
   float EvaluateMono(ShadingContext& sc) override;
-  Point3 EvaluateNormalPerturbation(ShadingContext& sc) override;
+  Vector3 EvaluateNormalPerturbation(ShadingContext& sc) override;
 
   IOResult Save(ISave* isave) override;
   IOResult Load(ILoad* iload) override;
@@ -75,7 +75,7 @@ class PlainBitmapMap final : public BitmapTextureInterface {
   void SetSpareFlag1(int value) override;
   void SetSpareFlag2(int value) override;
   void SetMapName(const char* name) override;
-  void SetStartTime(TimeValue t) override;
+  void SetStartTime(TimeTicks t) override;
   void SetPlaybackRate(float rate) override;
   int GetFilterMode() override;
   int GetAlphaSource() override;
@@ -84,16 +84,16 @@ class PlainBitmapMap final : public BitmapTextureInterface {
   int GetSpareFlag1(int unused) override;
   int GetSpareFlag2(int unused) override;
   const char* GetMapName() override;
-  TimeValue GetStartTime() override;
+  TimeTicks GetStartTime() override;
   float GetPlaybackRate() override;
   UVGen* GetGenerator() override;
   TextureOutput* GetOutputStage() override;
 
   // Brings the bitmap to the frame of t, loading it first when none is loaded. Answers the
   // status of the load or frame move made (0 when none was needed), 4 when no file is named.
-  BMMRES LoadFrameForTime(TimeValue t);
+  BitmapStatus LoadFrameForTime(TimeTicks t);
   // The frame of the sequence shown at t.
-  int32_t FrameForTime(TimeValue t) const;
+  int32_t FrameForTime(TimeTicks t) const;
   void FreeBitmap();
 
   BitmapInfo& GetBitmapInfo() { return bitmapInfo; }
@@ -117,7 +117,7 @@ class PlainBitmapMap final : public BitmapTextureInterface {
   PlainColorSampler colorSampler;
   PlainAlphaSampler alphaSampler;
   Interval validity = Interval::Empty();
-  TimeValue startTime = 0;
+  TimeTicks startTime = 0;
   float playbackRate = 1.0f;
   int32_t filterMode = kPlainFilterPyramidal;
   int32_t alphaSource = kPlainAlphaImage;

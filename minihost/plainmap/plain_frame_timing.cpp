@@ -11,7 +11,7 @@ constexpr double kInt32Min = std::numeric_limits<int32_t>::min();
 constexpr double kInt32Max = std::numeric_limits<int32_t>::max();
 
 // (t − start) × rate, truncated toward zero, saturated to the 32-bit range.
-int64_t Elapsed(const SequenceTiming& timing, TimeValue t) {
+int64_t Elapsed(const SequenceTiming& timing, TimeTicks t) {
   double scaled = static_cast<double>(int64_t{t} - timing.startTime) * timing.playbackRate;
   if (std::isnan(scaled)) return 0;
   if (scaled <= kInt32Min) return static_cast<int64_t>(kInt32Min);
@@ -26,7 +26,7 @@ int64_t NonNegativeRemainder(int64_t a, int64_t b) {
 
 }  // namespace
 
-int32_t FrameForTime(const SequenceTiming& timing, TimeValue t, int32_t tpf) {
+int32_t FrameForTime(const SequenceTiming& timing, TimeTicks t, int32_t tpf) {
   int64_t count = int64_t{timing.lastFrame} - timing.firstFrame + 1;
   if (count <= 0 || tpf <= 0) return timing.firstFrame;
   int64_t elapsed = Elapsed(timing, t);

@@ -14,7 +14,7 @@ constexpr int32_t kPlainEndPingPong = 1;
 constexpr int32_t kPlainEndHold = 2;
 
 struct SequenceTiming {
-  TimeValue startTime = 0;
+  TimeTicks startTime = 0;
   float playbackRate = 1.0f;
   int32_t endCondition = kPlainEndLoop;
   int32_t firstFrame = 0;
@@ -27,6 +27,6 @@ struct SequenceTiming {
 // input: the elapsed time saturates at the 32-bit range (a rate that is not a number gives 0),
 // the duration is worked out in 64 bits, a sequence whose last frame is below its first shows
 // its first frame, and an unknown end condition shows frame 0.
-int32_t FrameForTime(const SequenceTiming& timing, TimeValue t, int32_t tpf);
+int32_t FrameForTime(const SequenceTiming& timing, TimeTicks t, int32_t tpf);
 
 }  // namespace minihost

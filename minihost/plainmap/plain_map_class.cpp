@@ -11,12 +11,12 @@ namespace minihost {
 namespace {
 
 // Host-internal: made on request (render --map-class plain, or a scene), not offered to users.
-class PlainBitmapMapDesc final : public ClassDesc {
+class PlainBitmapMapDesc final : public ClassDescriptor {
  public:
-  int IsPublic() override { return 0; }
+  int IsOfferedToUsers() override { return 0; }
   Animatable* Create(int) override { return new (std::nothrow) PlainBitmapMap(); }
   const char* ClassName() override { return kPlainBitmapMapClassName; }
-  SClass_ID SuperClassID() override { return kTexmapSuperClassId; }
+  SuperClassId SuperClassID() override { return kTexmapSuperClassId; }
   Class_ID ClassID() override { return kPlainBitmapMapClassId; }
   const char* Category() override { return TEXMAP_CAT_2D; }
 };
@@ -29,7 +29,7 @@ struct Registrar {
 
 }  // namespace
 
-ClassDesc* PlainBitmapMapClassDesc() { return &descriptor; }
+ClassDescriptor* PlainBitmapMapClassDesc() { return &descriptor; }
 
 void RegisterPlainMapClass() { RegisterClass(&descriptor, nullptr); }
 

@@ -5,7 +5,7 @@
 
 namespace minihost {
 
-ClassDesc* PlainBitmapMapClassDesc();
+ClassDescriptor* PlainBitmapMapClassDesc();
 
 // Adds it to the host's class registry. The library does this when it loads; calling it again
 // changes nothing.

@@ -25,7 +25,7 @@ int Cell(double f, int size) {
   return static_cast<int>(scaled);
 }
 
-AColor ToColor(const BMM_Color_64& p, int32_t alphaSource) {
+RgbaColor ToColor(const BMM_Color_64& p, int32_t alphaSource) {
   uint32_t alpha = p.a;
   if (alphaSource == kPlainAlphaRgbIntensity) {
     alpha = (uint32_t{p.r} + p.g + p.b) / kChannelsSummed;
@@ -36,20 +36,20 @@ AColor ToColor(const BMM_Color_64& p, int32_t alphaSource) {
           static_cast<float>(alpha) * kChannelScale};
 }
 
-float Mono(const AColor& c) { return (c.r + c.g + c.b) * kOneThird; }
+float Mono(const RgbaColor& c) { return (c.r + c.g + c.b) * kOneThird; }
 
 }  // namespace
 
 BMM_Color_64 ReadPlainPixel(Bitmap* bitmap, float u, float v) {
   BMM_Color_64 pixel;
-  BitmapStorage* storage = bitmap != nullptr ? bitmap->Storage() : nullptr;
+  BitmapPixels* storage = bitmap != nullptr ? bitmap->Storage() : nullptr;
   if (storage == nullptr) return pixel;
   int width = storage->Width();
   int height = storage->Height();
   if (width == 0 || height == 0) return pixel;
   int x = Cell(Wrap(u), width);
   int row = height - 1 - Cell(Wrap(v), height);
-  storage->GetPixels(x, row, 1, &pixel);
+  storage->ReadPixels(x, row, 1, &pixel);
   return pixel;
 }
 
@@ -60,34 +60,34 @@ BMM_Color_64 ReadPlainFiltered(Bitmap* bitmap, float u, float v, float du, float
   return pixel;
 }
 
-AColor PlainColorSampler::Sample(ShadingContext&, float u, float v) {
+RgbaColor PlainColorSampler::ColorAt(ShadingContext&, float u, float v) {
   return ToColor(ReadPlainPixel(bitmap, u, v), alphaSource);
 }
 
-AColor PlainColorSampler::SampleFiltered(ShadingContext&, float u, float v, float du, float dv) {
+RgbaColor PlainColorSampler::FilteredColorAt(ShadingContext&, float u, float v, float du, float dv) {
   return ToColor(ReadPlainFiltered(bitmap, u, v, du, dv), alphaSource);
 }
 
-float PlainColorSampler::SampleMono(ShadingContext& sc, float u, float v) {
-  return Mono(Sample(sc, u, v));
+float PlainColorSampler::MonoAt(ShadingContext& sc, float u, float v) {
+  return Mono(ColorAt(sc, u, v));
 }
 
-float PlainColorSampler::SampleMonoFiltered(ShadingContext& sc, float u, float v, float du,
+float PlainColorSampler::FilteredMonoAt(ShadingContext& sc, float u, float v, float du,
                                             float dv) {
-  return Mono(SampleFiltered(sc, u, v, du, dv));
+  return Mono(FilteredColorAt(sc, u, v, du, dv));
 }
 
-AColor PlainAlphaSampler::Sample(ShadingContext&, float, float) { return {}; }
+RgbaColor PlainAlphaSampler::ColorAt(ShadingContext&, float, float) { return {}; }
 
-AColor PlainAlphaSampler::SampleFiltered(ShadingContext&, float, float, float, float) {
+RgbaColor PlainAlphaSampler::FilteredColorAt(ShadingContext&, float, float, float, float) {
   return {};
 }
 
-float PlainAlphaSampler::SampleMono(ShadingContext&, float u, float v) {
+float PlainAlphaSampler::MonoAt(ShadingContext&, float u, float v) {
   return ReadPlainPixel(bitmap, u, v).a * kChannelScale;
 }
 
-float PlainAlphaSampler::SampleMonoFiltered(ShadingContext&, float u, float v, float du,
+float PlainAlphaSampler::FilteredMonoAt(ShadingContext&, float u, float v, float du,
                                             float dv) {
   return ReadPlainFiltered(bitmap, u, v, du, dv).a * kChannelScale;
 }

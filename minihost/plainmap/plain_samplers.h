@@ -17,11 +17,11 @@ constexpr int32_t kPlainAlphaNone = 3;
 // Colours, and mono values as their RGB intensity.
 class PlainColorSampler final : public MapSamplerInterface {
  public:
-  AColor Sample(ShadingContext& sc, float u, float v) override;
-  AColor SampleFiltered(ShadingContext& sc, float u, float v, float du, float dv) override;
+  RgbaColor ColorAt(ShadingContext& sc, float u, float v) override;
+  RgbaColor FilteredColorAt(ShadingContext& sc, float u, float v, float du, float dv) override;
   void Notice(int32_t, int32_t) override {}
-  float SampleMono(ShadingContext& sc, float u, float v) override;
-  float SampleMonoFiltered(ShadingContext& sc, float u, float v, float du, float dv) override;
+  float MonoAt(ShadingContext& sc, float u, float v) override;
+  float FilteredMonoAt(ShadingContext& sc, float u, float v, float du, float dv) override;
 
   void SetBitmap(Bitmap* b) { bitmap = b; }
   void SetAlphaSource(int32_t source) { alphaSource = source; }
@@ -35,11 +35,11 @@ class PlainColorSampler final : public MapSamplerInterface {
 // The image's own alpha as mono values; colour lookups answer transparent black.
 class PlainAlphaSampler final : public MapSamplerInterface {
  public:
-  AColor Sample(ShadingContext& sc, float u, float v) override;
-  AColor SampleFiltered(ShadingContext& sc, float u, float v, float du, float dv) override;
+  RgbaColor ColorAt(ShadingContext& sc, float u, float v) override;
+  RgbaColor FilteredColorAt(ShadingContext& sc, float u, float v, float du, float dv) override;
   void Notice(int32_t, int32_t) override {}
-  float SampleMono(ShadingContext& sc, float u, float v) override;
-  float SampleMonoFiltered(ShadingContext& sc, float u, float v, float du, float dv) override;
+  float MonoAt(ShadingContext& sc, float u, float v) override;
+  float FilteredMonoAt(ShadingContext& sc, float u, float v, float du, float dv) override;
 
   void SetBitmap(Bitmap* b) { bitmap = b; }
   Bitmap* GetBitmap() const { return bitmap; }

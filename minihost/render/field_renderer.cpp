@@ -71,7 +71,7 @@ void FieldRenderer::RenderFieldOfFrame(int64_t frame, int field, FrameResult& re
   }
 }
 
-void FieldRenderer::RenderField(TimeValue t, int firstLine, int lineStep, FrameResult& result) {
+void FieldRenderer::RenderField(TimeTicks t, int firstLine, int lineStep, FrameResult& result) {
   failures.Begin();
   map.LoadMapFiles(t);
   Interval valid = Interval::Forever();
@@ -85,7 +85,7 @@ void FieldRenderer::RenderField(TimeValue t, int firstLine, int lineStep, FrameR
   const int columns = right - left;
   for (; y < bottom; y += lineStep) {
     context.uvw.y = lineV[static_cast<size_t>(y - top)];
-    AColor* out = image.Row(y) + left;
+    RgbaColor* out = image.Row(y) + left;
     const float* u = columnU.data();
     for (int i = 0; i < columns; ++i) {
       context.uvw.x = u[i];

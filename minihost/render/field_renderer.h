@@ -16,7 +16,7 @@
 namespace minihost {
 
 // The colour of output pixels outside the quad: opaque black.
-constexpr AColor kBackgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
+constexpr RgbaColor kBackgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
 
 struct FrameResult {
   // A load or frame move made for one of the frame's fields failed; error says why.
@@ -44,7 +44,7 @@ class FieldRenderer {
   // Renders field `field` of output frame n into result.
   void RenderFieldOfFrame(int64_t frame, int field, FrameResult& result);
   // Renders the lines firstLine, firstLine + lineStep, ... of the quad at time t.
-  void RenderField(TimeValue t, int firstLine, int lineStep, FrameResult& result);
+  void RenderField(TimeTicks t, int firstLine, int lineStep, FrameResult& result);
 
   Texmap& map;
   RenderSettings settings;

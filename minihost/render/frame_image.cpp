@@ -2,7 +2,7 @@
 
 namespace minihost {
 
-FrameImage::FrameImage(int w, int h, AColor fill)
+FrameImage::FrameImage(int w, int h, RgbaColor fill)
     : width(w > 0 ? w : 0),
       height(h > 0 ? h : 0),
       pixels(static_cast<size_t>(width) * height, fill) {}

@@ -12,18 +12,18 @@ class FrameImage {
  public:
   FrameImage() = default;
   // An image of width × height pixels, every one set to fill.
-  FrameImage(int width, int height, AColor fill);
+  FrameImage(int width, int height, RgbaColor fill);
 
   int Width() const { return width; }
   int Height() const { return height; }
-  AColor* Row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
-  const AColor* Row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }
-  const AColor& At(int x, int y) const { return Row(y)[x]; }
+  RgbaColor* Row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
+  const RgbaColor* Row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }
+  const RgbaColor& At(int x, int y) const { return Row(y)[x]; }
 
  private:
   int width = 0;
   int height = 0;
-  std::vector<AColor> pixels;
+  std::vector<RgbaColor> pixels;
 };
 
 }  // namespace minihost

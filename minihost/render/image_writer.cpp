@@ -21,7 +21,7 @@ double Clamped(float f) {
   return f < 1.0f ? f : 1.0;
 }
 
-float Channel(const AColor& c, int channel) {
+float Channel(const RgbaColor& c, int channel) {
   switch (channel) {
     case 0: return c.r;
     case 1: return c.g;
@@ -35,7 +35,7 @@ std::vector<T> Pixels(const FrameImage& image, int channels, Convert convert) {
   std::vector<T> out;
   out.reserve(static_cast<size_t>(image.Width()) * image.Height() * channels);
   for (int y = 0; y < image.Height(); ++y) {
-    const AColor* row = image.Row(y);
+    const RgbaColor* row = image.Row(y);
     for (int x = 0; x < image.Width(); ++x) {
       for (int c = 0; c < channels; ++c) out.push_back(convert(Channel(row[x], c)));
     }

@@ -31,6 +31,6 @@ struct RenderSettings {
 // The time of field 0 or 1 of output frame n at tpf ticks per frame: n × tpf, and for the second
 // field n × tpf + (tpf + 1) / 2, the first tick of the frame's second half. Nothing when the time
 // lies outside the time line.
-std::optional<TimeValue> FieldTime(int64_t frame, int field, int32_t tpf);
+std::optional<TimeTicks> FieldTime(int64_t frame, int field, int32_t tpf);
 
 }  // namespace minihost

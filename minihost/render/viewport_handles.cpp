@@ -36,7 +36,7 @@ uint32_t NextFreeValue(LiveTextures& live) {
 // value comes back exactly.
 uint8_t ToDisplayByte(uint16_t channel) { return ToEightBit(channel * kChannelScale); }
 
-std::vector<uint8_t> DisplayCopy(BitmapStorage* storage) {
+std::vector<uint8_t> DisplayCopy(BitmapPixels* storage) {
   std::vector<uint8_t> pixels;
   if (storage == nullptr) return pixels;
   const int width = storage->Width();
@@ -45,7 +45,7 @@ std::vector<uint8_t> DisplayCopy(BitmapStorage* storage) {
   std::vector<BMM_Color_64> row(static_cast<size_t>(width));
   uint8_t* out = pixels.data();
   for (int y = 0; y < height; ++y) {
-    storage->GetPixels(0, y, width, row.data());
+    storage->ReadPixels(0, y, width, row.data());
     for (const BMM_Color_64& p : row) {
       *out++ = ToDisplayByte(p.r);
       *out++ = ToDisplayByte(p.g);
@@ -76,7 +76,7 @@ void ViewportDisplayTexture::Release() {
 ViewportTexture* ViewportTextureMaker::MakeHandle(Bitmap* bitmap, int symmetryFlags) {
   if (bitmap == nullptr) return nullptr;
   try {
-    BitmapStorage* storage = bitmap->Storage();
+    BitmapPixels* storage = bitmap->Storage();
     std::vector<uint8_t> pixels = DisplayCopy(storage);
     const int width = storage != nullptr ? storage->Width() : 0;
     const int height = storage != nullptr ? storage->Height() : 0;

@@ -45,14 +45,14 @@ IOResult BitmapInfo::Save(ISave* isave) const {
 IOResult BitmapInfo::Load(ILoad* iload) {
   using namespace minihost::scene;
   IOResult opened;
-  while ((opened = iload->OpenChunk()) == kIoOk) {
+  while ((opened = iload->OpenNextChunk()) == kIoOk) {
     IOResult result = kIoOk;
-    switch (iload->CurChunkID()) {
+    switch (iload->CurrentChunkId()) {
       case kInfoNameChunk:
       case kInfoDeviceChunk: {
         char* text = nullptr;
-        result = iload->ReadCStringChunk(&text);
-        if (result == kIoOk) (iload->CurChunkID() == kInfoNameChunk ? name : device) = text;
+        result = iload->ReadStringChunk(&text);
+        if (result == kIoOk) (iload->CurrentChunkId() == kInfoNameChunk ? name : device) = text;
         break;
       }
       case kInfoSizeChunk: {
@@ -78,7 +78,7 @@ IOResult BitmapInfo::Load(ILoad* iload) {
       default:
         break;
     }
-    IOResult closed = iload->CloseChunk();
+    IOResult closed = iload->CloseCurrentChunk();
     if (result != kIoOk) return result;
     if (closed != kIoOk) return closed;
   }

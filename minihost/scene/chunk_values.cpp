@@ -13,7 +13,7 @@ IOResult WriteBytesChunk(ISave& isave, uint16_t id, const void* bytes, uint32_t 
 
 IOResult WriteStringChunk(ISave& isave, uint16_t id, const char* text) {
   isave.BeginChunk(id);
-  IOResult result = isave.WriteCString(text ? text : "");
+  IOResult result = isave.WriteString(text ? text : "");
   isave.EndChunk();
   return result;
 }

@@ -19,7 +19,7 @@ uint64_t LoadStream::PayloadStart(const Chunk& chunk) const {
   return &chunk == &outermost ? chunk.start : chunk.start + kChunkHeaderSize;
 }
 
-IOResult LoadStream::OpenChunk() {
+IOResult LoadStream::OpenNextChunk() {
   Chunk& parent = Current();
   if (!parent.container) {
     if (parent.end == PayloadStart(parent)) return kIoEnd;
@@ -61,7 +61,7 @@ IOResult LoadStream::OpenChunk() {
   return kIoOk;
 }
 
-uint16_t LoadStream::CurChunkID() { return Current().id; }
+uint16_t LoadStream::CurrentChunkId() { return Current().id; }
 
 IOResult LoadStream::Read(void* bytes, uint32_t count, uint32_t* read) {
   if (read) *read = 0;
@@ -77,7 +77,7 @@ IOResult LoadStream::Read(void* bytes, uint32_t count, uint32_t* read) {
   return available == count ? kIoOk : kIoError;
 }
 
-IOResult LoadStream::ReadCStringChunk(char** text) {
+IOResult LoadStream::ReadStringChunk(char** text) {
   if (open.empty() || open.back().container) return kIoError;
   Chunk& chunk = open.back();
   uint64_t begin = PayloadStart(chunk);
@@ -96,7 +96,7 @@ IOResult LoadStream::ReadCStringChunk(char** text) {
   return kIoOk;
 }
 
-IOResult LoadStream::CloseChunk() {
+IOResult LoadStream::CloseCurrentChunk() {
   if (open.empty()) return kIoError;
   uint64_t end = open.back().end;
   open.pop_back();
@@ -124,7 +124,7 @@ void LoadStream::RunPostLoadCallbacks() {
   for (size_t i = 0; i < callbacks.size(); ++i) {
     PostLoadCallback* callback = callbacks[i];
     callbacks[i] = nullptr;
-    callback->Proc(this);
+    callback->RunAfterLoad(this);
   }
   callbacks.clear();
 }

@@ -21,13 +21,13 @@ class LoadStream final : public ILoad {
   LoadStream(const LoadStream&) = delete;
   LoadStream& operator=(const LoadStream&) = delete;
 
-  IOResult OpenChunk() override;
-  uint16_t CurChunkID() override;  // 0 outside every chunk
+  IOResult OpenNextChunk() override;
+  uint16_t CurrentChunkId() override;  // 0 outside every chunk
   // Reads from where the last read of the current chunk stopped. Fewer bytes than count are
   // left: all that is left is read and the answer is kIoError.
   IOResult Read(void* bytes, uint32_t count, uint32_t* read) override;
-  IOResult ReadCStringChunk(char** text) override;
-  IOResult CloseChunk() override;
+  IOResult ReadStringChunk(char** text) override;
+  IOResult CloseCurrentChunk() override;
   void RegisterPostLoadCallback(PostLoadCallback* callback) override;
   void NotifyOlderLayout() override;
 

@@ -21,12 +21,12 @@ IOResult MtlBase::Save(ISave* isave) {
 IOResult MtlBase::Load(ILoad* iload) {
   using namespace minihost::scene;
   IOResult opened;
-  while ((opened = iload->OpenChunk()) == kIoOk) {
+  while ((opened = iload->OpenNextChunk()) == kIoOk) {
     IOResult result = kIoOk;
-    switch (iload->CurChunkID()) {
+    switch (iload->CurrentChunkId()) {
       case kMtlNameChunk: {
         char* text = nullptr;
-        result = iload->ReadCStringChunk(&text);
+        result = iload->ReadStringChunk(&text);
         if (result == kIoOk) name = text;
         break;
       }
@@ -36,7 +36,7 @@ IOResult MtlBase::Load(ILoad* iload) {
       default:
         break;
     }
-    IOResult closed = iload->CloseChunk();
+    IOResult closed = iload->CloseCurrentChunk();
     if (result != kIoOk) return result;
     if (closed != kIoOk) return closed;
   }

@@ -14,7 +14,7 @@ void SaveStream::BeginContainer(uint16_t id) { StartChunk(id, true); }
 
 void SaveStream::StartChunk(uint16_t id, bool container) {
   if (!open.empty()) {
-    OpenChunk& parent = open.back();
+    OpenNextChunk& parent = open.back();
     if (parent.hasData) {
       Fail("chunk " + std::to_string(id) + " begun inside chunk " + std::to_string(parent.id) +
            ", which holds data");
@@ -33,7 +33,7 @@ void SaveStream::EndChunk() {
     Fail("a chunk was ended that was never begun");
     return;
   }
-  OpenChunk chunk = open.back();
+  OpenNextChunk chunk = open.back();
   open.pop_back();
   uint64_t size = sink.Size() - chunk.start;
   if (size > kMaxChunkSize) {
@@ -51,7 +51,7 @@ IOResult SaveStream::AppendData(const void* bytes, uint32_t count) {
     Fail("data written outside every chunk");
     return kIoError;
   }
-  OpenChunk& chunk = open.back();
+  OpenNextChunk& chunk = open.back();
   if (chunk.container) {
     Fail("data written into chunk " + std::to_string(chunk.id) + ", which holds child chunks");
     return kIoError;
@@ -70,7 +70,7 @@ IOResult SaveStream::Write(const void* bytes, uint32_t count, uint32_t* written)
   return result;
 }
 
-IOResult SaveStream::WriteCString(const char* text) {
+IOResult SaveStream::WriteString(const char* text) {
   if (!text) text = "";
   return AppendData(text, static_cast<uint32_t>(std::strlen(text) + 1));
 }

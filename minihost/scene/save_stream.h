@@ -20,7 +20,7 @@ class SaveStream final : public ISave {
   // Both fail with kIoError outside a chunk, inside a chunk that holds child chunks, and when
   // the sink fails.
   IOResult Write(const void* bytes, uint32_t count, uint32_t* written) override;
-  IOResult WriteCString(const char* text) override;
+  IOResult WriteString(const char* text) override;
 
   // Begins a chunk that is marked as a container even when nothing is put into it.
   void BeginContainer(uint16_t id);
@@ -32,7 +32,7 @@ class SaveStream final : public ISave {
   const std::string& ErrorText() const { return errorText; }
 
  private:
-  struct OpenChunk {
+  struct OpenNextChunk {
     uint16_t id;
     uint64_t start;  // offset of the chunk's header in the sink
     bool container;
@@ -44,7 +44,7 @@ class SaveStream final : public ISave {
   void Fail(const std::string& why);
 
   ByteSink& sink;
-  std::vector<OpenChunk> open;
+  std::vector<OpenNextChunk> open;
   std::string errorText;
 };
 

@@ -42,9 +42,9 @@ bool SceneLoader::Load(LoadedScene& scene, std::string* error) {
 
 bool SceneLoader::ReadTopLevel() {
   IOResult opened;
-  while ((opened = stream.OpenChunk()) == kIoOk) {
+  while ((opened = stream.OpenNextChunk()) == kIoOk) {
     bool ok = true;
-    switch (stream.CurChunkID()) {
+    switch (stream.CurrentChunkId()) {
       case kSettingsChunk:
         ok = ReadSettings();
         break;
@@ -58,7 +58,7 @@ bool SceneLoader::ReadTopLevel() {
         break;
     }
     if (!ok) return false;
-    stream.CloseChunk();
+    stream.CloseCurrentChunk();
   }
   if (!Opened(opened, "the file")) return false;
   // The roots come last in every file written; without them the file was cut short.
@@ -75,8 +75,8 @@ bool SceneLoader::Opened(IOResult result, const char* where) {
 
 bool SceneLoader::ReadSettings() {
   IOResult opened;
-  while ((opened = stream.OpenChunk()) == kIoOk) {
-    if (stream.CurChunkID() == kTicksPerFrameChunk) {
+  while ((opened = stream.OpenNextChunk()) == kIoOk) {
+    if (stream.CurrentChunkId() == kTicksPerFrameChunk) {
       int32_t ticks = 0;
       uint64_t at = stream.CurChunkOffset();
       if (ReadValue(stream, ticks) != kIoOk) {
@@ -84,7 +84,7 @@ bool SceneLoader::ReadSettings() {
       }
       ticksPerFrame = ticks;
     }
-    stream.CloseChunk();
+    stream.CloseCurrentChunk();
   }
   return Opened(opened, "the settings");
 }
@@ -94,9 +94,9 @@ bool SceneLoader::ReadObject() {
   records.emplace_back();
   records.back().offset = stream.CurChunkOffset();
   IOResult opened;
-  while ((opened = stream.OpenChunk()) == kIoOk) {
+  while ((opened = stream.OpenNextChunk()) == kIoOk) {
     ObjectRecord& record = records[index];
-    uint16_t id = stream.CurChunkID();
+    uint16_t id = stream.CurrentChunkId();
     bool ok = true;
     if (id == kClassChunk) {
       ok = ReadClass(record, index);
@@ -108,7 +108,7 @@ bool SceneLoader::ReadObject() {
       ok = ReadIndexList(record.references, "reference");
     }
     if (!ok) return false;
-    stream.CloseChunk();
+    stream.CloseCurrentChunk();
   }
   if (!Opened(opened, ObjectText(index).c_str())) return false;
   if (!records[index].hasClass) return FailObject(index, "has no class chunk");
@@ -145,7 +145,7 @@ bool SceneLoader::ReadObjectData(ObjectRecord& record, size_t index) {
   int depth = stream.Depth();
   IOResult result = record.object->Load(&stream);
   if (stream.Depth() < depth) return FailObject(index, "its Load closed chunks it did not open");
-  while (stream.Depth() > depth) stream.CloseChunk();
+  while (stream.Depth() > depth) stream.CloseCurrentChunk();
   if (result != kIoOk) {
     std::string why = "its Load failed with result " + std::to_string(result);
     if (stream.HasError()) {

@@ -34,7 +34,7 @@ class SceneLoader {
     bool hasData = false;
     bool hasReferences = false;
     Class_ID classId;
-    SClass_ID superClassId = 0;
+    SuperClassId superClassId = 0;
     ReferenceTarget* object = nullptr;
     std::vector<int32_t> references;
   };

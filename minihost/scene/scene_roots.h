@@ -11,12 +11,12 @@
 namespace minihost::scene {
 
 constexpr Class_ID kSceneRootsClassId{0x4D485300, 0x00000001};
-constexpr SClass_ID kSceneSuperClassId = 0x0001;
+constexpr SuperClassId kSceneSuperClassId = 0x0001;
 
 class SceneRoots final : public ReferenceMaker {
  public:
   Class_ID ClassID() override { return kSceneRootsClassId; }
-  SClass_ID SuperClassID() override { return kSceneSuperClassId; }
+  SuperClassId SuperClassID() override { return kSceneSuperClassId; }
 
   // Takes a reference to target as the next root.
   void Add(ReferenceTarget* target);

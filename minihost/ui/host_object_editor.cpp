@@ -6,7 +6,7 @@
 
 namespace minihost::ui {
 
-HostObjectEditor::HostObjectEditor(ReferenceTarget* target, SClass_ID objectSuperClass,
+HostObjectEditor::HostObjectEditor(ReferenceTarget* target, SuperClassId objectSuperClass,
                                    MaterialEditorInterface* editor, const DialogTemplate& templ,
                                    const std::string& title)
     : object(target), superClass(objectSuperClass), materialEditor(editor) {
@@ -32,7 +32,7 @@ void HostObjectEditor::AttachObject(ReferenceTarget* target) {
 
 void HostObjectEditor::ReloadEditor() {
   CStr name;
-  if (object != nullptr) object->GetClassName(name);
+  if (object != nullptr) object->GetClassDisplayName(name);
   SetDlgItemTextA(page, kHostObjectNameControl, name.data());
 }
 

@@ -16,7 +16,7 @@ namespace minihost::ui {
 class HostObjectEditor : public ParamEditor {
  public:
   // Adds the page (templ, title) to materialEditor when it is the host's own material editor.
-  HostObjectEditor(ReferenceTarget* object, SClass_ID superClass, MaterialEditorInterface* editor,
+  HostObjectEditor(ReferenceTarget* object, SuperClassId superClass, MaterialEditorInterface* editor,
                    const DialogTemplate& templ, const std::string& title);
   ~HostObjectEditor() override;
   HostObjectEditor(const HostObjectEditor&) = delete;
@@ -26,23 +26,23 @@ class HostObjectEditor : public ParamEditor {
   // Follows target when it is of the editor's super class; any other target is ignored.
   void AttachObject(ReferenceTarget* target) override;
   ReferenceTarget* AttachedObject() override { return object; }
-  void SetEditTime(TimeValue t) override { editTime = t; }
+  void SetEditTime(TimeTicks t) override { editTime = t; }
   // Shows the attached object's class name on the page again.
   void ReloadEditor() override;
   void DeleteEditor() override;
   void ActivateEditor(int) override {}
 
-  TimeValue EditTime() const { return editTime; }
+  TimeTicks EditTime() const { return editTime; }
   HWND Page() const { return page; }
 
  private:
   static INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 
   ReferenceTarget* object;
-  SClass_ID superClass;
+  SuperClassId superClass;
   MaterialEditorInterface* materialEditor;
   HWND page = nullptr;
-  TimeValue editTime = 0;
+  TimeTicks editTime = 0;
 };
 
 // The id of the static text on a host object page that names the object's class.

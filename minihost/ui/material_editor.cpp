@@ -66,7 +66,7 @@ void MaterialEditor::RelayPageMouse(HWND page, UINT message, WPARAM wParam, LPAR
   relayed.push_back({page, message, wParam, lParam});
 }
 
-TimeValue MaterialEditor::CurrentEditTime() { return editTime; }
+TimeTicks MaterialEditor::CurrentEditTime() { return editTime; }
 
 HWND MaterialEditor::FindPage(const std::string& title) const {
   for (const ParamPage& p : pages) {
@@ -108,7 +108,7 @@ ParamEditor* MaterialEditor::OpenEditor(MtlBase* object) {
   return editor;
 }
 
-void MaterialEditor::SetTime(TimeValue t) {
+void MaterialEditor::SetTime(TimeTicks t) {
   editTime = t;
   if (editor != nullptr) editor->SetEditTime(t);
 }

@@ -44,7 +44,7 @@ class MaterialEditor final : public MaterialEditorInterface {
   void DeleteParamPage(HWND page) override;
   int IsPageRolledUp(HWND page) override;
   void RelayPageMouse(HWND page, UINT message, WPARAM wParam, LPARAM lParam) override;
-  TimeValue CurrentEditTime() override;
+  TimeTicks CurrentEditTime() override;
 
   // A page from a template of the host's own (the pages of the host's objects).
   HWND AddPage(const DialogTemplate& templ, DLGPROC proc, const char* title, LPARAM userValue,
@@ -66,14 +66,14 @@ class MaterialEditor final : public MaterialEditorInterface {
   int MaterialChangedCount() const { return materialChanged; }
   const std::vector<RelayedMouseMessage>& RelayedMouse() const { return relayed; }
   // Sets the time shown without telling the open editor.
-  void SetCurrentEditTime(TimeValue t) { editTime = t; }
+  void SetCurrentEditTime(TimeTicks t) { editTime = t; }
 
   // Shows object's editor: its CreateEditor with this editor's window and interface. The
   // answer (null when the object has none) stays owned by the material editor.
   ParamEditor* OpenEditor(MtlBase* object);
   ParamEditor* CurrentEditor() const { return editor; }
   // The time changes: the shown time and the open editor's SetEditTime.
-  void SetTime(TimeValue t);
+  void SetTime(TimeTicks t);
   // DeleteEditor on the open editor, then removes every page.
   void CloseEditor();
   // Hands the open editor over to the caller, who deletes it; the pages stay until
@@ -85,7 +85,7 @@ class MaterialEditor final : public MaterialEditorInterface {
   std::vector<ParamPage> pages;
   std::vector<RelayedMouseMessage> relayed;
   ParamEditor* editor = nullptr;
-  TimeValue editTime = 0;
+  TimeTicks editTime = 0;
   int materialChanged = 0;
 };
 

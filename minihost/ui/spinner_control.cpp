@@ -21,11 +21,11 @@ class SpinnerHandle final : public ISpinnerControl {
  public:
   explicit SpinnerHandle(HWND spinnerWindow) : window(spinnerWindow) {}
 
-  float GetFVal() override {
+  float FloatValue() override {
     SpinnerState* state = SpinnerOf(window);
     return state != nullptr ? static_cast<float>(state->Value()) : 0.0f;
   }
-  int GetIVal() override {
+  int IntegerValue() override {
     SpinnerState* state = SpinnerOf(window);
     return state != nullptr ? state->IntValue() : 0;
   }

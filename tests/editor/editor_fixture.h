@@ -38,13 +38,13 @@ class ChangeWatcher final : public ReferenceMaker {
   explicit ChangeWatcher(ReferenceTarget* watched) { ReplaceReference(0, watched); }
 
   Class_ID ClassID() override { return Class_ID(0x7E570001, 0x1); }
-  SClass_ID SuperClassID() override { return 0x7E50; }
+  SuperClassId SuperClassID() override { return 0x7E50; }
   int NumRefs() override { return 1; }
   ReferenceTarget* GetReference(int i) override { return i == 0 ? target : nullptr; }
   void SetReference(int i, ReferenceTarget* t) override {
     if (i == 0) target = t;
   }
-  RefResult NotifyRefChanged(Interval, ReferenceTarget*, PartID&, RefMessage message) override {
+  ReferenceAnswer OnReferenceChanged(Interval, ReferenceTarget*, PartSelector&, ReferenceMessage message) override {
     if (message == kRefMsgChange) {
       ++changes;
       if (onChange) onChange();

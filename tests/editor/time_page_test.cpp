@@ -78,7 +78,7 @@ TEST_F(EditorTest, StartFrameSpinnerStopsAtItsLimits) {
 
 TEST_F(EditorTest, StartTimeBetweenFramesShowsTheFrameTruncatedTowardZero) {
   struct Case {
-    TimeValue start;
+    TimeTicks start;
     const char* shown;
   };
   for (Case c : {Case{-240, "-1"}, Case{240, "1"}, Case{-159, "0"}, Case{-160, "-1"},

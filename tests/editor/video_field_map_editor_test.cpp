@@ -49,8 +49,8 @@ TEST_F(EditorTest, SetEditTimeWithTheCurrentTimeOnlyPassesItOn) {
   materialEditor.SetCurrentEditTime(480);
   OpenAndShow();
   // Empty the texture's validity; a change of its own generator leaves the editor alone.
-  PartID part = kAllParts;
-  map->NotifyRefChanged(Interval::Forever(), map->GetGenerator(), part, kRefMsgChange);
+  PartSelector part = kAllParts;
+  map->OnReferenceChanged(Interval::Forever(), map->GetGenerator(), part, kRefMsgChange);
   ASSERT_TRUE(map->StoredValidity().IsEmpty());
   ASSERT_FALSE(bitmapPage->paintPending);
   map->SetFilterMode(kFilterNone);
@@ -103,8 +103,8 @@ TEST_F(EditorTest, ChangeMessagesFromOtherTargetsInvalidateOnlyOutsideHandlers) 
   OpenAndShow();
   UVGen* stranger = GetNewDefaultUVGen();
   auto strangerChanges = [&] {
-    PartID part = kAllParts;
-    map->NotifyRefChanged(Interval::Forever(), stranger, part, kRefMsgChange);
+    PartSelector part = kAllParts;
+    map->OnReferenceChanged(Interval::Forever(), stranger, part, kRefMsgChange);
   };
   // Inside a handler: the click's change notification reaches the watcher, which makes a
   // change message come back to the texture while the page procedure still runs.
@@ -164,10 +164,10 @@ TEST_F(EditorTest, AttachObjectToTheSameTextureRefreshes) {
 class Pretender final : public Texmap {
  public:
   Class_ID ClassID() override { return kVideoFieldMapClassId; }
-  SClass_ID SuperClassID() override { return kTexmapSuperClassId; }
-  AColor EvaluateColor(ShadingContext&) override { return {}; }
+  SuperClassId SuperClassID() override { return kTexmapSuperClassId; }
+  RgbaColor EvaluateColor(ShadingContext&) override { return {}; }
   float EvaluateMono(ShadingContext&) override { return 0.0f; }
-  Point3 EvaluateNormalPerturbation(ShadingContext&) override { return {}; }
+  Vector3 EvaluateNormalPerturbation(ShadingContext&) override { return {}; }
 };
 
 TEST_F(EditorTest, AttachObjectOfAnotherClassIsReportedAndIgnored) {

@@ -32,9 +32,9 @@ TEST_F(ExportsTest, DescriptionVersionAndCount) {
 }
 
 TEST_F(ExportsTest, DescriptorEntries) {
-  ClassDesc* desc = LibClassDesc(0);
+  ClassDescriptor* desc = LibClassDesc(0);
   ASSERT_NE(desc, nullptr);
-  EXPECT_EQ(desc->IsPublic(), 1);
+  EXPECT_EQ(desc->IsOfferedToUsers(), 1);
   EXPECT_STREQ(desc->ClassName(), "Trelvane");
   EXPECT_EQ(desc->SuperClassID(), 0xC10u);
   EXPECT_EQ(desc->ClassID(), Class_ID(0x185E5729, 0x1E7550F8));
@@ -42,15 +42,15 @@ TEST_F(ExportsTest, DescriptorEntries) {
   // The entries the descriptor leaves to the host's defaults.
   EXPECT_EQ(desc->BeginInteractiveCreate(nullptr), 0);
   EXPECT_EQ(desc->EndInteractiveCreate(nullptr), 0);
-  EXPECT_EQ(desc->OkToCreate(nullptr), 1);
-  EXPECT_EQ(desc->HasClassParams(), 0);
-  EXPECT_EQ(desc->NumActionTables(), 0);
-  EXPECT_EQ(desc->GetActionTable(0), nullptr);
-  EXPECT_EQ(desc->NeedsToSave(0), 0);
+  EXPECT_EQ(desc->CanCreate(nullptr), 1);
+  EXPECT_EQ(desc->HasClassSettings(), 0);
+  EXPECT_EQ(desc->ActionTableCount(), 0);
+  EXPECT_EQ(desc->ActionTable(0), nullptr);
+  EXPECT_EQ(desc->NeedsSaving(0), 0);
 }
 
 TEST_F(ExportsTest, CreateMakesATextureNamedLikeTheDescriptor) {
-  ClassDesc* desc = LibClassDesc(0);
+  ClassDescriptor* desc = LibClassDesc(0);
   for (int loading : {0, 1}) {
     Animatable* made = desc->Create(loading);
     auto* texture = dynamic_cast<VideoFieldMap*>(made);
@@ -59,7 +59,7 @@ TEST_F(ExportsTest, CreateMakesATextureNamedLikeTheDescriptor) {
     EXPECT_EQ(texture->SuperClassID(), desc->SuperClassID());
     const std::string descriptorName = desc->ClassName();
     CStr textureName;
-    texture->GetClassName(textureName);
+    texture->GetClassDisplayName(textureName);
     EXPECT_EQ(descriptorName, textureName.data());
     made->DeleteThis();
   }
@@ -67,7 +67,7 @@ TEST_F(ExportsTest, CreateMakesATextureNamedLikeTheDescriptor) {
 
 TEST_F(ExportsTest, ModuleConstants) {
   EXPECT_EQ(kVideoFieldMapClassId, Class_ID(0x185E5729, 0x1E7550F8));
-  EXPECT_EQ(kNoImageColor, (AColor{0.0f, 0.0f, 0.0f, 0.0f}));
+  EXPECT_EQ(kNoImageColor, (RgbaColor{0.0f, 0.0f, 0.0f, 0.0f}));
 }
 
 }  // namespace

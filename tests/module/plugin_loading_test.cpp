@@ -39,7 +39,7 @@ TEST(PluginLoadingTest, LoadsAndCreatesATextureThroughItsDescriptor) {
   EXPECT_EQ(made->ClassID(), kTextureClassId);
   EXPECT_EQ(made->SuperClassID(), 0xC10u);
   CStr name;
-  made->GetClassName(name);
+  made->GetClassDisplayName(name);
   EXPECT_STREQ(name.data(), "Trelvane");
   auto* map = dynamic_cast<MtlBase*>(made);
   ASSERT_NE(map, nullptr);

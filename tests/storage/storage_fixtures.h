@@ -34,7 +34,7 @@ inline TexturePtr NewTexture() {
 struct Settings {
   int filterMode = 0;
   int alphaSource = 0;
-  TimeValue startTime = 0;
+  TimeTicks startTime = 0;
   float playbackRate = 1.0f;
   int monoOutput = 0;
   int endCondition = 0;

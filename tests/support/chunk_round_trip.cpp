@@ -36,10 +36,10 @@ struct Walk {
 };
 
 void FindIn(LoadStream& stream, uint16_t id, std::vector<uint64_t>& found) {
-  while (stream.OpenChunk() == kIoOk) {
-    if (stream.CurChunkID() == id) found.push_back(stream.CurChunkOffset());
+  while (stream.OpenNextChunk() == kIoOk) {
+    if (stream.CurrentChunkId() == id) found.push_back(stream.CurChunkOffset());
     if (stream.CurChunkIsContainer()) FindIn(stream, id, found);
-    stream.CloseChunk();
+    stream.CloseCurrentChunk();
   }
 }
 
@@ -48,23 +48,23 @@ void FindIn(LoadStream& stream, uint16_t id, std::vector<uint64_t>& found) {
 std::vector<uint16_t> ChunkIds(const Bytes& bytes, uint64_t begin) {
   Walk walk(bytes, begin);
   std::vector<uint16_t> ids;
-  while (walk.stream.OpenChunk() == kIoOk) {
-    ids.push_back(walk.stream.CurChunkID());
-    walk.stream.CloseChunk();
+  while (walk.stream.OpenNextChunk() == kIoOk) {
+    ids.push_back(walk.stream.CurrentChunkId());
+    walk.stream.CloseCurrentChunk();
   }
   return ids;
 }
 
 Bytes ChunkPayload(const Bytes& bytes, uint16_t id, uint64_t begin) {
   Walk walk(bytes, begin);
-  while (walk.stream.OpenChunk() == kIoOk) {
-    if (walk.stream.CurChunkID() == id) {
+  while (walk.stream.OpenNextChunk() == kIoOk) {
+    if (walk.stream.CurrentChunkId() == id) {
       uint64_t start = walk.stream.CurChunkOffset() + 6;
       uint64_t end = walk.stream.CurChunkOffset() + walk.stream.CurChunkSize();
       return Bytes(bytes.begin() + static_cast<long>(start),
                    bytes.begin() + static_cast<long>(end));
     }
-    walk.stream.CloseChunk();
+    walk.stream.CloseCurrentChunk();
   }
   return {};
 }
@@ -106,7 +106,7 @@ ChunkWriter& ChunkWriter::Raw(const void* data, uint32_t count) {
 }
 
 ChunkWriter& ChunkWriter::String(const std::string& text) {
-  stream->WriteCString(text.c_str());
+  stream->WriteString(text.c_str());
   return *this;
 }
 

@@ -31,8 +31,8 @@ class FailingSave final : public ISave {
     }
     return stream.Write(bytes, count, written);
   }
-  IOResult WriteCString(const char* text) override {
-    return Failing() ? kIoError : stream.WriteCString(text);
+  IOResult WriteString(const char* text) override {
+    return Failing() ? kIoError : stream.WriteString(text);
   }
 
   // Chunks still open after the object's Save (a Save that stopped half-way leaves some).

@@ -78,21 +78,21 @@ namespace texture_tests {
 namespace {
 
 // The real bitmap's storage, counting the reads that pass through it.
-class CountingStorage final : public BitmapStorage {
+class CountingStorage final : public BitmapPixels {
  public:
-  explicit CountingStorage(BitmapStorage* counted) : real(counted) {}
+  explicit CountingStorage(BitmapPixels* counted) : real(counted) {}
   uint16_t Width() const override { return real->Width(); }
   uint16_t Height() const override { return real->Height(); }
-  int GetPixels(int x, int y, int count, BMM_Color_64* pixels) const override {
+  int ReadPixels(int x, int y, int count, BMM_Color_64* pixels) const override {
     ++reads;
     pixelsRead += count;
-    return real->GetPixels(x, y, count, pixels);
+    return real->ReadPixels(x, y, count, pixels);
   }
   mutable int reads = 0;
   mutable int pixelsRead = 0;
 
  private:
-  BitmapStorage* real;
+  BitmapPixels* real;
 };
 
 // A real bitmap seen through a counting storage; filtered lookups count as well.
@@ -102,8 +102,8 @@ class CountingBitmap final : public Bitmap {
   void DeleteThis() override { delete this; }
   uint16_t Width() const override { return real->Width(); }
   uint16_t Height() const override { return real->Height(); }
-  BitmapStorage* Storage() override { return &storage; }
-  BMMRES GoTo(BitmapInfo* info) override { return real->GoTo(info); }
+  BitmapPixels* Storage() override { return &storage; }
+  BitmapStatus GoTo(BitmapInfo* info) override { return real->GoTo(info); }
   int PutPixels(int x, int y, int count, const BMM_Color_64* pixels) override {
     return real->PutPixels(x, y, count, pixels);
   }
@@ -139,22 +139,22 @@ TEST_F(HotPathTest, LookupsAndEvaluationsAllocateNothing) {
     texture->SetFilterMode(mode);
     // The host builds its filter tables lazily on the first filtered lookup; that is its own
     // allocation, not the lookup's.
-    color.SampleFiltered(sc, 0.5f, 0.5f, 0.1f, 0.1f);
-    sc.uvw = Point3{0.3f, 0.6f, 0.0f};
-    sc.duvw = Point3{0.01f, 0.01f, 0.0f};
+    color.FilteredColorAt(sc, 0.5f, 0.5f, 0.1f, 0.1f);
+    sc.uvw = Vector3{0.3f, 0.6f, 0.0f};
+    sc.duvw = Vector3{0.01f, 0.01f, 0.0f};
     AllocationCounter counter;
     float sink = 0.0f;
     for (int parity : {0, 1}) {
       CurrentFieldParity = parity;
       for (float u : {0.1f, 0.5f, -2.3f}) {
         for (float v : {0.0f, 0.7f, 5.5f}) {
-          sink += color.Sample(sc, u, v).r;
-          sink += color.SampleFiltered(sc, u, v, 0.05f, 0.05f).g;
-          sink += color.SampleMono(sc, u, v);
-          sink += color.SampleMonoFiltered(sc, u, v, 0.05f, 0.05f);
-          sink += alpha.SampleMono(sc, u, v);
-          sink += alpha.SampleMonoFiltered(sc, u, v, 0.05f, 0.05f);
-          sink += alpha.Sample(sc, u, v).a;
+          sink += color.ColorAt(sc, u, v).r;
+          sink += color.FilteredColorAt(sc, u, v, 0.05f, 0.05f).g;
+          sink += color.MonoAt(sc, u, v);
+          sink += color.FilteredMonoAt(sc, u, v, 0.05f, 0.05f);
+          sink += alpha.MonoAt(sc, u, v);
+          sink += alpha.FilteredMonoAt(sc, u, v, 0.05f, 0.05f);
+          sink += alpha.ColorAt(sc, u, v).a;
         }
       }
       sink += texture->EvaluateColor(sc).b;
@@ -168,7 +168,7 @@ TEST_F(HotPathTest, LookupsAndEvaluationsAllocateNothing) {
 
 TEST_F(HotPathTest, RepeatedLoadForTheSameFrameAllocatesNothing) {
   AllocationCounter counter;
-  for (TimeValue t : {0, 40, 80, 159}) EXPECT_EQ(texture->LoadFrameForTime(t), kBmmOk);
+  for (TimeTicks t : {0, 40, 80, 159}) EXPECT_EQ(texture->LoadFrameForTime(t), kBmmOk);
   EXPECT_EQ(counter.Count(), 0);
 }
 
@@ -196,20 +196,20 @@ TEST_F(HotPathTest, PlainLookupsReadOnePixelAndFilteredOnesOneFilteredPixel) {
   FieldAlphaSampler alpha;
   color.SetBitmap(counting);
   alpha.SetBitmap(counting);
-  color.Sample(sc, 0.2f, 0.3f);
-  color.SampleMono(sc, 0.2f, 0.3f);
-  alpha.SampleMono(sc, 0.2f, 0.3f);
+  color.ColorAt(sc, 0.2f, 0.3f);
+  color.MonoAt(sc, 0.2f, 0.3f);
+  alpha.MonoAt(sc, 0.2f, 0.3f);
   EXPECT_EQ(counting->storage.reads, 3);
   EXPECT_EQ(counting->storage.pixelsRead, 3);
   EXPECT_EQ(counting->filteredReads, 0);
-  color.SampleFiltered(sc, 0.2f, 0.3f, 0.1f, 0.1f);
-  color.SampleMonoFiltered(sc, 0.2f, 0.3f, 0.1f, 0.1f);
-  alpha.SampleMonoFiltered(sc, 0.2f, 0.3f, 0.1f, 0.1f);
+  color.FilteredColorAt(sc, 0.2f, 0.3f, 0.1f, 0.1f);
+  color.FilteredMonoAt(sc, 0.2f, 0.3f, 0.1f, 0.1f);
+  alpha.FilteredMonoAt(sc, 0.2f, 0.3f, 0.1f, 0.1f);
   EXPECT_EQ(counting->filteredReads, 3);
   EXPECT_EQ(counting->storage.reads, 3);
   // The alpha sampler's colour lookups read nothing.
-  alpha.Sample(sc, 0.2f, 0.3f);
-  alpha.SampleFiltered(sc, 0.2f, 0.3f, 0.1f, 0.1f);
+  alpha.ColorAt(sc, 0.2f, 0.3f);
+  alpha.FilteredColorAt(sc, 0.2f, 0.3f, 0.1f, 0.1f);
   EXPECT_EQ(counting->storage.reads, 3);
   EXPECT_EQ(counting->filteredReads, 3);
   counting->DeleteThis();

@@ -25,7 +25,7 @@ using BitmapPtr = std::unique_ptr<Bitmap, DeleteBitmap>;
 inline BitmapPtr LoadBitmap(const std::string& file, BitmapInfo* loadedInfo = nullptr) {
   BitmapInfo info;
   info.SetName(file.c_str());
-  BMMRES status = kBmmOk;
+  BitmapStatus status = kBmmOk;
   BitmapPtr bitmap(TheManager->Load(&info, &status));
   EXPECT_NE(bitmap, nullptr) << file << ": status " << status;
   if (loadedInfo != nullptr) *loadedInfo = info;
@@ -57,11 +57,11 @@ inline std::string WriteAlphaRowImage(const testing_support::TempDir& dir,
 // coordinate image, the source row it holds.
 inline std::vector<int> RowTags(Bitmap* bitmap) {
   std::vector<int> tags;
-  BitmapStorage* storage = bitmap != nullptr ? bitmap->Storage() : nullptr;
+  BitmapPixels* storage = bitmap != nullptr ? bitmap->Storage() : nullptr;
   if (storage == nullptr) return tags;
   std::vector<BMM_Color_64> row(storage->Width());
   for (int y = 0; y < storage->Height(); ++y) {
-    storage->GetPixels(0, y, storage->Width(), row.data());
+    storage->ReadPixels(0, y, storage->Width(), row.data());
     tags.push_back(row.empty() ? -1 : row[0].g);
   }
   return tags;
@@ -70,10 +70,10 @@ inline std::vector<int> RowTags(Bitmap* bitmap) {
 // Whether every pixel of each row agrees with the row's tag and its own column, as a coordinate
 // image written with tag has them.
 inline bool RowsAreWhole(Bitmap* bitmap, uint16_t tag = 0) {
-  BitmapStorage* storage = bitmap->Storage();
+  BitmapPixels* storage = bitmap->Storage();
   std::vector<BMM_Color_64> row(storage->Width());
   for (int y = 0; y < storage->Height(); ++y) {
-    storage->GetPixels(0, y, storage->Width(), row.data());
+    storage->ReadPixels(0, y, storage->Width(), row.data());
     for (int x = 0; x < storage->Width(); ++x) {
       const BMM_Color_64& p = row[static_cast<size_t>(x)];
       if (p.r != x || p.g != row[0].g || p.b != tag || p.a != 65535) return false;

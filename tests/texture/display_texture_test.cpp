@@ -15,7 +15,7 @@
 namespace texture_tests {
 namespace {
 
-constexpr TimeValue kTicksPerFrame = 160;
+constexpr TimeTicks kTicksPerFrame = 160;
 constexpr int kWidth = 4;
 constexpr int kHeight = 6;
 
@@ -159,8 +159,8 @@ TEST_F(DisplayTextureTest, DisplayChangeMessageMakesANewHandle) {
   EXPECT_EQ(Live(), 0);
   EXPECT_NE(texture->ViewportHandle(0, maker), 0u);
   EXPECT_EQ(maker.MadeCount(), 2);
-  PartID part = kAllParts;
-  EXPECT_EQ(texture->NotifyRefChanged(Interval::Forever(), nullptr, part, kRefMsgDisplayChanged),
+  PartSelector part = kAllParts;
+  EXPECT_EQ(texture->OnReferenceChanged(Interval::Forever(), nullptr, part, kRefMsgDisplayChanged),
             kRefSucceed);
   EXPECT_EQ(Live(), 0);
   texture->ViewportHandle(0, maker);
@@ -179,7 +179,7 @@ TEST_F(DisplayTextureTest, FreeingTheBitmapReleasesTheHandle) {
 
 TEST_F(DisplayTextureTest, MissingFileShowsOneBoxUntilFreedOrAnotherFile) {
   texture->SetMapName((dir.Path() / "gone" / "missing.png").string().c_str());
-  for (TimeValue t : {0, 80, 160, 5000}) EXPECT_EQ(texture->ViewportHandle(t, maker), 0u) << t;
+  for (TimeTicks t : {0, 80, 160, 5000}) EXPECT_EQ(texture->ViewportHandle(t, maker), 0u) << t;
   std::vector<minihost::MessageBoxRecord> boxes = minihost::MessageBoxLog();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "File Not Found: missing.png");
@@ -229,7 +229,7 @@ TEST_F(DisplayTextureTest, DeviceNameIsReportedWhenThereIsNoFileName) {
 }
 
 TEST_F(DisplayTextureTest, ANewEmptyMapRaisesNoBox) {
-  for (TimeValue t : {0, 160}) EXPECT_EQ(texture->ViewportHandle(t, maker), 0u);
+  for (TimeTicks t : {0, 160}) EXPECT_EQ(texture->ViewportHandle(t, maker), 0u);
   EXPECT_TRUE(minihost::MessageBoxLog().empty());
   EXPECT_EQ(texture->GetFileNotFound(), 0);
 }

@@ -51,11 +51,11 @@ class FieldSamplersTest : public ::testing::Test {
   };
   // The cell a plain lookup read, recovered from the colour it answered.
   Cell PlainCell(float u, float v) {
-    const AColor c = color.Sample(sc, u, v);
+    const RgbaColor c = color.ColorAt(sc, u, v);
     return {static_cast<int>(std::lround(c.r / kScale)), static_cast<int>(std::lround(c.g / kScale))};
   }
   int FilteredRow(float u, float v) {
-    const AColor c = color.SampleFiltered(sc, u, v, 0.0f, 0.0f);
+    const RgbaColor c = color.FilteredColorAt(sc, u, v, 0.0f, 0.0f);
     return static_cast<int>(std::lround(c.g / kScale));
   }
 
@@ -125,20 +125,20 @@ TEST_F(FieldSamplersTest, CoordinatesAtTheEdgesAndNonFiniteStayInTheBand) {
 TEST_F(FieldSamplersTest, PixelBecomesColorWithTheAlphaSource) {
   CurrentFieldParity = 0;
   // Pixel (180, 239, 77, 65535).
-  const AColor image = color.Sample(sc, 0.25f, 0.0f);
-  EXPECT_EQ(image, (AColor{180 * kScale, 239 * kScale, 77 * kScale, kFull}));
+  const RgbaColor image = color.ColorAt(sc, 0.25f, 0.0f);
+  EXPECT_EQ(image, (RgbaColor{180 * kScale, 239 * kScale, 77 * kScale, kFull}));
   color.SetAlphaSource(kAlphaSourceRgbIntensity);
-  EXPECT_EQ(color.Sample(sc, 0.25f, 0.0f).a, static_cast<float>((180 + 239 + 77) / 3) * kScale);
+  EXPECT_EQ(color.ColorAt(sc, 0.25f, 0.0f).a, static_cast<float>((180 + 239 + 77) / 3) * kScale);
 
   // Pixel (0, 0, 0, 65535 - 239) of the alpha image.
   color.SetBitmap(alphaRows);
-  EXPECT_EQ(color.Sample(sc, 0.25f, 0.0f).a, 0.0f);
+  EXPECT_EQ(color.ColorAt(sc, 0.25f, 0.0f).a, 0.0f);
   color.SetAlphaSource(kAlphaSourceImage);
-  EXPECT_EQ(color.Sample(sc, 0.25f, 0.0f), (AColor{0, 0, 0, (65535 - 239) * kScale}));
+  EXPECT_EQ(color.ColorAt(sc, 0.25f, 0.0f), (RgbaColor{0, 0, 0, (65535 - 239) * kScale}));
   color.SetAlphaSource(kAlphaSourceNone);
-  EXPECT_EQ(color.Sample(sc, 0.25f, 0.0f).a, kFull);
+  EXPECT_EQ(color.ColorAt(sc, 0.25f, 0.0f).a, kFull);
   color.SetAlphaSource(1);  // never offered: keeps the image's alpha
-  EXPECT_EQ(color.Sample(sc, 0.25f, 0.0f).a, (65535 - 239) * kScale);
+  EXPECT_EQ(color.ColorAt(sc, 0.25f, 0.0f).a, (65535 - 239) * kScale);
 }
 
 TEST_F(FieldSamplersTest, MonoIsTheMeanOfTheChannelsAndIgnoresTheAlphaSource) {
@@ -146,17 +146,17 @@ TEST_F(FieldSamplersTest, MonoIsTheMeanOfTheChannelsAndIgnoresTheAlphaSource) {
   const float expected = (180 * kScale + 239 * kScale + 77 * kScale) * 0.33333334f;
   for (int32_t source : {kAlphaSourceImage, kAlphaSourceRgbIntensity, kAlphaSourceNone}) {
     color.SetAlphaSource(source);
-    EXPECT_EQ(color.SampleMono(sc, 0.25f, 0.0f), expected) << source;
+    EXPECT_EQ(color.MonoAt(sc, 0.25f, 0.0f), expected) << source;
   }
 }
 
 TEST_F(FieldSamplersTest, AlphaSamplerReadsTheImagesAlpha) {
   CurrentFieldParity = 1;
-  EXPECT_EQ(alpha.SampleMono(sc, 0.25f, 0.0f), (65535 - 479) * kScale);
+  EXPECT_EQ(alpha.MonoAt(sc, 0.25f, 0.0f), (65535 - 479) * kScale);
   alpha.SetFieldOrder(kFieldOrderOdd);
-  EXPECT_EQ(alpha.SampleMono(sc, 0.25f, 0.0f), (65535 - 239) * kScale);
-  EXPECT_EQ(alpha.Sample(sc, 0.25f, 0.0f), (AColor{0, 0, 0, 0}));
-  EXPECT_EQ(alpha.SampleFiltered(sc, 0.25f, 0.0f, 0.1f, 0.1f), (AColor{0, 0, 0, 0}));
+  EXPECT_EQ(alpha.MonoAt(sc, 0.25f, 0.0f), (65535 - 239) * kScale);
+  EXPECT_EQ(alpha.ColorAt(sc, 0.25f, 0.0f), (RgbaColor{0, 0, 0, 0}));
+  EXPECT_EQ(alpha.FilteredColorAt(sc, 0.25f, 0.0f, 0.1f, 0.1f), (RgbaColor{0, 0, 0, 0}));
 }
 
 TEST_F(FieldSamplersTest, FilteredLookupsReadTheirOwnBandWhateverV) {
@@ -188,8 +188,8 @@ TEST_F(FieldSamplersTest, FilteredLookupsWithAnyArgumentsAnswer) {
     alphaRows->SetFilter(code);
     for (float a : values) {
       for (float b : values) {
-        const AColor c = color.SampleFiltered(sc, a, b, a, b);
-        const float m = alpha.SampleMonoFiltered(sc, b, a, b, a);
+        const RgbaColor c = color.FilteredColorAt(sc, a, b, a, b);
+        const float m = alpha.FilteredMonoAt(sc, b, a, b, a);
         EXPECT_TRUE(c.r >= 0.0f && c.r < 1.0f) << code << " " << a << " " << b;
         EXPECT_TRUE(m >= 0.0f && m < 1.0f) << code << " " << a << " " << b;
       }
@@ -202,11 +202,11 @@ TEST_F(FieldSamplersTest, FilteredLookupsWithAnyArgumentsAnswer) {
 TEST_F(FieldSamplersTest, FilteredMonoUsesTheFilteredPixel) {
   bitmap->SetFilter(kBitmapFilterNone);
   CurrentFieldParity = 0;
-  const AColor c = color.SampleFiltered(sc, 0.3f, 0.6f, 0.0f, 0.0f);
-  EXPECT_EQ(color.SampleMonoFiltered(sc, 0.3f, 0.6f, 0.0f, 0.0f), (c.r + c.g + c.b) * 0.33333334f);
+  const RgbaColor c = color.FilteredColorAt(sc, 0.3f, 0.6f, 0.0f, 0.0f);
+  EXPECT_EQ(color.FilteredMonoAt(sc, 0.3f, 0.6f, 0.0f, 0.0f), (c.r + c.g + c.b) * 0.33333334f);
   const int row = static_cast<int>(std::lround(c.g / kScale));
   alphaRows->SetFilter(kBitmapFilterNone);
-  EXPECT_EQ(alpha.SampleMonoFiltered(sc, 0.3f, 0.6f, 0.0f, 0.0f), (65535 - row) * kScale);
+  EXPECT_EQ(alpha.FilteredMonoAt(sc, 0.3f, 0.6f, 0.0f, 0.0f), (65535 - row) * kScale);
   bitmap->SetFilter(kBitmapFilterPyramidal);
   alphaRows->SetFilter(kBitmapFilterPyramidal);
 }
@@ -224,13 +224,13 @@ TEST(FieldSamplerPixelsTest, WhitePixelAndIntensityAlpha) {
   FieldColorSampler color;
   color.SetBitmap(bitmap.get());
   CurrentFieldParity = 0;
-  EXPECT_EQ(color.Sample(sc, 0.25f, 0.5f),
-            (AColor{kFull, kFull, kFull, kFull}));
-  EXPECT_EQ(color.SampleMono(sc, 0.25f, 0.5f), kFull);
+  EXPECT_EQ(color.ColorAt(sc, 0.25f, 0.5f),
+            (RgbaColor{kFull, kFull, kFull, kFull}));
+  EXPECT_EQ(color.MonoAt(sc, 0.25f, 0.5f), kFull);
   color.SetAlphaSource(kAlphaSourceRgbIntensity);
-  EXPECT_EQ(color.Sample(sc, 0.75f, 0.5f).a, 21845 * kScale);
+  EXPECT_EQ(color.ColorAt(sc, 0.75f, 0.5f).a, 21845 * kScale);
   color.SetAlphaSource(kAlphaSourceNone);
-  EXPECT_EQ(color.Sample(sc, 0.75f, 0.5f).a, kFull);
+  EXPECT_EQ(color.ColorAt(sc, 0.75f, 0.5f).a, kFull);
 }
 
 TEST(FieldSamplerPixelsTest, BitmapsWithoutBandRowsReadNothing) {
@@ -247,17 +247,17 @@ TEST(FieldSamplerPixelsTest, BitmapsWithoutBandRowsReadNothing) {
     color.SetBitmap(b);
     alpha.SetBitmap(b);
     color.SetAlphaSource(kAlphaSourceImage);
-    EXPECT_EQ(color.Sample(sc, 0.5f, 0.5f), (AColor{0, 0, 0, 0}));
-    EXPECT_EQ(color.SampleMono(sc, 0.5f, 0.5f), 0.0f);
-    EXPECT_EQ(alpha.SampleMono(sc, 0.5f, 0.5f), 0.0f);
+    EXPECT_EQ(color.ColorAt(sc, 0.5f, 0.5f), (RgbaColor{0, 0, 0, 0}));
+    EXPECT_EQ(color.MonoAt(sc, 0.5f, 0.5f), 0.0f);
+    EXPECT_EQ(alpha.MonoAt(sc, 0.5f, 0.5f), 0.0f);
     // The alpha source still applies to the zero pixel.
     color.SetAlphaSource(kAlphaSourceNone);
-    EXPECT_EQ(color.Sample(sc, 0.5f, 0.5f), (AColor{0, 0, 0, kFull}));
+    EXPECT_EQ(color.ColorAt(sc, 0.5f, 0.5f), (RgbaColor{0, 0, 0, kFull}));
   }
   color.SetBitmap(nullptr);
-  EXPECT_EQ(color.SampleFiltered(sc, 0.5f, 0.5f, 0.1f, 0.1f), (AColor{0, 0, 0, kFull}));
+  EXPECT_EQ(color.FilteredColorAt(sc, 0.5f, 0.5f, 0.1f, 0.1f), (RgbaColor{0, 0, 0, kFull}));
   alpha.SetBitmap(nullptr);
-  EXPECT_EQ(alpha.SampleMonoFiltered(sc, 0.5f, 0.5f, 0.1f, 0.1f), 0.0f);
+  EXPECT_EQ(alpha.FilteredMonoAt(sc, 0.5f, 0.5f, 0.1f, 0.1f), 0.0f);
 }
 
 TEST(FieldSamplerPixelsTest, NoticeChangesNothing) {

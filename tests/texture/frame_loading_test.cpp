@@ -24,7 +24,7 @@ using testing_support::ChannelValues;
 
 constexpr int kWidth = 6;
 constexpr int kHeight = 8;
-constexpr TimeValue kTicksPerFrame = 160;
+constexpr TimeTicks kTicksPerFrame = 160;
 
 class FrameLoadingTest : public ::testing::Test {
  protected:
@@ -55,7 +55,7 @@ class FrameLoadingTest : public ::testing::Test {
   }
   static uint16_t Tag(Bitmap* bitmap) {
     BMM_Color_64 pixel;
-    bitmap->Storage()->GetPixels(0, 0, 1, &pixel);
+    bitmap->Storage()->ReadPixels(0, 0, 1, &pixel);
     return pixel.b;
   }
   static int HostFilter(Bitmap* bitmap) {
@@ -158,7 +158,7 @@ TEST_F(FrameLoadingTest, CursorsAroundALoadAndASeparation) {
 TEST_F(FrameLoadingTest, SequenceFollowsTheTime) {
   TexturePtr texture = TextureOn(Sequence());
   struct Step {
-    TimeValue t;
+    TimeTicks t;
     uint16_t frame;
     int32_t parity;
   };
@@ -190,7 +190,7 @@ TEST_F(FrameLoadingTest, MovieFrames) {
     std::vector<int> rows;
     for (int y = 0; y < kHeight; ++y) {
       BMM_Color_64 pixel;
-      bitmap->Storage()->GetPixels(1, y, 1, &pixel);
+      bitmap->Storage()->ReadPixels(1, y, 1, &pixel);
       EXPECT_EQ(pixel.r, testing_support::Widen8(20));
       EXPECT_EQ(pixel.b, testing_support::Widen8(static_cast<uint16_t>(frame * 80)));
       rows.push_back(pixel.g / testing_support::Widen8(30));
@@ -204,7 +204,7 @@ TEST_F(FrameLoadingTest, MovieFrames) {
 TEST_F(FrameLoadingTest, NothingNamedAnswersFourEveryTime) {
   TexturePtr texture = NewTexture();
   minihost::ResetCursorState();
-  for (TimeValue t : {0, 160, -5}) EXPECT_EQ(texture->LoadFrameForTime(t), kBmmNoFile);
+  for (TimeTicks t : {0, 160, -5}) EXPECT_EQ(texture->LoadFrameForTime(t), kBmmNoFile);
   EXPECT_EQ(texture->GetBitmap(), nullptr);
   EXPECT_TRUE(minihost::CursorHistory().empty());
   EXPECT_EQ(LoadedFrameRegistry::Instance().Count(), registryCount);
@@ -244,7 +244,7 @@ TEST_F(FrameLoadingTest, FailedLoadsLeaveNoBitmapAndNoEntry) {
   for (const FailCase& c : {FailCase{missing, true}, FailCase{truncated, false}}) {
     TexturePtr texture = TextureOn(c.file);
     texture->ColorSampler().SetAlphaSource(kAlphaSourceRgbIntensity);
-    const BMMRES status = texture->LoadFrameForTime(0);
+    const BitmapStatus status = texture->LoadFrameForTime(0);
     EXPECT_NE(status, kBmmOk) << c.file;
     if (c.missing) {
       EXPECT_EQ(status, kBmmNoFile);
@@ -276,13 +276,13 @@ TEST_F(FrameLoadingTest, FrameMissingFromTheListLeavesItBlack) {
   ExpectSeparated(*texture, 0);
   // A file of the list goes away after the list was loaded.
   std::filesystem::remove(dir.Path() / "f1.tif");
-  const BMMRES status = texture->LoadFrameForTime(kTicksPerFrame);
+  const BitmapStatus status = texture->LoadFrameForTime(kTicksPerFrame);
   EXPECT_NE(status, kBmmOk);
   EXPECT_EQ(texture->RegistryEntry()->frame, 1);
-  BitmapStorage* storage = texture->GetBitmap()->Storage();
+  BitmapPixels* storage = texture->GetBitmap()->Storage();
   std::vector<BMM_Color_64> row(storage->Width());
   for (int y = 0; y < storage->Height(); ++y) {
-    storage->GetPixels(0, y, storage->Width(), row.data());
+    storage->ReadPixels(0, y, storage->Width(), row.data());
     for (const BMM_Color_64& p : row) EXPECT_EQ(p, BMM_Color_64{}) << "row " << y;
   }
   // The same frame again is not fetched again; the next one reads normally.
@@ -392,7 +392,7 @@ TEST_F(FrameLoadingTest, TwoTexturesOnOneSequenceAtDifferentFrames) {
   TexturePtr first = TextureOn(list);
   TexturePtr second = TextureOn(list);
   second->SetStartTime(-2 * kTicksPerFrame);  // two frames ahead
-  for (TimeValue t : {0, 160, 0, 320, 480}) {
+  for (TimeTicks t : {0, 160, 0, 320, 480}) {
     ASSERT_EQ(first->LoadFrameForTime(t), kBmmOk);
     ASSERT_EQ(second->LoadFrameForTime(t), kBmmOk);
     const auto firstFrame = static_cast<uint16_t>((t / kTicksPerFrame) % 3);
@@ -412,7 +412,7 @@ TEST_F(FrameLoadingTest, CloneShownBesideItsSource) {
   ExpectSeparated(*source, 1);
   ExpectSeparated(*copy, 1);
   EXPECT_NE(copy->GetBitmap(), source->GetBitmap());
-  for (TimeValue t : {2 * kTicksPerFrame, 0}) {
+  for (TimeTicks t : {2 * kTicksPerFrame, 0}) {
     ASSERT_EQ(source->LoadFrameForTime(t), kBmmOk);
     ASSERT_EQ(copy->LoadFrameForTime(t), kBmmOk);
     ExpectSeparated(*source, static_cast<uint16_t>(t / kTicksPerFrame));
@@ -456,8 +456,8 @@ TEST_F(FrameLoadingTest, UpdateOfALoadedStillImageKeepsItsValidity) {
   texture->Update(2000, valid);
   EXPECT_EQ(generator->updates, 2);
   // A change message empties the validity: the next update asks again.
-  PartID part = kAllParts;
-  texture->NotifyRefChanged(Interval::Forever(), generator, part, kRefMsgChange);
+  PartSelector part = kAllParts;
+  texture->OnReferenceChanged(Interval::Forever(), generator, part, kRefMsgChange);
   texture->Update(2000, valid);
   EXPECT_EQ(generator->updates, 3);
 }

@@ -71,16 +71,16 @@ TEST(ReferencesTest, SetReferenceStoresOnlyTargetsOfTheRightKind) {
 
 TEST(ReferencesTest, SubAnimatables) {
   TexturePtr texture = NewTexture();
-  EXPECT_EQ(texture->NumSubs(), 2);
-  EXPECT_EQ(texture->SubAnim(0), texture->GetGenerator());
-  EXPECT_EQ(texture->SubAnim(1), texture->GetOutputStage());
+  EXPECT_EQ(texture->SubAnimatableCount(), 2);
+  EXPECT_EQ(texture->SubAnimatable(0), texture->GetGenerator());
+  EXPECT_EQ(texture->SubAnimatable(1), texture->GetOutputStage());
   EXPECT_STREQ(texture->SubAnimName(0).data(), "Coordinates");
   EXPECT_STREQ(texture->SubAnimName(1).data(), "Output");
-  for (int i : {0, 1, 2, -1}) EXPECT_EQ(texture->SubNumToRefNum(i), i);
+  for (int i : {0, 1, 2, -1}) EXPECT_EQ(texture->SubAnimatableToReference(i), i);
 
   for (int i : {2, -1, 100}) {
     minihost::ClearAssertionReports();
-    EXPECT_EQ(texture->SubAnim(i), nullptr) << i;
+    EXPECT_EQ(texture->SubAnimatable(i), nullptr) << i;
     EXPECT_EQ(minihost::AssertionReports().size(), 1u) << i;
     minihost::ClearAssertionReports();
     EXPECT_STREQ(texture->SubAnimName(i).data(), "") << i;
@@ -99,13 +99,13 @@ TEST(ReferencesTest, NotifyTextureChangedSendsOneChangeOverTheWholeTimeLine) {
   ASSERT_EQ(dependent.received.size(), 1u);
   const ReceivedMessage& first = dependent.received[0];
   EXPECT_EQ(first.changeInterval, Interval(INT32_MIN, INT32_MAX));
-  EXPECT_EQ(first.part, PartID{0xFFF});
-  EXPECT_EQ(first.message, RefMessage{80});
+  EXPECT_EQ(first.part, PartSelector{0xFFF});
+  EXPECT_EQ(first.message, ReferenceMessage{80});
   // No target given: the texture itself is what changed.
   EXPECT_EQ(first.changed, texture.get());
 
   ASSERT_EQ(secondLevel.received.size(), 1u);
-  EXPECT_EQ(secondLevel.received[0].message, RefMessage{80});
+  EXPECT_EQ(secondLevel.received[0].message, ReferenceMessage{80});
   EXPECT_EQ(secondLevel.received[0].changeInterval, Interval::Forever());
 }
 
@@ -118,8 +118,8 @@ TEST(ReferencesTest, ChangeFromItsOwnPartsLeavesTheEditorAlone) {
     Interval valid;
     texture->Update(5, valid);
     ASSERT_FALSE(texture->StoredValidity().IsEmpty());
-    PartID part = kAllParts;
-    EXPECT_EQ(texture->NotifyRefChanged(Interval::Forever(), changed, part, kRefMsgChange),
+    PartSelector part = kAllParts;
+    EXPECT_EQ(texture->OnReferenceChanged(Interval::Forever(), changed, part, kRefMsgChange),
               kRefSucceed);
     EXPECT_TRUE(texture->StoredValidity().IsEmpty());
   }
@@ -134,20 +134,20 @@ TEST(ReferencesTest, ChangeFromItsOwnPartsLeavesTheEditorAlone) {
 TEST(ReferencesTest, ChangeFromAnotherTargetInvalidatesTheOpenEditor) {
   TexturePtr texture = NewTexture();
   TexturePtr other = NewTexture();
-  PartID part = kAllParts;
+  PartSelector part = kAllParts;
   // Without an editor there is nothing to invalidate.
-  EXPECT_EQ(texture->NotifyRefChanged(Interval::Forever(), other.get(), part, kRefMsgChange),
+  EXPECT_EQ(texture->OnReferenceChanged(Interval::Forever(), other.get(), part, kRefMsgChange),
             kRefSucceed);
 
   RecordingEditorLink link;
   texture->SetOpenEditor(&link);
   Interval valid;
   texture->Update(5, valid);
-  EXPECT_EQ(texture->NotifyRefChanged(Interval::Forever(), other.get(), part, kRefMsgChange),
+  EXPECT_EQ(texture->OnReferenceChanged(Interval::Forever(), other.get(), part, kRefMsgChange),
             kRefSucceed);
   EXPECT_TRUE(texture->StoredValidity().IsEmpty());
   EXPECT_EQ(link.invalidated, 1);
-  EXPECT_EQ(texture->NotifyRefChanged(Interval::Forever(), nullptr, part, kRefMsgChange),
+  EXPECT_EQ(texture->OnReferenceChanged(Interval::Forever(), nullptr, part, kRefMsgChange),
             kRefSucceed);
   EXPECT_EQ(link.invalidated, 2);
   texture->SetOpenEditor(nullptr);
@@ -156,14 +156,14 @@ TEST(ReferencesTest, ChangeFromAnotherTargetInvalidatesTheOpenEditor) {
 TEST(ReferencesTest, ParameterNameQuery) {
   TexturePtr texture = NewTexture();
   ParamNameQuery query{CStr("unchanged"), 0};
-  PartID part = reinterpret_cast<PartID>(&query);
-  EXPECT_EQ(texture->NotifyRefChanged(Interval::Forever(), nullptr, part, kRefMsgGetParamName),
+  PartSelector part = reinterpret_cast<PartSelector>(&query);
+  EXPECT_EQ(texture->OnReferenceChanged(Interval::Forever(), nullptr, part, kRefMsgGetParamName),
             kRefStop);
   EXPECT_STREQ(query.name.data(), "Blur");
 
   ParamNameQuery second{CStr("unchanged"), 1};
-  part = reinterpret_cast<PartID>(&second);
-  EXPECT_EQ(texture->NotifyRefChanged(Interval::Forever(), nullptr, part, kRefMsgGetParamName),
+  part = reinterpret_cast<PartSelector>(&second);
+  EXPECT_EQ(texture->OnReferenceChanged(Interval::Forever(), nullptr, part, kRefMsgGetParamName),
             kRefStop);
   EXPECT_STREQ(second.name.data(), "unchanged");
   EXPECT_EQ(second.index, 1);
@@ -172,14 +172,14 @@ TEST(ReferencesTest, ParameterNameQuery) {
 TEST(ReferencesTest, ParameterDimensionQuery) {
   TexturePtr texture = NewTexture();
   ParamDimensionQuery query{nullptr, 0};
-  PartID part = reinterpret_cast<PartID>(&query);
-  EXPECT_EQ(texture->NotifyRefChanged(Interval::Forever(), nullptr, part, kRefMsgGetParamDim),
+  PartSelector part = reinterpret_cast<PartSelector>(&query);
+  EXPECT_EQ(texture->OnReferenceChanged(Interval::Forever(), nullptr, part, kRefMsgGetParamDim),
             kRefStop);
   EXPECT_EQ(query.dimension, stdPercentDim);
 
   ParamDimensionQuery second{nullptr, 1};
-  part = reinterpret_cast<PartID>(&second);
-  EXPECT_EQ(texture->NotifyRefChanged(Interval::Forever(), nullptr, part, kRefMsgGetParamDim),
+  part = reinterpret_cast<PartSelector>(&second);
+  EXPECT_EQ(texture->OnReferenceChanged(Interval::Forever(), nullptr, part, kRefMsgGetParamDim),
             kRefStop);
   EXPECT_EQ(second.dimension, nullptr);
 }
@@ -187,19 +187,19 @@ TEST(ReferencesTest, ParameterDimensionQuery) {
 TEST(ReferencesTest, QueryRecordAddressSurvivesWholeInThePart) {
   // The part is pointer-sized: an address above 4 GiB on a 64-bit host reaches the texture
   // unchanged.
-  static_assert(sizeof(PartID) == sizeof(void*));
+  static_assert(sizeof(PartSelector) == sizeof(void*));
   TexturePtr texture = NewTexture();
   auto query = std::make_unique<ParamNameQuery>(ParamNameQuery{CStr(""), 0});
-  PartID part = reinterpret_cast<PartID>(query.get());
-  texture->NotifyRefChanged(Interval::Forever(), nullptr, part, kRefMsgGetParamName);
+  PartSelector part = reinterpret_cast<PartSelector>(query.get());
+  texture->OnReferenceChanged(Interval::Forever(), nullptr, part, kRefMsgGetParamName);
   EXPECT_STREQ(query->name.data(), "Blur");
 }
 
 TEST(ReferencesTest, OtherMessagesAnswerOne) {
   TexturePtr texture = NewTexture();
-  PartID part = 0;
-  for (RefMessage message : {RefMessage{267}, RefMessage{0}, RefMessage{81}, RefMessage{9999}}) {
-    EXPECT_EQ(texture->NotifyRefChanged(Interval::Forever(), nullptr, part, message), kRefSucceed)
+  PartSelector part = 0;
+  for (ReferenceMessage message : {ReferenceMessage{267}, ReferenceMessage{0}, ReferenceMessage{81}, ReferenceMessage{9999}}) {
+    EXPECT_EQ(texture->OnReferenceChanged(Interval::Forever(), nullptr, part, message), kRefSucceed)
         << message;
   }
 }
@@ -228,8 +228,8 @@ TEST(ReferencesTest, ForwardedRequestsReachTheGeneratorAndOutputStage) {
   generator->SetTiling(2.0f, 4.0f);
   EXPECT_EQ(texture->TilingFlags(), generator->GeneratorTilingFlags());
 
-  Matrix3 viaTexture;
-  Matrix3 direct;
+  AffineTransform viaTexture;
+  AffineTransform direct;
   texture->CoordinateTransform(viaTexture);
   generator->Transform(direct);
   for (int r = 0; r < 4; ++r) {
@@ -265,7 +265,7 @@ TEST(ReferencesTest, MissingGeneratorAndOutputStageAreNeverCalled) {
   EXPECT_EQ(valid, Interval(30, 30));
   EXPECT_EQ(texture->Requirements(0), 0u);
   EXPECT_EQ(texture->TilingFlags(), 0);
-  Matrix3 m;
+  AffineTransform m;
   m.m[3][0] = 7.0f;
   texture->CoordinateTransform(m);
   EXPECT_EQ(m.m[3][0], 7.0f);
@@ -276,7 +276,7 @@ TEST(ReferencesTest, MissingGeneratorAndOutputStageAreNeverCalled) {
   ShadingContext sc;
   EXPECT_EQ(texture->EvaluateColor(sc), kNoImageColor);
   EXPECT_EQ(texture->EvaluateMono(sc), 0.0f);
-  EXPECT_EQ(texture->EvaluateNormalPerturbation(sc), (Point3{0, 0, 0}));
+  EXPECT_EQ(texture->EvaluateNormalPerturbation(sc), (Vector3{0, 0, 0}));
 
   // A clone of it keeps defaults of its own rather than cloning what is missing.
   minihost::CloneRemapDir remap;

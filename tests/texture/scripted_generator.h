@@ -12,43 +12,43 @@ namespace texture_tests {
 class ScriptedGenerator final : public UVGen {
  public:
   Class_ID ClassID() override { return Class_ID(0x5C41F701, 0x00000002); }
-  SClass_ID SuperClassID() override { return kUVGenSuperClassId; }
+  SuperClassId SuperClassID() override { return kUVGenSuperClassId; }
 
-  void Update(TimeValue, Interval& valid) override {
+  void Update(TimeTicks, Interval& valid) override {
     ++updates;
     valid &= holds;
   }
 
-  AColor LookupColor(ShadingContext& sc, MapSamplerInterface* sampler, int filter) override {
+  RgbaColor LookupColor(ShadingContext& sc, MapSamplerInterface* sampler, int filter) override {
     Record(sampler, filter);
-    if (filter != 0) return sampler->SampleFiltered(sc, sc.uvw.x, sc.uvw.y, du, dv);
-    return sampler->Sample(sc, sc.uvw.x, sc.uvw.y);
+    if (filter != 0) return sampler->FilteredColorAt(sc, sc.uvw.x, sc.uvw.y, du, dv);
+    return sampler->ColorAt(sc, sc.uvw.x, sc.uvw.y);
   }
   float LookupMono(ShadingContext& sc, MapSamplerInterface* sampler, int filter) override {
     Record(sampler, filter);
-    if (filter != 0) return sampler->SampleMonoFiltered(sc, sc.uvw.x, sc.uvw.y, du, dv);
-    return sampler->SampleMono(sc, sc.uvw.x, sc.uvw.y);
+    if (filter != 0) return sampler->FilteredMonoAt(sc, sc.uvw.x, sc.uvw.y, du, dv);
+    return sampler->MonoAt(sc, sc.uvw.x, sc.uvw.y);
   }
-  Point3 LookupDerivative(ShadingContext&, MapSamplerInterface* sampler, int filter) override {
+  Vector3 LookupDerivative(ShadingContext&, MapSamplerInterface* sampler, int filter) override {
     Record(sampler, filter);
     return derivative;
   }
-  void SurfaceVectors(ShadingContext&, Point3& alongU, Point3& alongV) override {
+  void SurfaceVectors(ShadingContext&, Vector3& alongU, Vector3& alongV) override {
     ++surfaceVectorCalls;
     alongU = surfaceU;
     alongV = surfaceV;
   }
-  void Transform(Matrix3&) override {}
+  void Transform(AffineTransform&) override {}
   int GeneratorTilingFlags() override { return 0; }
   int SymmetryFlags(int) override { return symmetryFlags; }
   void Initialize(int) override {}
-  void SetFloatParameter(float value, TimeValue) override { floatParameter = value; }
+  void SetFloatParameter(float value, TimeTicks) override { floatParameter = value; }
 
   // Scripted answers.
   Interval holds = Interval::Forever();
-  Point3 derivative{0, 0, 0};
-  Point3 surfaceU{1, 0, 0};
-  Point3 surfaceV{0, 1, 0};
+  Vector3 derivative{0, 0, 0};
+  Vector3 surfaceU{1, 0, 0};
+  Vector3 surfaceV{0, 1, 0};
   float du = 0.01f;
   float dv = 0.01f;
   int symmetryFlags = 0;

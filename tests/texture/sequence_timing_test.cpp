@@ -32,7 +32,7 @@ class SequenceTimingTest : public ::testing::Test {
   }
   void TearDown() override { minihost::SetTicksPerFrame(minihost::kDefaultTicksPerFrame); }
 
-  FrameAndParity Map(TimeValue t) {
+  FrameAndParity Map(TimeTicks t) {
     const int32_t frame = texture->MapTimeToFrame(t);
     return {frame, CurrentFieldParity};
   }
@@ -41,7 +41,7 @@ class SequenceTimingTest : public ::testing::Test {
 };
 
 struct WorkedRow {
-  TimeValue elapsed;
+  TimeTicks elapsed;
   FrameAndParity loop;
   FrameAndParity pingPong;
   FrameAndParity hold;
@@ -87,10 +87,10 @@ TEST_F(SequenceTimingTest, StartTimeAndRateShiftAndStretch) {
 
 TEST_F(SequenceTimingTest, OneFrameImage) {
   texture->GetBitmapInfo().lastFrame = 0;
-  const TimeValue times[] = {-1000, -161, -1, 0, 79, 80, 159, 160, 239, 240, 5000};
+  const TimeTicks times[] = {-1000, -161, -1, 0, 79, 80, 159, 160, 239, 240, 5000};
   for (int32_t end : {kEndLoop, kEndPingPong, kEndHold}) {
     texture->SetEndCondition(end);
-    for (TimeValue t : times) EXPECT_EQ(texture->MapTimeToFrame(t), 0) << end << " t " << t;
+    for (TimeTicks t : times) EXPECT_EQ(texture->MapTimeToFrame(t), 0) << end << " t " << t;
   }
   texture->SetEndCondition(kEndHold);
   EXPECT_EQ(Map(80), (FrameAndParity{0, 1}));
@@ -134,7 +134,7 @@ TEST_F(SequenceTimingTest, RateZeroShowsTheFirstFieldOfFrameZero) {
   texture->SetPlaybackRate(0.0f);
   for (int32_t end : {kEndLoop, kEndPingPong, kEndHold}) {
     texture->SetEndCondition(end);
-    for (TimeValue t : {-100000, -1, 0, 80, 479, 480, 100000}) {
+    for (TimeTicks t : {-100000, -1, 0, 80, 479, 480, 100000}) {
       CurrentFieldParity = 1;
       EXPECT_EQ(Map(t), (FrameAndParity{0, 0})) << end << " t " << t;
     }

@@ -36,20 +36,20 @@ class ShadingEvaluationTest : public ::testing::Test {
 
 TEST_F(ShadingEvaluationTest, WithoutABitmap) {
   sc.mapsEnabled = 0;
-  EXPECT_EQ(texture->EvaluateColor(sc), (AColor{0, 0, 0, 1}));
+  EXPECT_EQ(texture->EvaluateColor(sc), (RgbaColor{0, 0, 0, 1}));
   EXPECT_EQ(texture->EvaluateMono(sc), 0.0f);
-  EXPECT_EQ(texture->EvaluateNormalPerturbation(sc), (Point3{0, 0, 0}));
+  EXPECT_EQ(texture->EvaluateNormalPerturbation(sc), (Vector3{0, 0, 0}));
   sc.mapsEnabled = 1;
-  EXPECT_EQ(texture->EvaluateColor(sc), (AColor{0, 0, 0, 0}));
+  EXPECT_EQ(texture->EvaluateColor(sc), (RgbaColor{0, 0, 0, 0}));
   EXPECT_EQ(texture->EvaluateColor(sc), kNoImageColor);
   EXPECT_EQ(texture->EvaluateMono(sc), 0.0f);
-  EXPECT_EQ(texture->EvaluateNormalPerturbation(sc), (Point3{0, 0, 0}));
+  EXPECT_EQ(texture->EvaluateNormalPerturbation(sc), (Vector3{0, 0, 0}));
 }
 
 TEST_F(ShadingEvaluationTest, MapsSwitchedOffLookNothingUp) {
   ScriptedGenerator* generator = LoadWithScriptedGenerator();
   sc.mapsEnabled = 0;
-  EXPECT_EQ(texture->EvaluateColor(sc), (AColor{0, 0, 0, 1}));
+  EXPECT_EQ(texture->EvaluateColor(sc), (RgbaColor{0, 0, 0, 1}));
   EXPECT_TRUE(generator->samplers.empty());
   // Mono and perturbation do not test the flag.
   texture->EvaluateMono(sc);
@@ -111,8 +111,8 @@ TEST_F(ShadingEvaluationTest, ColorAndMonoComeThroughTheOutputStage) {
   LoadWithScriptedGenerator();
   texture->SetFilterMode(kFilterNone);
   CurrentFieldParity = 0;
-  sc.uvw = Point3{0.5f, 0.5f, 0.0f};
-  const AColor sampled = texture->ColorSampler().Sample(sc, 0.5f, 0.5f);
+  sc.uvw = Vector3{0.5f, 0.5f, 0.0f};
+  const RgbaColor sampled = texture->ColorSampler().ColorAt(sc, 0.5f, 0.5f);
   EXPECT_EQ(texture->EvaluateColor(sc), sampled);
   EXPECT_EQ(sampled.b, 500 * kScale);
 
@@ -120,30 +120,30 @@ TEST_F(ShadingEvaluationTest, ColorAndMonoComeThroughTheOutputStage) {
   ASSERT_NE(output, nullptr);
   output->SetRgbLevel(0.5f);
   EXPECT_EQ(texture->EvaluateColor(sc), output->FilterColor(sampled));
-  const float mono = texture->ColorSampler().SampleMono(sc, 0.5f, 0.5f);
+  const float mono = texture->ColorSampler().MonoAt(sc, 0.5f, 0.5f);
   EXPECT_EQ(texture->EvaluateMono(sc), output->FilterFloat(mono));
   texture->SetMonoOutput(1);
   EXPECT_EQ(texture->EvaluateMono(sc),
-            output->FilterFloat(texture->AlphaSampler().SampleMono(sc, 0.5f, 0.5f)));
+            output->FilterFloat(texture->AlphaSampler().MonoAt(sc, 0.5f, 0.5f)));
 }
 
 TEST_F(ShadingEvaluationTest, NormalPerturbationVector) {
   ScriptedGenerator* generator = LoadWithScriptedGenerator();
-  generator->surfaceU = Point3{1, 0, 0};
-  generator->surfaceV = Point3{0, 1, 0};
-  generator->derivative = Point3{2, -1, 123};
-  EXPECT_EQ(texture->EvaluateNormalPerturbation(sc), (Point3{0.02f, -0.01f, 0.0f}));
+  generator->surfaceU = Vector3{1, 0, 0};
+  generator->surfaceV = Vector3{0, 1, 0};
+  generator->derivative = Vector3{2, -1, 123};
+  EXPECT_EQ(texture->EvaluateNormalPerturbation(sc), (Vector3{0.02f, -0.01f, 0.0f}));
   EXPECT_EQ(generator->surfaceVectorCalls, 1);
   // Both surface vectors weigh in.
-  generator->surfaceU = Point3{0, 0, 2};
-  generator->surfaceV = Point3{4, 0, 0};
+  generator->surfaceU = Vector3{0, 0, 2};
+  generator->surfaceV = Vector3{4, 0, 0};
   const float a = 2.0f * 0.01f;
   const float b = -1.0f * 0.01f;
-  EXPECT_EQ(texture->EvaluateNormalPerturbation(sc), (Point3{b * 4.0f, 0.0f, a * 2.0f}));
+  EXPECT_EQ(texture->EvaluateNormalPerturbation(sc), (Vector3{b * 4.0f, 0.0f, a * 2.0f}));
   auto* output = dynamic_cast<minihost::DefaultTextureOutput*>(texture->GetOutputStage());
   output->SetInvert(true);
   EXPECT_EQ(texture->EvaluateNormalPerturbation(sc),
-            output->FilterVector(Point3{b * 4.0f, 0.0f, a * 2.0f}));
+            output->FilterVector(Vector3{b * 4.0f, 0.0f, a * 2.0f}));
 }
 
 TEST_F(ShadingEvaluationTest, DefaultGeneratorReadsTheSamplerAtTheContextsCoordinates) {
@@ -152,8 +152,8 @@ TEST_F(ShadingEvaluationTest, DefaultGeneratorReadsTheSamplerAtTheContextsCoordi
   texture->SetFilterMode(kFilterNone);
   for (float u : {0.1f, 0.6f}) {
     for (float v : {0.2f, 0.9f}) {
-      sc.uvw = Point3{u, v, 0.0f};
-      EXPECT_EQ(texture->EvaluateColor(sc), texture->ColorSampler().Sample(sc, u, v));
+      sc.uvw = Vector3{u, v, 0.0f};
+      EXPECT_EQ(texture->EvaluateColor(sc), texture->ColorSampler().ColorAt(sc, u, v));
     }
   }
 }
@@ -163,7 +163,7 @@ TEST_F(ShadingEvaluationTest, MissingOutputStageGivesNoImageValues) {
   texture->ReplaceReference(kOutputStageRef, nullptr, true);
   EXPECT_EQ(texture->EvaluateColor(sc), kNoImageColor);
   EXPECT_EQ(texture->EvaluateMono(sc), 0.0f);
-  EXPECT_EQ(texture->EvaluateNormalPerturbation(sc), (Point3{0, 0, 0}));
+  EXPECT_EQ(texture->EvaluateNormalPerturbation(sc), (Vector3{0, 0, 0}));
   EXPECT_TRUE(generator->samplers.empty());
 }
 
@@ -174,9 +174,9 @@ TEST_F(ShadingEvaluationTest, MissingGeneratorGivesNoImageValues) {
   sc.mapsEnabled = 1;
   EXPECT_EQ(texture->EvaluateColor(sc), kNoImageColor);
   EXPECT_EQ(texture->EvaluateMono(sc), 0.0f);
-  EXPECT_EQ(texture->EvaluateNormalPerturbation(sc), (Point3{0, 0, 0}));
+  EXPECT_EQ(texture->EvaluateNormalPerturbation(sc), (Vector3{0, 0, 0}));
   sc.mapsEnabled = 0;
-  EXPECT_EQ(texture->EvaluateColor(sc), (AColor{0, 0, 0, 1}));
+  EXPECT_EQ(texture->EvaluateColor(sc), (RgbaColor{0, 0, 0, 1}));
 }
 
 }  // namespace

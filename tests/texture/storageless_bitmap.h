@@ -11,8 +11,8 @@ class StoragelessBitmap final : public Bitmap {
   void DeleteThis() override { delete this; }
   uint16_t Width() const override { return 0; }
   uint16_t Height() const override { return 0; }
-  BitmapStorage* Storage() override { return nullptr; }
-  BMMRES GoTo(BitmapInfo*) override { return kBmmOk; }
+  BitmapPixels* Storage() override { return nullptr; }
+  BitmapStatus GoTo(BitmapInfo*) override { return kBmmOk; }
   int PutPixels(int, int, int, const BMM_Color_64*) override {
     ++writes;
     return 0;

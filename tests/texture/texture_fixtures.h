@@ -39,8 +39,8 @@ inline TexturePtr NewTexture() {
 struct ReceivedMessage {
   Interval changeInterval;
   ReferenceTarget* changed = nullptr;
-  PartID part = 0;
-  RefMessage message = 0;
+  PartSelector part = 0;
+  ReferenceMessage message = 0;
 };
 
 // A maker that refers to one target and records every message it receives. Its super class id
@@ -48,21 +48,21 @@ struct ReceivedMessage {
 // reaches it. It answers kRefSucceed, so a propagating message goes on to its own dependents.
 class RecordingDependent final : public ReferenceTarget {
  public:
-  static constexpr SClass_ID kSuperClassId = 0x7A11;
+  static constexpr SuperClassId kSuperClassId = 0x7A11;
 
   explicit RecordingDependent(ReferenceTarget* watched) { ReplaceReference(0, watched, false); }
   // Lets go of the target without deleting it: the test owns it.
   ~RecordingDependent() override { ReplaceReference(0, nullptr, false); }
 
   Class_ID ClassID() override { return Class_ID(0x7A110001, 0x7A110002); }
-  SClass_ID SuperClassID() override { return kSuperClassId; }
+  SuperClassId SuperClassID() override { return kSuperClassId; }
   int NumRefs() override { return 1; }
   ReferenceTarget* GetReference(int i) override { return i == 0 ? target : nullptr; }
   void SetReference(int i, ReferenceTarget* t) override {
     if (i == 0) target = t;
   }
-  RefResult NotifyRefChanged(Interval changeInterval, ReferenceTarget* changed, PartID& part,
-                             RefMessage message) override {
+  ReferenceAnswer OnReferenceChanged(Interval changeInterval, ReferenceTarget* changed, PartSelector& part,
+                             ReferenceMessage message) override {
     received.push_back({changeInterval, changed, part, message});
     return kRefSucceed;
   }

@@ -247,7 +247,7 @@ TEST(TextureObjectTest, CloneCopiesSettingsTimingAndImage) {
   EXPECT_EQ(copy->GetReference(kOutputStageRef), copy->GetOutputStage());
 
   // Same time line: both map every time to the same frame.
-  for (TimeValue t : {0, 400, 1000, 5000}) {
+  for (TimeTicks t : {0, 400, 1000, 5000}) {
     EXPECT_EQ(copy->MapTimeToFrame(t), source->MapTimeToFrame(t)) << "t " << t;
   }
 }
@@ -299,13 +299,13 @@ TEST(TextureObjectTest, IdentityAndDeletion) {
   EXPECT_EQ(texture->ClassID(), Class_ID(0x185E5729, 0x1E7550F8));
   EXPECT_EQ(texture->SuperClassID(), 0xC10u);
   CStr name;
-  texture->GetClassName(name);
+  texture->GetClassDisplayName(name);
   EXPECT_STREQ(name.data(), "Trelvane");
 }
 
 class FileNameRecorder final : public NameEnumCallback {
  public:
-  void RecordName(const char* name) override { names.emplace_back(name); }
+  void AddName(const char* name) override { names.emplace_back(name); }
   std::vector<std::string> names;
 };
 

@@ -57,7 +57,7 @@ struct BadCase {
   const char* name;
   // Makes the file in the folder and answers the name to load.
   std::function<std::string(const TempDir&)> make;
-  BMMRES status;
+  BitmapStatus status;
   // Text the error must hold besides the file name.
   const char* reason;
   // The name that the error text names, when not the one loaded.
@@ -267,7 +267,7 @@ TEST(UnreadableFrameTest, AnswersNonZeroAndLeavesEveryPixelZero) {
     c.spoil(dir.Path() / "b.png");
     ShownErrors errors;
     TheManager->SetSilentMode(1);
-    BMMRES status = GoTo(loaded, 2);
+    BitmapStatus status = GoTo(loaded, 2);
     EXPECT_EQ(status, kBmmBadFrame);
     EXPECT_TRUE(AllPixelsAre(*loaded.bitmap, {}));
     std::string error = TheManager->LastError();

@@ -25,7 +25,7 @@ using BitmapPtr = std::unique_ptr<Bitmap, DeleteBitmap>;
 
 struct Loaded {
   BitmapPtr bitmap;
-  BMMRES status = kBmmOk;
+  BitmapStatus status = kBmmOk;
   BitmapInfo info;
 };
 
@@ -39,23 +39,23 @@ inline Loaded Load(const std::string& name, int frame = 0) {
 }
 
 // Moves a loaded bitmap to frame.
-inline BMMRES GoTo(Loaded& loaded, int frame) {
+inline BitmapStatus GoTo(Loaded& loaded, int frame) {
   loaded.info.currentFrame = frame;
   return loaded.bitmap->GoTo(&loaded.info);
 }
 
 inline BMM_Color_64 PixelAt(Bitmap& bitmap, int x, int y) {
   BMM_Color_64 pixel{1, 2, 3, 4};
-  EXPECT_EQ(bitmap.Storage()->GetPixels(x, y, 1, &pixel), 1) << x << "," << y;
+  EXPECT_EQ(bitmap.Storage()->ReadPixels(x, y, 1, &pixel), 1) << x << "," << y;
   return pixel;
 }
 
 // Every pixel of the bitmap, row after row.
 inline std::vector<BMM_Color_64> AllPixels(Bitmap& bitmap) {
-  BitmapStorage* storage = bitmap.Storage();
+  BitmapPixels* storage = bitmap.Storage();
   std::vector<BMM_Color_64> pixels(static_cast<size_t>(storage->Width()) * storage->Height());
   for (int y = 0; y < storage->Height(); ++y) {
-    storage->GetPixels(0, y, storage->Width(),
+    storage->ReadPixels(0, y, storage->Width(),
                        pixels.data() + static_cast<size_t>(y) * storage->Width());
   }
   return pixels;

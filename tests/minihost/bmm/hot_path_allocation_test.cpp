@@ -89,13 +89,13 @@ TEST(HotPathAllocationTest, PixelReadsAndLookupsAllocateNothing) {
     for (int i = 0; i < 1000; ++i) {
       float u = static_cast<float>(i) * 0.0137f;
       float v = static_cast<float>(i % 97) / 96.0f;
-      bitmap.Storage()->GetPixels(i % kW, i % kH, 1, &pixel);
+      bitmap.Storage()->ReadPixels(i % kW, i % kH, 1, &pixel);
       sum += pixel.r;
       bitmap.GetFiltered(u, v, static_cast<float>(i % 5) * 0.05f, 0.02f, &pixel);
       sum += pixel.g;
       if (i % 100 == 0) {
         // Pixels written since: the next lookup rebuilds into the memory the tables have.
-        bitmap.Storage()->GetPixels(0, i % kH, kW, row.data());
+        bitmap.Storage()->ReadPixels(0, i % kH, kW, row.data());
         row[3].b = static_cast<uint16_t>(i);
         bitmap.PutPixels(0, i % kH, kW, row.data());
       }

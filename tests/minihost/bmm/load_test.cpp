@@ -125,7 +125,7 @@ TEST(LoadTest, KeepsFlagsItDoesNotOwnAndClearsAStaleAlphaFlag) {
   BitmapInfo info;
   info.SetName(opaque.c_str());
   info.flags = kBitmapInfoFrameMoved | kBitmapInfoHasAlpha;
-  BMMRES status = 99;
+  BitmapStatus status = 99;
   BitmapPtr bitmap(TheManager->Load(&info, &status));
   ASSERT_NE(bitmap, nullptr);
   EXPECT_EQ(status, kBmmOk);

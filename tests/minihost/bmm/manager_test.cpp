@@ -57,7 +57,7 @@ TEST(SilentModeTest, HidesTheDisplayButNotTheStatus) {
 // A null description or status word is answered, not followed.
 TEST(LoadTest, NullArgumentsAnswerAStatus) {
   ShownErrors errors;
-  BMMRES status = 0;
+  BitmapStatus status = 0;
   EXPECT_EQ(TheManager->Load(nullptr, &status), nullptr);
   EXPECT_EQ(status, kBmmNoFile);
   BitmapInfo info;
@@ -113,7 +113,7 @@ TEST_F(ChooserTest, AChooserThatThrowsIsACancel) {
 
 class RecordedNames : public NameEnumCallback {
  public:
-  void RecordName(const char* name) override { names.emplace_back(name); }
+  void AddName(const char* name) override { names.emplace_back(name); }
   std::vector<std::string> names;
 };
 
@@ -168,7 +168,7 @@ TEST(PixelSpanTest, OnlySpansInsideTheImageAreReadOrWritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " count " << c.count);
     std::vector<BMM_Color_64> buffer(kW + 1, sentinel);
-    EXPECT_EQ(loaded.bitmap->Storage()->GetPixels(c.x, c.y, c.count, buffer.data()), c.answer);
+    EXPECT_EQ(loaded.bitmap->Storage()->ReadPixels(c.x, c.y, c.count, buffer.data()), c.answer);
     for (size_t i = 0; i < buffer.size(); ++i) {
       bool read = c.answer == 1 && static_cast<int>(i) < c.count;
       EXPECT_EQ(buffer[i], read ? stored : sentinel) << i;

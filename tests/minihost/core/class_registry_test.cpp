@@ -8,17 +8,17 @@
 namespace {
 
 // A descriptor that answers its texts from one buffer, as modules do.
-class SharedBufferDescriptor : public ClassDesc {
+class SharedBufferDescriptor : public ClassDescriptor {
  public:
-  SharedBufferDescriptor(Class_ID id, SClass_ID super, const char* name)
+  SharedBufferDescriptor(Class_ID id, SuperClassId super, const char* name)
       : classId(id), superClassId(super), className(name) {}
-  int IsPublic() override { return 1; }
+  int IsOfferedToUsers() override { return 1; }
   Animatable* Create(int) override {
     ++created;
     return new core_test::TargetNode("created");
   }
   const char* ClassName() override { return Answer(className); }
-  SClass_ID SuperClassID() override { return superClassId; }
+  SuperClassId SuperClassID() override { return superClassId; }
   Class_ID ClassID() override { return classId; }
   const char* Category() override { return Answer("2D maps"); }
 
@@ -31,7 +31,7 @@ class SharedBufferDescriptor : public ClassDesc {
   }
   char buffer[64] = {};
   Class_ID classId;
-  SClass_ID superClassId;
+  SuperClassId superClassId;
   const char* className;
 };
 

@@ -7,10 +7,10 @@ namespace {
 class PlainMap : public Texmap {
  public:
   Class_ID ClassID() override { return {1, 1}; }
-  SClass_ID SuperClassID() override { return kTexmapSuperClassId; }
-  AColor EvaluateColor(ShadingContext&) override { return {}; }
+  SuperClassId SuperClassID() override { return kTexmapSuperClassId; }
+  RgbaColor EvaluateColor(ShadingContext&) override { return {}; }
   float EvaluateMono(ShadingContext&) override { return 0; }
-  Point3 EvaluateNormalPerturbation(ShadingContext&) override { return {}; }
+  Vector3 EvaluateNormalPerturbation(ShadingContext&) override { return {}; }
 };
 
 TEST(MtlBase, AssignmentCopiesTheBaseDataOnly) {
@@ -37,7 +37,7 @@ TEST(MtlBase, DefaultsOfAMapThatOverridesNothing) {
   EXPECT_EQ(map.CreateEditor(nullptr, nullptr), nullptr);
   EXPECT_EQ(map.RenderBegin(0, 0), 1);
   EXPECT_EQ(map.RenderEnd(0), 1);
-  Matrix3 m;
+  AffineTransform m;
   m.m[3][0] = 2;
   map.CoordinateTransform(m);
   EXPECT_EQ(m.m[3][0], 2);

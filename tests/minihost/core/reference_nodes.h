@@ -13,8 +13,8 @@ namespace core_test {
 struct ReceivedMessage {
   Interval changeInterval;
   ReferenceTarget* changed = nullptr;
-  PartID part = 0;
-  RefMessage message = 0;
+  PartSelector part = 0;
+  ReferenceMessage message = 0;
 };
 
 struct SetReferenceCall {
@@ -33,13 +33,13 @@ template <typename Base>
 class Recording : public Base {
  public:
   explicit Recording(std::string nodeName, int refCount = 2,
-                     SClass_ID superClass = kTexmapSuperClassId)
+                     SuperClassId superClass = kTexmapSuperClassId)
       : name(std::move(nodeName)), refs(static_cast<size_t>(refCount), nullptr),
         superClassId(superClass) {}
   ~Recording() override { DestroyedNodes().push_back(name); }
 
   Class_ID ClassID() override { return {0x1234, 0x5678}; }
-  SClass_ID SuperClassID() override { return superClassId; }
+  SuperClassId SuperClassID() override { return superClassId; }
   int NumRefs() override { return static_cast<int>(refs.size()); }
   ReferenceTarget* GetReference(int i) override {
     return i >= 0 && i < NumRefs() ? refs[static_cast<size_t>(i)] : nullptr;
@@ -48,8 +48,8 @@ class Recording : public Base {
     setCalls.push_back({i, target});
     if (i >= 0 && i < NumRefs()) refs[static_cast<size_t>(i)] = target;
   }
-  RefResult NotifyRefChanged(Interval changeInterval, ReferenceTarget* changed, PartID& part,
-                             RefMessage message) override {
+  ReferenceAnswer OnReferenceChanged(Interval changeInterval, ReferenceTarget* changed, PartSelector& part,
+                             ReferenceMessage message) override {
     received.push_back({changeInterval, changed, part, message});
     part = partAnswer == 0 ? part : partAnswer;
     return answer;
@@ -57,11 +57,11 @@ class Recording : public Base {
 
   std::string name;
   std::vector<ReferenceTarget*> refs;
-  SClass_ID superClassId;
+  SuperClassId superClassId;
   std::vector<ReceivedMessage> received;
   std::vector<SetReferenceCall> setCalls;
-  RefResult answer = kRefSucceed;
-  PartID partAnswer = 0;  // non-zero: the part the node narrows a message to
+  ReferenceAnswer answer = kRefSucceed;
+  PartSelector partAnswer = 0;  // non-zero: the part the node narrows a message to
 };
 
 // A maker that nothing can refer to (a scene root, a material slot).
@@ -76,7 +76,7 @@ class TargetNode : public Recording<ReferenceTarget> {
     ++cloneCalls;
     if (!cloneable) return nullptr;
     auto* copy = new TargetNode(name + "'", NumRefs(), superClassId);
-    for (int i = 0; i < NumRefs(); ++i) copy->ReplaceReference(i, remap.CloneRef(GetReference(i)));
+    for (int i = 0; i < NumRefs(); ++i) copy->ReplaceReference(i, remap.CloneTarget(GetReference(i)));
     return copy;
   }
   bool cloneable = true;

@@ -175,7 +175,7 @@ TEST_F(ReferenceSystem, NotifyDependentsPassesItsArgumentsToEachDependent) {
 TEST_F(ReferenceSystem, AMessagePropagatesThroughDependentsThatAnswerSucceed) {
   // material -> map -> generator: a change of the generator reaches the material through the map.
   struct Case {
-    RefResult mapAnswer;
+    ReferenceAnswer mapAnswer;
     bool propagate;
     bool materialReached;
   };
@@ -251,10 +251,10 @@ TEST_F(ReferenceSystem, AMakerThatDropsItsReferenceWhileNotifiedIsNotToldAgain) 
   class Deleter : public MakerNode {
    public:
     using MakerNode::MakerNode;
-    RefResult NotifyRefChanged(Interval i, ReferenceTarget* t, PartID& p, RefMessage m) override {
+    ReferenceAnswer OnReferenceChanged(Interval i, ReferenceTarget* t, PartSelector& p, ReferenceMessage m) override {
       delete victim;
       victim = nullptr;
-      return MakerNode::NotifyRefChanged(i, t, p, m);
+      return MakerNode::OnReferenceChanged(i, t, p, m);
     }
     MakerNode* victim = nullptr;
   };
@@ -311,12 +311,12 @@ TEST_F(ReferenceSystem, LiveObjectsAreCountedFromConstructionToDestruction) {
 TEST(AnimatableDefaults, AnswerNothingOfTheirOwn) {
   MakerNode maker("maker", 0);
   Animatable& base = maker;
-  EXPECT_EQ(base.NumSubs(), 0);
-  EXPECT_EQ(base.SubAnim(0), nullptr);
+  EXPECT_EQ(base.SubAnimatableCount(), 0);
+  EXPECT_EQ(base.SubAnimatable(0), nullptr);
   EXPECT_TRUE(base.SubAnimName(0).IsEmpty());
   EXPECT_EQ(base.HostCommand(kHostCommandReleaseBitmaps, 0), 0);
   CStr name("x");
-  base.GetClassName(name);
+  base.GetClassDisplayName(name);
   EXPECT_TRUE(name.IsEmpty());
   EXPECT_EQ(static_cast<ReferenceMaker&>(maker).ReferenceMaker::Save(nullptr), kIoOk);
 }

@@ -19,7 +19,7 @@ TEST(CloneRemapDir, ClonesATargetReferredToTwiceOnce) {
   map->ReplaceReference(1, shared);
 
   minihost::CloneRemapDir remap;
-  auto* copy = static_cast<TargetNode*>(remap.CloneRef(map));
+  auto* copy = static_cast<TargetNode*>(remap.CloneTarget(map));
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->name, "map'");
   auto* sharedCopy = static_cast<TargetNode*>(copy->GetReference(0));
@@ -28,7 +28,7 @@ TEST(CloneRemapDir, ClonesATargetReferredToTwiceOnce) {
   EXPECT_EQ(copy->GetReference(1), sharedCopy);
   EXPECT_EQ(shared->cloneCalls, 1);
   EXPECT_EQ(remap.FindClone(shared), sharedCopy);
-  EXPECT_EQ(remap.CloneRef(map), copy) << "asked again: the same clone";
+  EXPECT_EQ(remap.CloneTarget(map), copy) << "asked again: the same clone";
   EXPECT_EQ(remap.CloneCount(), 2u);
 
   root->ReplaceReference(1, copy);
@@ -38,17 +38,17 @@ TEST(CloneRemapDir, ClonesATargetReferredToTwiceOnce) {
 
 TEST(CloneRemapDir, AnswersNullForNullAnUncloneableTargetAndACycle) {
   minihost::CloneRemapDir remap;
-  EXPECT_EQ(remap.CloneRef(nullptr), nullptr);
+  EXPECT_EQ(remap.CloneTarget(nullptr), nullptr);
 
   auto* fixed = new TargetNode("fixed");
   fixed->cloneable = false;
-  EXPECT_EQ(remap.CloneRef(fixed), nullptr);
+  EXPECT_EQ(remap.CloneTarget(fixed), nullptr);
 
   auto* a = new TargetNode("a");
   auto* b = new TargetNode("b");
   a->ReplaceReference(0, b);
   b->ReplaceReference(0, a);
-  auto* aCopy = static_cast<TargetNode*>(remap.CloneRef(a));
+  auto* aCopy = static_cast<TargetNode*>(remap.CloneTarget(a));
   ASSERT_NE(aCopy, nullptr);
   auto* bCopy = static_cast<TargetNode*>(aCopy->GetReference(0));
   ASSERT_NE(bCopy, nullptr);

@@ -44,13 +44,13 @@ TEST(DefaultTextureOutput, DefaultsReturnEveryValueBitForBit) {
   EXPECT_EQ(output->Settings(), TextureOutputSettings{});
   for (float a : kAwkwardValues) {
     for (float b : kAwkwardValues) {
-      AColor c = output->FilterColor({a, b, a, b});
+      RgbaColor c = output->FilterColor({a, b, a, b});
       EXPECT_EQ(Bits(c.r), Bits(a));
       EXPECT_EQ(Bits(c.g), Bits(b));
       EXPECT_EQ(Bits(c.b), Bits(a));
       EXPECT_EQ(Bits(c.a), Bits(b));
       EXPECT_EQ(Bits(output->FilterFloat(a)), Bits(a));
-      Point3 v = output->FilterVector({a, b, -a});
+      Vector3 v = output->FilterVector({a, b, -a});
       EXPECT_EQ(Bits(v.x), Bits(a));
       EXPECT_EQ(Bits(v.y), Bits(b));
       EXPECT_EQ(Bits(v.z), Bits(-a));
@@ -75,7 +75,7 @@ TEST(DefaultTextureOutput, LevelOffsetInvertAndAmountFilterColoursAndMonoValues)
   for (const Case& k : cases) {
     auto output = NewOutput();
     output->SetSettings(k.settings);
-    AColor c = output->FilterColor({k.in, k.in, k.in, 0.75f});
+    RgbaColor c = output->FilterColor({k.in, k.in, k.in, 0.75f});
     EXPECT_FLOAT_EQ(c.r, k.expected);
     EXPECT_FLOAT_EQ(c.g, k.expected);
     EXPECT_FLOAT_EQ(c.b, k.expected);
@@ -89,9 +89,9 @@ TEST(DefaultTextureOutput, VectorsAreWeighedByTheAmountAndNegatedByInvert) {
   output->SetOutputAmount(2.0f);
   output->SetRgbLevel(5.0f);  // colour settings leave vectors alone
   output->SetRgbOffset(1.0f);
-  EXPECT_EQ(output->FilterVector({0.01f, -0.02f, 0.0f}), (Point3{0.02f, -0.04f, 0.0f}));
+  EXPECT_EQ(output->FilterVector({0.01f, -0.02f, 0.0f}), (Vector3{0.02f, -0.04f, 0.0f}));
   output->SetInvert(true);
-  EXPECT_EQ(output->FilterVector({0.01f, -0.02f, 0.0f}), (Point3{-0.02f, 0.04f, -0.0f}));
+  EXPECT_EQ(output->FilterVector({0.01f, -0.02f, 0.0f}), (Vector3{-0.02f, 0.04f, -0.0f}));
 }
 
 TEST(DefaultTextureOutput, SetOutputLevelSetsTheAmountAndResetRestoresTheIdentity) {

@@ -35,20 +35,20 @@ class RecordingSampler final : public MapSamplerInterface {
     float u, v, du, dv;
   };
 
-  AColor Sample(ShadingContext&, float u, float v) override {
+  RgbaColor ColorAt(ShadingContext&, float u, float v) override {
     calls.push_back({false, false, u, v, 0, 0});
     return {u, v, 0.0f, 1.0f};
   }
-  AColor SampleFiltered(ShadingContext&, float u, float v, float du, float dv) override {
+  RgbaColor FilteredColorAt(ShadingContext&, float u, float v, float du, float dv) override {
     calls.push_back({true, false, u, v, du, dv});
     return {u, v, du, dv};
   }
   void Notice(int32_t, int32_t) override {}
-  float SampleMono(ShadingContext&, float u, float v) override {
+  float MonoAt(ShadingContext&, float u, float v) override {
     calls.push_back({false, true, u, v, 0, 0});
     return monoSlopeU * u + monoSlopeV * v;
   }
-  float SampleMonoFiltered(ShadingContext&, float u, float v, float du, float dv) override {
+  float FilteredMonoAt(ShadingContext&, float u, float v, float du, float dv) override {
     calls.push_back({true, true, u, v, du, dv});
     return monoSlopeU * u + monoSlopeV * v;
   }
@@ -86,12 +86,12 @@ TEST(DefaultUVGen, PlainLookupsPassTheShadingContextsCoordinates) {
   auto generator = NewGenerator();
   RecordingSampler sampler;
   ShadingContext sc = ContextAt(0.125f, 0.75f, 0.01f, 0.02f);
-  AColor c = generator->LookupColor(sc, &sampler, 0);
+  RgbaColor c = generator->LookupColor(sc, &sampler, 0);
   float m = generator->LookupMono(sc, &sampler, 0);
   ASSERT_EQ(sampler.calls.size(), 2u);
   EXPECT_FALSE(sampler.calls[0].filtered);
   EXPECT_FALSE(sampler.calls[0].mono);
-  EXPECT_EQ(c, (AColor{0.125f, 0.75f, 0.0f, 1.0f}));
+  EXPECT_EQ(c, (RgbaColor{0.125f, 0.75f, 0.0f, 1.0f}));
   EXPECT_FALSE(sampler.calls[1].filtered);
   EXPECT_TRUE(sampler.calls[1].mono);
   EXPECT_EQ(sampler.calls[1].u, 0.125f);
@@ -153,22 +153,22 @@ TEST(DefaultUVGen, OffsetTilingAndRotationMoveTheLookup) {
 TEST(DefaultUVGen, TransformMatchesTheMappingOfItsLookups) {
   auto generator = NewGenerator();
   generator->SetSettings({0.1f, -0.3f, 2.0f, 0.5f, 0.7f, 1.0f});
-  Matrix3 m;
+  AffineTransform m;
   generator->Transform(m);
-  const Point3 points[] = {{0, 0, 0}, {1, 0, 0}, {0.3f, 0.8f, 0}, {-2.5f, 4.0f, 0}};
-  for (const Point3& p : points) {
+  const Vector3 points[] = {{0, 0, 0}, {1, 0, 0}, {0.3f, 0.8f, 0}, {-2.5f, 4.0f, 0}};
+  for (const Vector3& p : points) {
     float mu, mv;
     generator->MapCoordinates(p.x, p.y, mu, mv);
-    Point3 q = TransformPoint(m, p);
+    Vector3 q = TransformPoint(m, p);
     EXPECT_NEAR(q.x, mu, 1e-5) << p.x << ", " << p.y;
     EXPECT_NEAR(q.y, mv, 1e-5) << p.x << ", " << p.y;
   }
   // What the matrix held before comes first: a translation applied before the generator's.
-  Matrix3 shifted = TranslationMatrix(1.0f, 0.0f);
+  AffineTransform shifted = TranslationMatrix(1.0f, 0.0f);
   generator->Transform(shifted);
   float mu, mv;
   generator->MapCoordinates(1.0f, 0.0f, mu, mv);
-  Point3 q = TransformPoint(shifted, {0, 0, 0});
+  Vector3 q = TransformPoint(shifted, {0, 0, 0});
   EXPECT_NEAR(q.x, mu, 1e-5);
   EXPECT_NEAR(q.y, mv, 1e-5);
 }
@@ -180,7 +180,7 @@ TEST(DefaultUVGen, DerivativeIsTheChangeOfTheMonoValueAlongUAndV) {
     sampler.monoSlopeU = 2.0f;
     sampler.monoSlopeV = -1.0f;
     ShadingContext sc = ContextAt(0.25f, 0.5f, 1.0f / 64, 1.0f / 32);
-    Point3 d = generator->LookupDerivative(sc, &sampler, filter);
+    Vector3 d = generator->LookupDerivative(sc, &sampler, filter);
     EXPECT_NEAR(d.x, 2.0f, 1e-4) << filter;
     EXPECT_NEAR(d.y, -1.0f, 1e-4) << filter;
     EXPECT_EQ(d.z, 0.0f);
@@ -194,7 +194,7 @@ TEST(DefaultUVGen, DerivativeIsTheChangeOfTheMonoValueAlongUAndV) {
   RecordingSampler sampler;
   sampler.monoSlopeU = 3.0f;
   ShadingContext sc = ContextAt(0.5f, 0.5f);
-  Point3 d = generator->LookupDerivative(sc, &sampler, 0);
+  Vector3 d = generator->LookupDerivative(sc, &sampler, 0);
   EXPECT_NEAR(d.x, 3.0f, 1e-3);
   EXPECT_TRUE(std::isfinite(d.y));
 }
@@ -204,7 +204,7 @@ TEST(DefaultUVGen, SurfaceVectorsComeFromTheShadingContext) {
   ShadingContext sc;
   sc.surfaceU = {0.0f, 0.0f, 1.0f};
   sc.surfaceV = {0.5f, 0.5f, 0.0f};
-  Point3 u, v;
+  Vector3 u, v;
   generator->SurfaceVectors(sc, u, v);
   EXPECT_EQ(u, sc.surfaceU);
   EXPECT_EQ(v, sc.surfaceV);

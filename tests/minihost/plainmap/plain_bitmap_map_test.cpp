@@ -88,11 +88,11 @@ TEST(PlainBitmapMap, ItsClassIsRegisteredForScenesAndTheRenderCommand) {
 TEST(PlainBitmapMap, EvaluationsWithoutAnImage) {
   MapPtr map = NewMap();
   ShadingContext sc = At(0.5f, 0.5f);
-  EXPECT_EQ(map->EvaluateColor(sc), (AColor{0, 0, 0, 0}));
+  EXPECT_EQ(map->EvaluateColor(sc), (RgbaColor{0, 0, 0, 0}));
   EXPECT_EQ(map->EvaluateMono(sc), 0.0f);
-  EXPECT_EQ(map->EvaluateNormalPerturbation(sc), (Point3{0, 0, 0}));
+  EXPECT_EQ(map->EvaluateNormalPerturbation(sc), (Vector3{0, 0, 0}));
   sc.mapsEnabled = 0;
-  EXPECT_EQ(map->EvaluateColor(sc), (AColor{0, 0, 0, 1}));
+  EXPECT_EQ(map->EvaluateColor(sc), (RgbaColor{0, 0, 0, 1}));
   EXPECT_EQ(map->LoadFrameForTime(0), kBmmNoFile);
 }
 
@@ -111,11 +111,11 @@ TEST(PlainBitmapMap, ReadsTheWholeFrameWithoutFields) {
   // An image without alpha shows opaque.
   EXPECT_EQ(map->GetAlphaSource(), kPlainAlphaNone);
   // Output line y of a full-frame quad of four lines reads source row y, whatever the time.
-  for (TimeValue t : {0, GetTicksPerFrame() / 2 + 1}) {
+  for (TimeTicks t : {0, GetTicksPerFrame() / 2 + 1}) {
     map->LoadMapFiles(t);
     for (int y = 0; y < 4; ++y) {
       ShadingContext sc = At(0.5f, 1.0f - (y + 0.5f) / 4);
-      AColor c = map->EvaluateColor(sc);
+      RgbaColor c = map->EvaluateColor(sc);
       EXPECT_EQ(c.r, Widen8(y % 2 == 0 ? 50 : 200) * kScale) << t << " " << y;
       EXPECT_EQ(c.a, 65535 * kScale);
     }
@@ -126,7 +126,7 @@ TEST(PlainBitmapMap, MovesToTheFrameOfEachTime) {
   TempDir folder;
   MapPtr map = NewMap(WriteGreySequence(folder, 3));
   map->SetFilterMode(kPlainFilterNone);
-  const TimeValue tpf = GetTicksPerFrame();
+  const TimeTicks tpf = GetTicksPerFrame();
   for (int round = 0; round < 2; ++round) {
     for (int frame : {0, 2, 1}) {
       EXPECT_EQ(map->LoadFrameForTime(frame * tpf + tpf / 2), kBmmOk);
@@ -172,8 +172,8 @@ TEST(PlainBitmapMap, AStillImageKeepsTheValidityOfItsGeneratorAndOutputStage) {
   map->Update(7, valid);
   EXPECT_EQ(valid, Interval::Instant(7)) << "nothing loaded yet";
   map->LoadMapFiles(7);
-  PartID part = kAllParts;
-  map->NotifyRefChanged(Interval::Forever(), nullptr, part, kRefMsgChange);
+  PartSelector part = kAllParts;
+  map->OnReferenceChanged(Interval::Forever(), nullptr, part, kRefMsgChange);
   map->Update(7, valid);
   EXPECT_EQ(valid, Interval::Forever());
 }

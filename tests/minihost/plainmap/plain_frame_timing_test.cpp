@@ -13,7 +13,7 @@ constexpr int32_t kTpf = 160;
 // Three frames (0 to 2) at 160 ticks per frame: the frames the field texture shows too.
 TEST(PlainFrameTiming, ThreeFramesUnderEveryEndCondition) {
   struct Row {
-    TimeValue elapsed;
+    TimeTicks elapsed;
     int32_t loop, pingPong, hold;
   };
   const Row rows[] = {
@@ -47,7 +47,7 @@ TEST(PlainFrameTiming, InputsOutsideTheUsualRangeGiveDefinedFrames) {
   const float inf = std::numeric_limits<float>::infinity();
   struct Case {
     SequenceTiming timing;
-    TimeValue t;
+    TimeTicks t;
     int32_t expected;
   };
   const Case cases[] = {
@@ -68,7 +68,7 @@ TEST(PlainFrameTiming, InputsOutsideTheUsualRangeGiveDefinedFrames) {
 TEST(PlainFrameTiming, OneFrameIsAlwaysFrameZero) {
   for (int end : {kPlainEndLoop, kPlainEndPingPong, kPlainEndHold}) {
     SequenceTiming timing{0, 1.0f, end, 0, 0};
-    for (TimeValue t : {-1000, -1, 0, 80, 160, 100000}) {
+    for (TimeTicks t : {-1000, -1, 0, 80, 160, 100000}) {
       EXPECT_EQ(FrameForTime(timing, t, kTpf), 0) << end << " " << t;
     }
   }

@@ -37,7 +37,7 @@ class PlainSamplersTest : public ::testing::Test {
                                                    ImageShape{kWidth, kHeight, 4, 16}, PixelAt);
     BitmapInfo info;
     info.SetName(file.c_str());
-    BMMRES status = kBmmOk;
+    BitmapStatus status = kBmmOk;
     bitmap.reset(TheManager->Load(&info, &status));
     ASSERT_NE(bitmap, nullptr) << TheManager->LastError();
   }
@@ -82,25 +82,25 @@ TEST_F(PlainSamplersTest, ColourLookupsFollowTheAlphaSource) {
   PlainColorSampler sampler;
   sampler.SetBitmap(bitmap.get());
   const float scale = 1.0f / 65536.0f;
-  AColor c = sampler.Sample(sc, 0.5f, 0.5f);
+  RgbaColor c = sampler.ColorAt(sc, 0.5f, 0.5f);
   EXPECT_EQ(c.r, 1004 * scale);
   EXPECT_EQ(c.g, 2002 * scale);
   EXPECT_EQ(c.b, 3000 * scale);
   EXPECT_EQ(c.a, 40000 * scale);
   sampler.SetAlphaSource(kPlainAlphaRgbIntensity);
-  EXPECT_EQ(sampler.Sample(sc, 0.5f, 0.5f).a,
+  EXPECT_EQ(sampler.ColorAt(sc, 0.5f, 0.5f).a,
             static_cast<float>((1004 + 2002 + 3000) / 3) * scale);
   sampler.SetAlphaSource(kPlainAlphaNone);
-  EXPECT_EQ(sampler.Sample(sc, 0.5f, 0.5f).a, 65535 * scale);
-  EXPECT_EQ(sampler.SampleMono(sc, 0.5f, 0.5f), (c.r + c.g + c.b) * 0.33333334f);
+  EXPECT_EQ(sampler.ColorAt(sc, 0.5f, 0.5f).a, 65535 * scale);
+  EXPECT_EQ(sampler.MonoAt(sc, 0.5f, 0.5f), (c.r + c.g + c.b) * 0.33333334f);
 }
 
 TEST_F(PlainSamplersTest, TheAlphaSamplerReadsTheImagesAlpha) {
   PlainAlphaSampler sampler;
   sampler.SetBitmap(bitmap.get());
-  EXPECT_EQ(sampler.SampleMono(sc, 0.1f, 0.1f), 40000 / 65536.0f);
-  EXPECT_EQ(sampler.Sample(sc, 0.1f, 0.1f), AColor{});
-  EXPECT_EQ(sampler.SampleFiltered(sc, 0.1f, 0.1f, 0.1f, 0.1f), AColor{});
+  EXPECT_EQ(sampler.MonoAt(sc, 0.1f, 0.1f), 40000 / 65536.0f);
+  EXPECT_EQ(sampler.ColorAt(sc, 0.1f, 0.1f), RgbaColor{});
+  EXPECT_EQ(sampler.FilteredColorAt(sc, 0.1f, 0.1f, 0.1f, 0.1f), RgbaColor{});
 }
 
 TEST_F(PlainSamplersTest, FilteredLookupsWithoutFilteringReadTheNearestPixelOfTheWholeFrame) {
@@ -108,8 +108,8 @@ TEST_F(PlainSamplersTest, FilteredLookupsWithoutFilteringReadTheNearestPixelOfTh
   PlainColorSampler sampler;
   sampler.SetBitmap(bitmap.get());
   for (float v : {0.1f, 0.55f, 0.9f, 1.1f, -0.9f}) {  // none at a cell boundary
-    AColor filtered = sampler.SampleFiltered(sc, 0.3f, v, 0.0f, 0.0f);
-    AColor plain = sampler.Sample(sc, 0.3f, v);
+    RgbaColor filtered = sampler.FilteredColorAt(sc, 0.3f, v, 0.0f, 0.0f);
+    RgbaColor plain = sampler.ColorAt(sc, 0.3f, v);
     EXPECT_EQ(filtered, plain) << v;
   }
 }

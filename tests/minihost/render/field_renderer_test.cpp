@@ -11,15 +11,15 @@ namespace minihost {
 namespace {
 
 constexpr int32_t kTpf = 160;
-constexpr TimeValue kSecondHalf = (kTpf + 1) / 2;
+constexpr TimeTicks kSecondHalf = (kTpf + 1) / 2;
 
 // A map that answers, for every shaded point, the coordinates it was asked at and the time of
 // the last load-files request, and records the order of the requests it gets.
 class RecordingMap final : public Texmap {
  public:
   Class_ID ClassID() override { return {0x7E570001, 1}; }
-  SClass_ID SuperClassID() override { return kTexmapSuperClassId; }
-  int LoadMapFiles(TimeValue t) override {
+  SuperClassId SuperClassID() override { return kTexmapSuperClassId; }
+  int LoadMapFiles(TimeTicks t) override {
     events.push_back("load " + std::to_string(t));
     loadedTime = t;
     if (t == failAt) {
@@ -29,22 +29,22 @@ class RecordingMap final : public Texmap {
     }
     return 1;
   }
-  void Update(TimeValue t, Interval& valid) override {
+  void Update(TimeTicks t, Interval& valid) override {
     events.push_back("update " + std::to_string(t));
     valid.SetInstant(t);
   }
-  AColor EvaluateColor(ShadingContext& sc) override {
+  RgbaColor EvaluateColor(ShadingContext& sc) override {
     if (events.empty() || events.back() != "shade") events.push_back("shade");
     footprint = sc.duvw;
     return {sc.uvw.x, sc.uvw.y, static_cast<float>(loadedTime), 0.5f};
   }
   float EvaluateMono(ShadingContext&) override { return 0.0f; }
-  Point3 EvaluateNormalPerturbation(ShadingContext&) override { return {}; }
+  Vector3 EvaluateNormalPerturbation(ShadingContext&) override { return {}; }
 
   std::vector<std::string> events;
-  TimeValue loadedTime = -1;
-  TimeValue failAt = -1;
-  Point3 footprint;
+  TimeTicks loadedTime = -1;
+  TimeTicks failAt = -1;
+  Vector3 footprint;
 };
 
 RenderSettings Settings(int w, int h, RenderQuad quad, RenderFields fields) {
@@ -70,7 +70,7 @@ TEST(FieldRenderer, EachFieldLoadsAndUpdatesItsTimeBeforeItsLookups) {
 TEST(FieldRenderer, FieldOrderDecidesWhichLinesTheFirstFieldFills) {
   struct Case {
     RenderFields fields;
-    TimeValue evenLines, oddLines;
+    TimeTicks evenLines, oddLines;
   };
   const Case cases[] = {
       {RenderFields::kEven, 2 * kTpf, 2 * kTpf + kSecondHalf},
@@ -98,7 +98,7 @@ TEST(FieldRenderer, PixelsAreShadedAtTheirCentresAcrossTheQuad) {
   const FrameImage& image = renderer.Image();
   for (int y = 0; y < 6; ++y) {
     for (int x = 0; x < 6; ++x) {
-      const AColor& c = image.At(x, y);
+      const RgbaColor& c = image.At(x, y);
       const bool inside = x >= quad.x0 && x < quad.x1 && y >= quad.y0 && y < quad.y1;
       if (!inside) {
         EXPECT_EQ(c, kBackgroundColor) << x << "," << y;
@@ -108,7 +108,7 @@ TEST(FieldRenderer, PixelsAreShadedAtTheirCentresAcrossTheQuad) {
       EXPECT_EQ(c.g, static_cast<float>(1.0 - (y + 0.5 - quad.y0) / 2.0)) << x << "," << y;
     }
   }
-  EXPECT_EQ(map.footprint, (Point3{0.25f, 0.5f, 0.0f}));
+  EXPECT_EQ(map.footprint, (Vector3{0.25f, 0.5f, 0.0f}));
 }
 
 TEST(FieldRenderer, AQuadReachingOutsideTheImageIsClipped) {

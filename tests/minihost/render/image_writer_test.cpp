@@ -81,7 +81,7 @@ TEST(ImageWriter, WritesSixteenBitsWithAlphaWhereTheFormatHoldsThem) {
   for (int y = 0; y < 2; ++y) {
     for (int x = 0; x < 3; ++x) {
       const uint16_t* p = &pixels[(static_cast<size_t>(y) * 3 + x) * 4];
-      const AColor& c = image.At(x, y);
+      const RgbaColor& c = image.At(x, y);
       EXPECT_EQ(p[0], ToSixteenBit(c.r));
       EXPECT_EQ(p[1], ToSixteenBit(c.g));
       EXPECT_EQ(p[2], 16384);

@@ -23,7 +23,7 @@ using BitmapPtr = std::unique_ptr<Bitmap, DeleteBitmap>;
 BitmapPtr Load(const std::string& file) {
   BitmapInfo info;
   info.SetName(file.c_str());
-  BMMRES status = kBmmOk;
+  BitmapStatus status = kBmmOk;
   BitmapPtr bitmap(TheManager->Load(&info, &status));
   EXPECT_NE(bitmap, nullptr) << file << ": " << status;
   return bitmap;

@@ -22,7 +22,7 @@ using testing_support::ChunkWriter;
 class BareMap final : public MtlBase {
  public:
   Class_ID ClassID() override { return Class_ID(0x5CE0001, 0x5CE0002); }
-  SClass_ID SuperClassID() override { return 0x5CE; }
+  SuperClassId SuperClassID() override { return 0x5CE; }
 };
 
 Bytes SaveInfo(const BitmapInfo& info) {

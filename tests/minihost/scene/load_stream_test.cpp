@@ -19,7 +19,7 @@ using testing_support::Bytes;
 using testing_support::ChunkWriter;
 
 // 1 container { 2 "abcd", 3 container { 4 "xy" } }, 5 "e"
-Bytes Sample() {
+Bytes ColorAt() {
   return ChunkWriter()
       .BeginContainer(1)
       .RawChunk(2, {'a', 'b', 'c', 'd'})
@@ -32,38 +32,38 @@ Bytes Sample() {
 }
 
 TEST(LoadStream, WalksNestedChunksAndAnswersTheEndOfEachLevel) {
-  MemorySource source(Sample());
+  MemorySource source(ColorAt());
   LoadStream stream(source);
-  ASSERT_EQ(stream.OpenChunk(), kIoOk);
-  EXPECT_EQ(stream.CurChunkID(), 1);
+  ASSERT_EQ(stream.OpenNextChunk(), kIoOk);
+  EXPECT_EQ(stream.CurrentChunkId(), 1);
   EXPECT_TRUE(stream.CurChunkIsContainer());
   EXPECT_EQ(stream.CurChunkSize(), 6u + 10u + 14u);
-  ASSERT_EQ(stream.OpenChunk(), kIoOk);
-  EXPECT_EQ(stream.CurChunkID(), 2);
+  ASSERT_EQ(stream.OpenNextChunk(), kIoOk);
+  EXPECT_EQ(stream.CurrentChunkId(), 2);
   EXPECT_FALSE(stream.CurChunkIsContainer());
-  EXPECT_EQ(stream.CloseChunk(), kIoOk);  // unread data is skipped
-  ASSERT_EQ(stream.OpenChunk(), kIoOk);
-  EXPECT_EQ(stream.CurChunkID(), 3);
-  ASSERT_EQ(stream.OpenChunk(), kIoOk);
-  EXPECT_EQ(stream.CurChunkID(), 4);
-  EXPECT_EQ(stream.CloseChunk(), kIoOk);
-  EXPECT_EQ(stream.OpenChunk(), kIoEnd);
-  EXPECT_EQ(stream.CloseChunk(), kIoOk);
-  EXPECT_EQ(stream.OpenChunk(), kIoEnd);
-  EXPECT_EQ(stream.CloseChunk(), kIoOk);
-  ASSERT_EQ(stream.OpenChunk(), kIoOk);
-  EXPECT_EQ(stream.CurChunkID(), 5);
-  EXPECT_EQ(stream.CloseChunk(), kIoOk);
-  EXPECT_EQ(stream.OpenChunk(), kIoEnd);
-  EXPECT_EQ(stream.CloseChunk(), kIoError);  // nothing is open
+  EXPECT_EQ(stream.CloseCurrentChunk(), kIoOk);  // unread data is skipped
+  ASSERT_EQ(stream.OpenNextChunk(), kIoOk);
+  EXPECT_EQ(stream.CurrentChunkId(), 3);
+  ASSERT_EQ(stream.OpenNextChunk(), kIoOk);
+  EXPECT_EQ(stream.CurrentChunkId(), 4);
+  EXPECT_EQ(stream.CloseCurrentChunk(), kIoOk);
+  EXPECT_EQ(stream.OpenNextChunk(), kIoEnd);
+  EXPECT_EQ(stream.CloseCurrentChunk(), kIoOk);
+  EXPECT_EQ(stream.OpenNextChunk(), kIoEnd);
+  EXPECT_EQ(stream.CloseCurrentChunk(), kIoOk);
+  ASSERT_EQ(stream.OpenNextChunk(), kIoOk);
+  EXPECT_EQ(stream.CurrentChunkId(), 5);
+  EXPECT_EQ(stream.CloseCurrentChunk(), kIoOk);
+  EXPECT_EQ(stream.OpenNextChunk(), kIoEnd);
+  EXPECT_EQ(stream.CloseCurrentChunk(), kIoError);  // nothing is open
   EXPECT_FALSE(stream.HasError());
 }
 
 TEST(LoadStream, ReadsStopAtTheEndOfTheCurrentChunk) {
-  MemorySource source(Sample());
+  MemorySource source(ColorAt());
   LoadStream stream(source);
-  ASSERT_EQ(stream.OpenChunk(), kIoOk);
-  ASSERT_EQ(stream.OpenChunk(), kIoOk);  // chunk 2, "abcd", followed by chunk 3's header
+  ASSERT_EQ(stream.OpenNextChunk(), kIoOk);
+  ASSERT_EQ(stream.OpenNextChunk(), kIoOk);  // chunk 2, "abcd", followed by chunk 3's header
   char buffer[16] = {};
   uint32_t read = 0;
   EXPECT_EQ(stream.Read(buffer, 3, &read), kIoOk);
@@ -74,29 +74,29 @@ TEST(LoadStream, ReadsStopAtTheEndOfTheCurrentChunk) {
   EXPECT_EQ(buffer[0], 'd');
   EXPECT_EQ(stream.Read(buffer, 1, &read), kIoError);
   EXPECT_EQ(read, 0u);
-  stream.CloseChunk();
-  ASSERT_EQ(stream.OpenChunk(), kIoOk);
-  EXPECT_EQ(stream.CurChunkID(), 3);  // the read did not run into it
+  stream.CloseCurrentChunk();
+  ASSERT_EQ(stream.OpenNextChunk(), kIoOk);
+  EXPECT_EQ(stream.CurrentChunkId(), 3);  // the read did not run into it
 }
 
 TEST(LoadStream, ReadsOutsideDataChunksAreRefused) {
-  MemorySource source(Sample());
+  MemorySource source(ColorAt());
   LoadStream stream(source);
   char buffer[4];
   uint32_t read = 9;
   EXPECT_EQ(stream.Read(buffer, 1, &read), kIoError);  // outside every chunk
   EXPECT_EQ(read, 0u);
-  ASSERT_EQ(stream.OpenChunk(), kIoOk);
+  ASSERT_EQ(stream.OpenNextChunk(), kIoOk);
   EXPECT_EQ(stream.Read(buffer, 1, &read), kIoError);  // a container
   char* text = nullptr;
-  EXPECT_EQ(stream.ReadCStringChunk(&text), kIoError);
+  EXPECT_EQ(stream.ReadStringChunk(&text), kIoError);
 }
 
 TEST(LoadStream, LastChunkCannotBeReadPastTheFile) {
   Bytes bytes = ChunkWriter().RawChunk(5, {'1', '2'}).Finish();
   MemorySource source(bytes);
   LoadStream stream(source);
-  ASSERT_EQ(stream.OpenChunk(), kIoOk);
+  ASSERT_EQ(stream.OpenNextChunk(), kIoOk);
   char buffer[8];
   uint32_t read = 0;
   EXPECT_EQ(stream.Read(buffer, 8, &read), kIoError);
@@ -113,19 +113,19 @@ TEST(LoadStream, StringChunkMustHoldItsTerminatingZero) {
   MemorySource source(bytes);
   LoadStream stream(source);
   char* text = nullptr;
-  ASSERT_EQ(stream.OpenChunk(), kIoOk);
-  ASSERT_EQ(stream.ReadCStringChunk(&text), kIoOk);
+  ASSERT_EQ(stream.OpenNextChunk(), kIoOk);
+  ASSERT_EQ(stream.ReadStringChunk(&text), kIoOk);
   EXPECT_STREQ(text, "name");
-  stream.CloseChunk();
-  ASSERT_EQ(stream.OpenChunk(), kIoOk);
-  ASSERT_EQ(stream.ReadCStringChunk(&text), kIoOk);
+  stream.CloseCurrentChunk();
+  ASSERT_EQ(stream.OpenNextChunk(), kIoOk);
+  ASSERT_EQ(stream.ReadStringChunk(&text), kIoOk);
   EXPECT_STREQ(text, "");
-  stream.CloseChunk();
+  stream.CloseCurrentChunk();
   for (int id : {3, 4}) {
-    ASSERT_EQ(stream.OpenChunk(), kIoOk);
-    EXPECT_EQ(stream.CurChunkID(), id);
-    EXPECT_EQ(stream.ReadCStringChunk(&text), kIoError);
-    stream.CloseChunk();
+    ASSERT_EQ(stream.OpenNextChunk(), kIoOk);
+    EXPECT_EQ(stream.CurrentChunkId(), id);
+    EXPECT_EQ(stream.ReadStringChunk(&text), kIoError);
+    stream.CloseCurrentChunk();
   }
   EXPECT_TRUE(stream.HasError());
   EXPECT_EQ(stream.ErrorOffset(), 11u + 7u);  // the first damage: chunk 3
@@ -135,11 +135,11 @@ TEST(LoadStream, EmptyDataChunkHasNoChildrenAndOtherDataChunksAreNotContainers) 
   Bytes bytes = ChunkWriter().RawChunk(1, {}).RawChunk(2, {'z'}).Finish();
   MemorySource source(bytes);
   LoadStream stream(source);
-  ASSERT_EQ(stream.OpenChunk(), kIoOk);
-  EXPECT_EQ(stream.OpenChunk(), kIoEnd);
-  stream.CloseChunk();
-  ASSERT_EQ(stream.OpenChunk(), kIoOk);
-  EXPECT_EQ(stream.OpenChunk(), kIoError);
+  ASSERT_EQ(stream.OpenNextChunk(), kIoOk);
+  EXPECT_EQ(stream.OpenNextChunk(), kIoEnd);
+  stream.CloseCurrentChunk();
+  ASSERT_EQ(stream.OpenNextChunk(), kIoOk);
+  EXPECT_EQ(stream.OpenNextChunk(), kIoError);
 }
 
 struct DamageCase {
@@ -154,12 +154,12 @@ class LoadStreamDamage : public ::testing::TestWithParam<DamageCase> {};
 // Opens every chunk depth first until the stream answers something other than kIoOk/kIoEnd.
 IOResult WalkAll(LoadStream& stream) {
   IOResult opened;
-  while ((opened = stream.OpenChunk()) == kIoOk) {
+  while ((opened = stream.OpenNextChunk()) == kIoOk) {
     if (stream.CurChunkIsContainer()) {
       IOResult inner = WalkAll(stream);
       if (inner != kIoEnd) return inner;
     }
-    stream.CloseChunk();
+    stream.CloseCurrentChunk();
   }
   return opened;
 }
@@ -196,22 +196,22 @@ TEST(LoadStream, BeginsAtTheGivenOffset) {
   bytes.insert(bytes.end(), chunks.begin(), chunks.end());
   MemorySource source(bytes);
   LoadStream stream(source, 3);
-  ASSERT_EQ(stream.OpenChunk(), kIoOk);
-  EXPECT_EQ(stream.CurChunkID(), 7);
+  ASSERT_EQ(stream.OpenNextChunk(), kIoOk);
+  EXPECT_EQ(stream.CurrentChunkId(), 7);
   EXPECT_EQ(stream.CurChunkOffset(), 3u);
 }
 
 TEST(LoadStream, FileSourceReadsTheSameChunks) {
   testing_support::TempDir dir;
-  Bytes bytes = Sample();
+  Bytes bytes = ColorAt();
   std::string path = testing_support::WriteBytes(dir.Path() / "chunks.bin",
                                                  std::vector<uint8_t>(bytes.begin(), bytes.end()));
   FileSource source(path);
   ASSERT_TRUE(source.IsOpen());
   EXPECT_EQ(source.Size(), bytes.size());
   LoadStream stream(source);
-  ASSERT_EQ(stream.OpenChunk(), kIoOk);
-  ASSERT_EQ(stream.OpenChunk(), kIoOk);
+  ASSERT_EQ(stream.OpenNextChunk(), kIoOk);
+  ASSERT_EQ(stream.OpenNextChunk(), kIoOk);
   char buffer[4];
   uint32_t read = 0;
   EXPECT_EQ(stream.Read(buffer, 4, &read), kIoOk);
@@ -226,7 +226,7 @@ class LoggingCallback final : public PostLoadCallback {
   LoggingCallback(int tag, std::vector<int>* runs, int* deleted)
       : id(tag), log(runs), deletions(deleted) {}
   ~LoggingCallback() override { ++*deletions; }
-  void Proc(ILoad* iload) override {
+  void RunAfterLoad(ILoad* iload) override {
     log->push_back(id);
     iload->NotifyOlderLayout();
     delete this;

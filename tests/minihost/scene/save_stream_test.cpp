@@ -59,10 +59,10 @@ TEST(SaveStream, StringIsWrittenWithItsTerminatingZero) {
   MemorySink sink;
   SaveStream stream(sink);
   stream.BeginChunk(7);
-  EXPECT_EQ(stream.WriteCString("hi"), kIoOk);
+  EXPECT_EQ(stream.WriteString("hi"), kIoOk);
   stream.EndChunk();
   stream.BeginChunk(8);
-  EXPECT_EQ(stream.WriteCString(""), kIoOk);
+  EXPECT_EQ(stream.WriteString(""), kIoOk);
   stream.EndChunk();
   EXPECT_EQ(sink.Bytes(), (Bytes{7, 0, 9, 0, 0, 0, 'h', 'i', 0, 8, 0, 7, 0, 0, 0, 0}));
 }

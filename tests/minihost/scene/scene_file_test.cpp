@@ -173,7 +173,7 @@ TEST_F(SceneFile, FilesOnDiskRoundTrip) {
 // Scene of the older layout: the texture holds only chunk 16384 and stores three references:
 // the generator, a target the texture no longer keeps, and the output stage.
 Bytes OlderLayoutScene() {
-  auto object = [](ChunkWriter& w, Class_ID id, SClass_ID super, std::vector<int32_t> refs,
+  auto object = [](ChunkWriter& w, Class_ID id, SuperClassId super, std::vector<int32_t> refs,
                    bool textureData) {
     w.BeginContainer(kObjectChunk);
     w.Begin(kClassChunk)
@@ -337,7 +337,7 @@ TEST_F(SceneFile, FileWithoutRootsIsCutShort) {
 class UnsavableTarget final : public ReferenceTarget {
  public:
   Class_ID ClassID() override { return Class_ID(0x5CE00001, 0x5CE00002); }
-  SClass_ID SuperClassID() override { return 0x5CE; }
+  SuperClassId SuperClassID() override { return 0x5CE; }
   IOResult Save(ISave*) override { return kIoError; }
 };
 

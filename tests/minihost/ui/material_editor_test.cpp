@@ -186,7 +186,7 @@ TEST_F(MaterialEditorTest, GeneratorAndOutputStageEditorsHaveAPageEach) {
   EXPECT_EQ(generatorEditor->AttachedObject(), generator);
   EXPECT_EQ(generatorEditor->EditorClassID(), generator->ClassID());
   CStr name;
-  generator->GetClassName(name);
+  generator->GetClassDisplayName(name);
   EXPECT_EQ(ControlText(FindControl(editor.Pages()[0].window, kHostObjectNameControl)),
             name.data());
 

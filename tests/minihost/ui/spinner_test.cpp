@@ -44,10 +44,10 @@ class SpinnerTest : public PageTest {
 TEST_F(SpinnerTest, SetupShowsTheClampedValueInTheBoundEdit) {
   SpinnerPtr spinner = IntSpinner(-100, 100, 250);
   ASSERT_NE(spinner, nullptr);
-  EXPECT_EQ(spinner->GetIVal(), 100);
+  EXPECT_EQ(spinner->IntegerValue(), 100);
   EXPECT_EQ(EditText(), "100");
   SpinnerPtr rate = FloatSpinner(0.0f, 1000.0f, 1.0f, 0.1f);
-  EXPECT_FLOAT_EQ(rate->GetFVal(), 1.0f);
+  EXPECT_FLOAT_EQ(rate->FloatValue(), 1.0f);
   EXPECT_EQ(EditText(), "1.0");
   // Only a spinner control can be set up.
   EXPECT_EQ(SetupIntSpinner(page, kPush, kSpinnerEdit, 0, 1, 0), nullptr);
@@ -58,11 +58,11 @@ TEST_F(SpinnerTest, SetupShowsTheClampedValueInTheBoundEdit) {
 TEST_F(SpinnerTest, SetValueClampsAndNotifiesOnlyWhenAsked) {
   SpinnerPtr spinner = IntSpinner(-5, 5, 0);
   spinner->SetValue(3, FALSE);
-  EXPECT_EQ(spinner->GetIVal(), 3);
-  EXPECT_FLOAT_EQ(spinner->GetFVal(), 3.0f);
+  EXPECT_EQ(spinner->IntegerValue(), 3);
+  EXPECT_FLOAT_EQ(spinner->FloatValue(), 3.0f);
   EXPECT_TRUE(ControlMessages().empty());
   spinner->SetValue(-9, TRUE);
-  EXPECT_EQ(spinner->GetIVal(), -5);
+  EXPECT_EQ(spinner->IntegerValue(), -5);
   EXPECT_EQ(EditText(), "-5");
   auto sent = ControlMessages();
   ASSERT_EQ(sent.size(), 1u);
@@ -70,19 +70,19 @@ TEST_F(SpinnerTest, SetValueClampsAndNotifiesOnlyWhenAsked) {
   EXPECT_EQ(LOWORD(sent[0].wParam), kSpinner);
   // A float value on an integer spinner rounds to the nearest whole number.
   spinner->SetValue(2.6f, FALSE);
-  EXPECT_EQ(spinner->GetIVal(), 3);
+  EXPECT_EQ(spinner->IntegerValue(), 3);
 }
 
 TEST_F(SpinnerTest, FloatSpinnerKeepsFractions) {
   SpinnerPtr spinner = FloatSpinner(0.0f, 1000.0f, 1.0f, 0.1f);
   spinner->SetValue(2.25f, FALSE);
-  EXPECT_FLOAT_EQ(spinner->GetFVal(), 2.25f);
-  EXPECT_EQ(spinner->GetIVal(), 2);
+  EXPECT_FLOAT_EQ(spinner->FloatValue(), 2.25f);
+  EXPECT_EQ(spinner->IntegerValue(), 2);
   EXPECT_EQ(EditText(), "2.25");
   spinner->SetValue(5000.0f, FALSE);
-  EXPECT_FLOAT_EQ(spinner->GetFVal(), 1000.0f);
+  EXPECT_FLOAT_EQ(spinner->FloatValue(), 1000.0f);
   spinner->SetValue(-1, FALSE);
-  EXPECT_FLOAT_EQ(spinner->GetFVal(), 0.0f);
+  EXPECT_FLOAT_EQ(spinner->FloatValue(), 0.0f);
 }
 
 TEST_F(SpinnerTest, DragSendsPressStepsAndRelease) {
@@ -99,7 +99,7 @@ TEST_F(SpinnerTest, DragSendsPressStepsAndRelease) {
   EXPECT_EQ(sent.back().message, kSpinnerButtonUp);
   EXPECT_NE(HIWORD(sent.back().wParam), 0);
   for (const PageMessage& m : sent) EXPECT_EQ(LOWORD(m.wParam), kSpinner);
-  EXPECT_EQ(spinner->GetIVal(), 10);
+  EXPECT_EQ(spinner->IntegerValue(), 10);
   EXPECT_EQ(EditText(), "10");
 }
 
@@ -107,7 +107,7 @@ TEST_F(SpinnerTest, DragSendsPressStepsAndRelease) {
 ISpinnerControl* watchedSpinner = nullptr;
 std::vector<int> valuesSeen;
 INT_PTR CALLBACK WatchingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kSpinnerChange) valuesSeen.push_back(watchedSpinner->GetIVal());
+  if (message == kSpinnerChange) valuesSeen.push_back(watchedSpinner->IntegerValue());
   return testing_support::RecordingPageProc(window, message, wParam, lParam);
 }
 
@@ -150,9 +150,9 @@ TEST_F(SpinnerTest, DragToTheCurrentValueSendsNoStep) {
 TEST_F(SpinnerTest, TypedValueSendsChangeThenEnter) {
   SpinnerPtr spinner = IntSpinner(-100, 100, 0);
   ASSERT_TRUE(EnterText(Item(kSpinnerEdit), "12"));
-  EXPECT_EQ(spinner->GetIVal(), 12);
+  EXPECT_EQ(spinner->IntegerValue(), 12);
   ASSERT_TRUE(EnterText(Item(kSpinnerEdit), "  400 "));
-  EXPECT_EQ(spinner->GetIVal(), 100);
+  EXPECT_EQ(spinner->IntegerValue(), 100);
   EXPECT_EQ(EditText(), "100");
   auto sent = ControlMessages();
   ASSERT_EQ(sent.size(), 4u);
@@ -170,7 +170,7 @@ TEST_F(SpinnerTest, TextThatIsNotANumberRestoresTheValue) {
     EXPECT_FALSE(EnterText(Item(kSpinnerEdit), text)) << text;
     EXPECT_EQ(EditText(), "7") << text;
   }
-  EXPECT_EQ(spinner->GetIVal(), 7);
+  EXPECT_EQ(spinner->IntegerValue(), 7);
   EXPECT_TRUE(ControlMessages().empty());
 }
 
@@ -189,7 +189,7 @@ TEST_F(SpinnerTest, DisabledSpinnerTakesNoUserAction) {
   EXPECT_FALSE(PressSpinner(Item(kSpinner)));
   EnableWindow(Item(kSpinnerEdit), FALSE);
   EXPECT_FALSE(EnterText(Item(kSpinnerEdit), "1"));
-  EXPECT_EQ(spinner->GetIVal(), 5);
+  EXPECT_EQ(spinner->IntegerValue(), 5);
   EXPECT_TRUE(ControlMessages().empty());
 }
 
@@ -197,8 +197,8 @@ TEST_F(SpinnerTest, HandleOutlivingItsPageAnswersZero) {
   SpinnerPtr spinner = IntSpinner(0, 10, 5);
   DestroyHostWindow(page);
   page = nullptr;
-  EXPECT_EQ(spinner->GetIVal(), 0);
-  EXPECT_FLOAT_EQ(spinner->GetFVal(), 0.0f);
+  EXPECT_EQ(spinner->IntegerValue(), 0);
+  EXPECT_FLOAT_EQ(spinner->FloatValue(), 0.0f);
   spinner->SetValue(3, TRUE);  // nothing to change, nobody to tell
   EXPECT_TRUE(ControlMessages().empty());
 }
