@@ -95,7 +95,13 @@ void RatioReporter::PrintTable() {
   table << Padded("benchmark", kNameWidth) << LeftPadded("median", 14) << "   "
         << Padded("reference", kNameWidth) << LeftPadded("median", 14) << LeftPadded("ratio", 8)
         << LeftPadded("target", 10) << "  result\n";
+  int skipped = 0;
   for (const RatioTarget& target : RatioTargets()) {
+    // A filtered run leaves out the targets of which neither side ran.
+    if (measurements.count(target.numerator) == 0 && measurements.count(target.denominator) == 0) {
+      ++skipped;
+      continue;
+    }
     std::optional<double> top = MedianNanoseconds(target.numerator);
     std::optional<double> bottom = MedianNanoseconds(target.denominator);
     std::string ratioText = "-";
@@ -124,8 +130,10 @@ void RatioReporter::PrintTable() {
           << LeftPadded(FormatMicroseconds(bottom), 14) << LeftPadded(ratioText, 8)
           << LeftPadded(limit, 10) << "  " << result << "\n";
   }
-  table << "Targets met: " << met << " of " << measured << " measured ("
-        << RatioTargets().size() << " in all)\n";
+  table << "Targets met: " << met << " of " << measured << " measured (" << RatioTargets().size()
+        << " in all";
+  if (skipped > 0) table << ", " << skipped << " left out because neither side ran";
+  table << ")\n";
   table.flush();
 }
 
