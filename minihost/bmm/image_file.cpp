@@ -13,6 +13,7 @@
 #include "minihost/bmm/file_checks.h"
 #include "minihost/bmm/image_limits.h"
 #include "minihost/bmm/png_completeness.h"
+#include "minihost/bmm/unsafe_formats.h"
 
 namespace minihost::bmm {
 namespace {
@@ -157,6 +158,9 @@ BmmError ImageFile::Open(const fs::path& file, std::unique_ptr<ImageFile>* opene
     return FileError(kBmmBadFile, file.string(), OneLine(e.what()));
   }
   if (!input) return OpenFailure(file, OneLine(OIIO::geterror()));
+  if (BmmError error = RefuseUnsafeFormat(file, input->format_name()); error.Failed()) {
+    return error;
+  }
   std::unique_ptr<ImageFile> result(new ImageFile(file, std::move(input)));
   if (BmmError error = result->ReadHeader(); error.Failed()) return error;
   *opened = std::move(result);

@@ -1,0 +1,18 @@
+// Image formats that OpenImageIO has a reader for but that the host does not decode, because
+// that reader is not safe with damaged files: it writes past its buffers and corrupts the
+// process's memory. A file is judged by the reader that opened it, not by its extension, since
+// OpenImageIO tries every other reader on a file that the reader of its extension refuses.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "minihost/bmm/bmm_error.h"
+
+namespace minihost::bmm {
+
+// Fails with kBmmUnsupported, naming the file, the format and why, when formatName (the name
+// OpenImageIO gives the reader that opened file) is one of the formats refused.
+BmmError RefuseUnsafeFormat(const std::filesystem::path& file, const std::string& formatName);
+
+}  // namespace minihost::bmm
