@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 
-.PHONY: all deps configure build test demo bench fuzz sanitize sanitize-build clean
+.PHONY: all deps configure build test demo bench fuzz sanitize sanitize-build soak soak-sanitize clean
 
 all: build
 
@@ -43,6 +43,17 @@ sanitize: sanitize-build
 # new inputs go to $(SANITIZE_BUILD)/fuzz-corpus, findings to $(SANITIZE_BUILD)/fuzz-findings.
 fuzz: sanitize-build
 	@tools/run-fuzzers $(SANITIZE_BUILD) $(FUZZ_SECONDS)
+
+# Long runs with the resident memory watched (soak/): 600 fields of a 1920x1080 sequence and
+# 200 clicks of the editor's Reload button. soak-sanitize runs them in the sanitizer build,
+# where the leak checker reports at exit.
+soak: build
+	@cmake --build $(BUILD) -j $(JOBS) --target kestrum-soak
+	@$(BUILD)/bin/kestrum-soak
+
+soak-sanitize: sanitize-build
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target kestrum-soak
+	@$(SANITIZE_BUILD)/bin/kestrum-soak
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-fuzz

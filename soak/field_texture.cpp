@@ -1,0 +1,32 @@
+#include "soak/field_texture.h"
+
+#include <stdexcept>
+
+#include "minihost/core/class_registry.h"
+#include "minihost/core/plugin_loader.h"
+
+namespace soak {
+namespace {
+
+// The field texture's class.
+constexpr Class_ID kFieldMapClassId{0x185E5729, 0x1E7550F8};
+constexpr int kFilterNone = 2;
+
+}  // namespace
+
+FieldTexture::FieldTexture(const std::string& pluginPath, const std::string& image)
+    : roots(std::make_unique<minihost::scene::SceneRoots>()) {
+  std::string error;
+  if (minihost::LoadPlugin(pluginPath, &error) == nullptr) throw std::runtime_error(error);
+  Animatable* made = minihost::CreateInstance(kFieldMapClassId, kTexmapSuperClassId);
+  map = dynamic_cast<BitmapTextureInterface*>(made);
+  if (map == nullptr) {
+    if (made != nullptr) made->DeleteThis();
+    throw std::runtime_error("the module " + pluginPath + " made no field texture");
+  }
+  roots->Add(map);
+  map->SetMapName(image.c_str());
+  map->SetFilterMode(kFilterNone);
+}
+
+}  // namespace soak

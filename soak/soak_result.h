@@ -1,0 +1,13 @@
+// What one soak run reports: whether it passed and one line of figures.
+#pragma once
+
+#include <string>
+
+namespace soak {
+
+struct SoakResult {
+  bool passed = false;
+  std::string line;
+};
+
+}  // namespace soak
