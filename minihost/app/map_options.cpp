@@ -225,7 +225,7 @@ std::unique_ptr<OpenedMap> OpenSceneMap(const MapOptions& options, std::string* 
 std::unique_ptr<OpenedMap> OpenImageMap(const MapOptions& options, std::string* error,
                                         int* exitStatus) {
   std::error_code failure;
-  if (!std::filesystem::is_regular_file(options.mapImage, failure)) {
+  if (!options.allowMissingImage && !std::filesystem::is_regular_file(options.mapImage, failure)) {
     return Failed(error, exitStatus, kExitUserError, "cannot find the image " + options.mapImage);
   }
   if (options.ticksPerFrame) SetTicksPerFrame(*options.ticksPerFrame);

@@ -40,6 +40,9 @@ struct MapOptions {
   std::optional<int> ticksPerFrame;     // --ticks-per-frame N, at least 2
   std::optional<MapClass> mapClass;     // --map-class field|plain; field when not given
   std::string pluginDir;                // --plugins DIR; empty: DefaultPluginDir()
+  // Make the map even when --map names no file, so that the map itself reports it (the
+  // viewport shows what the map shows for a missing image).
+  bool allowMissingImage = false;
 
   // True when any texture setting was given.
   bool HasSettings() const;

@@ -103,6 +103,7 @@ int RunViewport(const Args& args) {
   if (!ParseOptions(args, options, &error)) return Fail(kExitUserError, error);
 
   PrintMessageBoxesOnStdout();
+  options.map.allowMissingImage = true;
   int status = kExitInternalError;
   std::unique_ptr<OpenedMap> opened = OpenMap(options.map, &error, &status);
   if (!opened) return Fail(status, error);

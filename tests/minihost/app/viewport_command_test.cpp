@@ -122,6 +122,17 @@ TEST(ViewportCommand, ReportsAMissingImageAsTheModulesBoxSaysIt) {
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
 }
 
+TEST(ViewportCommand, AMissingMapImageIsReportedByTheModulesBox) {
+  testing_support::TempDir dir;
+  const std::string out = dir.File("v.png");
+  const ProgramRun run = RunMinihost(
+      "viewport --map " + Quoted(dir.File("gone/clip.png")) + " --time 0 --out " + Quoted(out),
+      dir);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "messagebox \"Bitmap Texture Error\": File Not Found: clip.png\n");
+  EXPECT_FALSE(fs::exists(out));
+}
+
 TEST(ViewportCommand, BadArgumentsExitOneWithOneLine) {
   testing_support::TempDir dir;
   const std::string clip = WriteClip(dir);
