@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "minihost/bmm/dpx_header_check.h"
 #include "minihost/bmm/file_checks.h"
 #include "minihost/bmm/image_limits.h"
 #include "minihost/bmm/png_completeness.h"
@@ -147,6 +148,7 @@ BmmError ImageFile::Open(const fs::path& file, std::unique_ptr<ImageFile>* opene
   if (BmmError error = CheckReadableFile(file, &stamp); error.Failed()) return error;
   if (stamp.size == 0) return FileError(kBmmBadFile, file.string(), "empty file");
   if (BmmError error = CheckPngCompleteness(file, stamp.size); error.Failed()) return error;
+  if (BmmError error = CheckDpxHeader(file, stamp.size); error.Failed()) return error;
   std::unique_ptr<OIIO::ImageInput> input;
   try {
     // Colours come as the file stores them: formats with unassociated alpha are not

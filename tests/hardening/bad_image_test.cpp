@@ -3,9 +3,11 @@
 // the no-image colour), and the same texture then shows a sound image exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,18 @@ std::string CutImage(const TempDir& dir, const std::string& extension, double ke
   return testing_support::WriteBytes(dir.Path() / ("cut." + extension), bytes);
 }
 
+// A sound DPX file whose header then declares about 1.3 GB of user data.
+std::string DpxDeclaringHugeUserData(const TempDir& dir) {
+  std::string file = testing_support::WriteImage(dir.Path() / "image.dpx", {kSide, kSide, 3, 8}, Pattern);
+  std::ifstream in(file, std::ios::binary);
+  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  constexpr size_t kUserDataSizeOffset = 32;
+  constexpr uint8_t kDeclared[] = {0x4D, 0x4D, 0x4D, 0xFF};  // the same in either byte order
+  if (bytes.size() < kUserDataSizeOffset + 4) throw std::runtime_error("short DPX file " + file);
+  std::copy(std::begin(kDeclared), std::end(kDeclared), bytes.begin() + kUserDataSizeOffset);
+  return testing_support::WriteBytes(dir.Path() / "huge-user-data.dpx", bytes);
+}
+
 struct BadImage {
   const char* name;
   std::function<std::string(const TempDir&)> make;
@@ -68,6 +82,8 @@ std::vector<BadImage> BadImages() {
       {"TargaDeclaringTheLargestSize",
        [](D d) { return testing_support::WriteSizeClaimingTga(d.Path() / "huge.tga", 65535, 65535); },
        kBmmTooLarge, "65535 x 65535"},
+      {"DpxDeclaringHugeUserData", DpxDeclaringHugeUserData, kBmmBadFile,
+       "bytes of user data in a file of"},
       // A sound IFF file is refused too: the format's reader is not safe with damaged ones.
       {"IffImage",
        [](D d) { return testing_support::WriteImage(d.Path() / "image.iff", {kSide, kSide, 3, 8}, Pattern); },
