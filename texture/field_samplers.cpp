@@ -27,10 +27,12 @@ inline double Wrap(float coordinate) {
   return wrapped == wrapped ? wrapped : 0.0;
 }
 
-// trunc(fraction * size) held in [0, size - 1]: a fraction that rounds up to 1 (a tiny negative
-// coordinate) reads the last cell, not one past it. size > 0.
-inline int CellIndex(double fraction, int size) {
-  const double scaled = fraction * size;
+// trunc(fraction * size) of the coordinate's fractional part, held in [0, size - 1]: a fraction
+// that rounds up to 1 (a tiny negative coordinate) reads the last cell, not one past it, and a
+// coordinate without a fractional part (NaN, an infinity) reads cell 0. size > 0.
+inline int CellIndex(float coordinate, int size) {
+  const double c = coordinate;
+  const double scaled = (c - std::floor(c)) * size;
   if (!(scaled >= 0.0)) return 0;
   if (scaled >= size) return size - 1;
   return static_cast<int>(scaled);
@@ -38,7 +40,10 @@ inline int CellIndex(double fraction, int size) {
 
 // The one pixel a plain lookup reads. A bitmap without pixel storage, or one too small to hold a
 // row in each band (height 0 or 1, width 0), reads nothing and gives a zero pixel.
-inline BMM_Color_64 BandPixel(Bitmap* bitmap, int32_t fieldOrder, float u, float v) {
+// Inlined into every lookup: as a call of its own (the compiler's choice for three callers) it
+// costs about as much as the band arithmetic, and fields must cost nothing over whole frames.
+[[gnu::always_inline]] inline BMM_Color_64 BandPixel(Bitmap* bitmap, int32_t fieldOrder, float u,
+                                                     float v) {
   BMM_Color_64 pixel;
   BitmapPixels* storage = bitmap != nullptr ? bitmap->Storage() : nullptr;
   if (storage == nullptr) return pixel;
@@ -46,9 +51,9 @@ inline BMM_Color_64 BandPixel(Bitmap* bitmap, int32_t fieldOrder, float u, float
   const int half = storage->Height() / 2;
   if (width == 0 || half == 0) return pixel;
   const int band = FieldBand(fieldOrder);
-  const int column = CellIndex(Wrap(u), width);
+  const int column = CellIndex(u, width);
   // v = 0 is the band's bottom row, v near 1 its top row.
-  const int row = half * (band + 1) - CellIndex(Wrap(v), half) - 1;
+  const int row = half * (band + 1) - CellIndex(v, half) - 1;
   storage->ReadPixels(column, row, 1, &pixel);
   return pixel;
 }
