@@ -8,7 +8,8 @@
 namespace bench {
 
 // The number of frames of bytesPerFrame (each touched once per use, together with
-// companionBytes of other memory such as a destination) to cycle through. At least 2.
+// companionBytes of other memory such as a destination) to cycle through: 1 when one use alone
+// touches enough memory, else enough that the others in between do.
 int ColdFrameCount(std::size_t bytesPerFrame, std::size_t companionBytes = 0);
 
 }  // namespace bench

@@ -22,10 +22,11 @@ struct CopyFrames : SharedData {
 };
 
 CopyFrames& ColdCopyFrames(FrameSize size) {
-  return Shared<CopyFrames>(BenchmarkName("copy", size), [size] {
+  const int count = ColdFrameCount(size.Bytes(), size.Bytes());
+  const std::size_t bytes = 2 * static_cast<std::size_t>(count) * size.Bytes();
+  return Shared<CopyFrames>(BenchmarkName("copy", size), bytes, [size, count] {
     auto frames = std::make_unique<CopyFrames>();
     frames->size = size;
-    int count = ColdFrameCount(size.Bytes(), size.Bytes());
     for (int i = 0; i < count; ++i) {
       frames->sources.push_back(PatternFrame(size, i));
       frames->destinations.emplace_back(size.Pixels());  // zeroed: every page is touched

@@ -54,7 +54,10 @@ std::unique_ptr<FrameChangeData> LoadSequence(FrameSize size) {
 }
 
 void BM_FrameChange(benchmark::State& state, FrameSize size, int32_t filterMode) {
-  auto& data = Shared<FrameChangeData>(BenchmarkName("sequence", size), [=] {
+  // The bitmap, and the summed-area table's 16 bytes or the pyramid's third per pixel; the
+  // frames themselves are the host's decoded-frame cache's.
+  const std::size_t bytes = 3 * size.Bytes() + size.Bytes() / 3;
+  auto& data = Shared<FrameChangeData>(BenchmarkName("sequence", size), bytes, [=] {
     return LoadSequence(size);
   });
   if (!data.error.empty()) {

@@ -60,7 +60,9 @@ std::string CheckTexels(LookupData& data) {
 }
 
 LookupData& Lookups(FrameSize size, LookupOrder order) {
-  return Shared<LookupData>(BenchmarkName("lookup", size, LookupOrderName(order)), [=] {
+  // Two bitmaps, the filter tables of one, and 16 bytes per lookup for the pattern.
+  const std::size_t bytes = 5 * size.Bytes() + size.Bytes() / 2;
+  return Shared<LookupData>(BenchmarkName("lookup", size, LookupOrderName(order)), bytes, [=] {
     auto data = std::make_unique<LookupData>();
     std::string file = StillImage(size);
     data->field = NewFieldTexture();

@@ -1,4 +1,4 @@
-// kestrum-bench: runs every benchmark (5 repetitions each, interleaved, unless told otherwise) and
+// kestrum-bench: runs every benchmark (10 repetitions each, interleaved, unless told otherwise) and
 // prints the ratio table of the performance targets from the medians of this one run, and the
 // peak memory of rendering a 1920 × 1080 sequence.
 // Google Benchmark's own flags all work (--benchmark_filter, --benchmark_format=json, ...);
@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,13 @@
 
 namespace {
 
+// Many short repetitions of all benchmarks, run in a random interleaved order: a change in the
+// machine's load during the run then spreads over both sides of every ratio instead of landing
+// on one of them, and the medians sample the whole run.
 constexpr const char* kRepetitionsFlag = "--benchmark_repetitions";
-constexpr const char* kDefaultRepetitions = "--benchmark_repetitions=5";
-// The repetitions of all benchmarks run in a random interleaved order, so that a change in the
-// machine's load during the run spreads over both sides of every ratio instead of landing on
-// one of them.
+constexpr const char* kDefaultRepetitions = "--benchmark_repetitions=10";
+constexpr const char* kMinTimeFlag = "--benchmark_min_time";
+constexpr const char* kDefaultMinTime = "--benchmark_min_time=0.2";
 constexpr const char* kInterleavingFlag = "--benchmark_enable_random_interleaving";
 constexpr const char* kDefaultInterleaving = "--benchmark_enable_random_interleaving=true";
 constexpr const char* kFilterFlag = "--benchmark_filter";
@@ -83,10 +86,11 @@ void RegisterAll() {
 int main(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);
   bool memoryReport = TakeMemoryFlag(args);
-  std::string repetitions = kDefaultRepetitions;
-  std::string interleaving = kDefaultInterleaving;
-  if (FlagValue(args, kRepetitionsFlag) == nullptr) args.push_back(repetitions.data());
-  if (FlagValue(args, kInterleavingFlag) == nullptr) args.push_back(interleaving.data());
+  std::string defaults[] = {kDefaultRepetitions, kDefaultMinTime, kDefaultInterleaving};
+  const char* flags[] = {kRepetitionsFlag, kMinTimeFlag, kInterleavingFlag};
+  for (std::size_t i = 0; i < std::size(flags); ++i) {
+    if (FlagValue(args, flags[i]) == nullptr) args.push_back(defaults[i].data());
+  }
   int count = static_cast<int>(args.size());
   args.push_back(nullptr);
 

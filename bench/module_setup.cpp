@@ -30,7 +30,8 @@ FieldTexturePtr NewFieldTexture() {
 }
 
 PlainMapPtr NewPlainMap() {
-  auto* map = dynamic_cast<minihost::PlainBitmapMap*>(minihost::PlainBitmapMapClassDesc()->Create(0));
+  auto* map =
+      dynamic_cast<minihost::PlainBitmapMap*>(minihost::PlainBitmapMapClassDesc()->Create(0));
   if (map == nullptr) throw std::runtime_error("the plain map's descriptor made no map");
   return PlainMapPtr(map);
 }

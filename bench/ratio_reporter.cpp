@@ -9,7 +9,9 @@ namespace {
 
 constexpr double kNanosecondsPerSecond = 1e9;
 constexpr double kNanosecondsPerMicrosecond = 1e3;
-constexpr int kNameWidth = 38;
+constexpr int kNameWidth = 37;
+constexpr int kMedianWidth = 13;
+constexpr int kVariationWidth = 5;
 
 double ToNanoseconds(double value, benchmark::TimeUnit unit) {
   return value / benchmark::GetTimeUnitMultiplier(unit) * kNanosecondsPerSecond;
@@ -25,6 +27,13 @@ std::string FormatMicroseconds(std::optional<double> nanoseconds) {
   if (!nanoseconds) return "-";
   char text[32];
   std::snprintf(text, sizeof text, "%.1f us", *nanoseconds / kNanosecondsPerMicrosecond);
+  return text;
+}
+
+std::string FormatPercent(std::optional<double> fraction) {
+  if (!fraction) return "";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f%%", *fraction * 100.0);
   return text;
 }
 
@@ -61,6 +70,8 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
       if (run.aggregate_name == "median" && run.aggregate_unit == benchmark::kTime) {
         m.median = ToNanoseconds(run.GetAdjustedCPUTime(), run.time_unit);
         m.repetitions = static_cast<int>(run.repetitions);
+      } else if (run.aggregate_name == "cv" && run.aggregate_unit == benchmark::kPercentage) {
+        m.cv = run.cpu_accumulated_time;  // a fraction, not a time
       }
     } else {
       m.times.push_back(ToNanoseconds(run.GetAdjustedCPUTime(), run.time_unit));
@@ -82,6 +93,12 @@ std::optional<double> RatioReporter::MedianNanoseconds(const std::string& name) 
   return MedianOf(found->second.times);
 }
 
+std::optional<double> RatioReporter::Variation(const std::string& name) const {
+  auto found = measurements.find(name);
+  if (found == measurements.end()) return std::nullopt;
+  return found->second.cv;
+}
+
 void RatioReporter::PrintTable() {
   met = 0;
   measured = 0;
@@ -91,10 +108,11 @@ void RatioReporter::PrintTable() {
     if (n > 0 && (repetitions == 0 || n < repetitions)) repetitions = n;
   }
   table << "\nRatios of median CPU times, this run (fewest repetitions behind a median: "
-        << repetitions << ")\n";
-  table << Padded("benchmark", kNameWidth) << LeftPadded("median", 14) << "   "
-        << Padded("reference", kNameWidth) << LeftPadded("median", 14) << LeftPadded("ratio", 8)
-        << LeftPadded("target", 10) << "  result\n";
+        << repetitions << "; cv: standard deviation over mean of the repetitions)\n";
+  table << Padded("benchmark", kNameWidth) << LeftPadded("median", kMedianWidth)
+        << LeftPadded("cv", kVariationWidth) << "   " << Padded("reference", kNameWidth)
+        << LeftPadded("median", kMedianWidth) << LeftPadded("cv", kVariationWidth)
+        << LeftPadded("ratio", 8) << LeftPadded("target", 10) << "  result\n";
   int skipped = 0;
   for (const RatioTarget& target : RatioTargets()) {
     // A filtered run leaves out the targets of which neither side ran.
@@ -125,10 +143,13 @@ void RatioReporter::PrintTable() {
     }
     char limit[32];
     std::snprintf(limit, sizeof limit, "<= %.2f", target.limit);
-    table << Padded(target.numerator, kNameWidth) << LeftPadded(FormatMicroseconds(top), 14)
-          << "   " << Padded(target.denominator, kNameWidth)
-          << LeftPadded(FormatMicroseconds(bottom), 14) << LeftPadded(ratioText, 8)
-          << LeftPadded(limit, 10) << "  " << result << "\n";
+    table << Padded(target.numerator, kNameWidth)
+          << LeftPadded(FormatMicroseconds(top), kMedianWidth)
+          << LeftPadded(FormatPercent(Variation(target.numerator)), kVariationWidth) << "   "
+          << Padded(target.denominator, kNameWidth)
+          << LeftPadded(FormatMicroseconds(bottom), kMedianWidth)
+          << LeftPadded(FormatPercent(Variation(target.denominator)), kVariationWidth)
+          << LeftPadded(ratioText, 8) << LeftPadded(limit, 10) << "  " << result << "\n";
   }
   table << "Targets met: " << met << " of " << measured << " measured (" << RatioTargets().size()
         << " in all";

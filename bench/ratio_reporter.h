@@ -27,6 +27,8 @@ class RatioReporter final : public benchmark::BenchmarkReporter {
 
   // The median CPU time of a benchmark in nanoseconds, when it ran without error.
   std::optional<double> MedianNanoseconds(const std::string& name) const;
+  // The spread of its repetitions' CPU times (standard deviation over mean), when known.
+  std::optional<double> Variation(const std::string& name) const;
   // Counts of the last table: targets met, and targets with both sides measured.
   int TargetsMet() const { return met; }
   int TargetsMeasured() const { return measured; }
@@ -34,6 +36,7 @@ class RatioReporter final : public benchmark::BenchmarkReporter {
  private:
   struct Measurements {
     std::optional<double> median;  // the median aggregate, when repetitions made one
+    std::optional<double> cv;      // the coefficient of variation of the repetitions
     std::vector<double> times;     // single runs, for a median when no aggregate came
     int repetitions = 0;
     std::string error;

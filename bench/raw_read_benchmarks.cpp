@@ -20,7 +20,9 @@ struct RawTexels : SharedData {
 };
 
 void BM_RawRead(benchmark::State& state, FrameSize size, LookupOrder order) {
-  auto& data = Shared<RawTexels>(BenchmarkName("raw", size, LookupOrderName(order)), [=] {
+  // The frame, and 16 bytes per lookup for the pattern.
+  const std::size_t bytes = 2 * size.Bytes();
+  auto& data = Shared<RawTexels>(BenchmarkName("raw", size, LookupOrderName(order)), bytes, [=] {
     auto texels = std::make_unique<RawTexels>();
     texels->pixels = PatternFrame(size, 0);
     texels->pattern = MakeLookupPattern(size, order);

@@ -51,7 +51,9 @@ std::unique_ptr<RenderData> MakeRender(FrameSize size, MapKind kind) {
 
 void BM_RenderField(benchmark::State& state, FrameSize size, MapKind kind) {
   const char* name = kind == MapKind::kField ? "field" : "plain";
-  auto& data = Shared<RenderData>(BenchmarkName("render", size, name), [=] {
+  // The bitmap and the output image of float colours.
+  const std::size_t bytes = 3 * size.Bytes();
+  auto& data = Shared<RenderData>(BenchmarkName("render", size, name), bytes, [=] {
     return MakeRender(size, kind);
   });
   if (!data.error.empty()) {

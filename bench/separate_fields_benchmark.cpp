@@ -40,7 +40,8 @@ std::unique_ptr<LoadedTextures> LoadTextures(FrameSize size) {
 }
 
 void BM_SeparateFields(benchmark::State& state, FrameSize size) {
-  auto& data = Shared<LoadedTextures>(BenchmarkName("separate", size), [=] {
+  const std::size_t bytes = static_cast<std::size_t>(ColdFrameCount(size.Bytes())) * size.Bytes();
+  auto& data = Shared<LoadedTextures>(BenchmarkName("separate", size), bytes, [=] {
     return LoadTextures(size);
   });
   if (!data.error.empty()) {

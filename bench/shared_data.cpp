@@ -1,19 +1,36 @@
 #include "bench/shared_data.h"
 
 namespace bench {
+namespace {
+
+std::size_t budget = std::size_t{1} << 30;
+
+}  // namespace
+
 namespace internal {
 
-DataSlot& TheDataSlot() {
-  static DataSlot slot;
-  return slot;
+std::list<DataSet>& TheDataSets() {
+  static std::list<DataSet> sets;
+  return sets;
+}
+
+void MakeRoom(std::size_t incoming) {
+  std::list<DataSet>& sets = TheDataSets();
+  std::size_t held = 0;
+  for (const DataSet& set : sets) held += set.bytes;
+  while (!sets.empty() && held + incoming > budget) {
+    held -= sets.back().bytes;
+    sets.pop_back();
+  }
 }
 
 }  // namespace internal
 
-void ReleaseSharedData() {
-  internal::DataSlot& slot = internal::TheDataSlot();
-  slot.data.reset();
-  slot.key.clear();
+void SetSharedDataBudget(std::size_t bytes) {
+  budget = bytes;
+  internal::MakeRoom(0);
 }
+
+void ReleaseSharedData() { internal::TheDataSets().clear(); }
 
 }  // namespace bench

@@ -1,9 +1,12 @@
-// The data set of the benchmark that runs now. Building a data set (frames of pixels, loaded
-// bitmaps, textures) takes far longer than one measurement, and Google Benchmark calls a
-// benchmark function several times per repetition, so the set is built once and kept until a
-// benchmark asks for another one. Keeping only one set bounds the memory the program needs.
+// The data sets of the benchmarks. Building one (frames of pixels, loaded bitmaps, textures)
+// takes far longer than one measurement, Google Benchmark calls a benchmark function several
+// times per repetition, and the repetitions of all benchmarks run interleaved. So each set is
+// built once and kept while the sets together stay within a memory budget; beyond it the least
+// recently used sets are released first.
 #pragma once
 
+#include <cstddef>
+#include <list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,28 +19,38 @@ class SharedData {
 };
 
 namespace internal {
-struct DataSlot {
+struct DataSet {
   std::string key;
+  std::size_t bytes = 0;
   std::unique_ptr<SharedData> data;
 };
-DataSlot& TheDataSlot();
+// Most recently used first.
+std::list<DataSet>& TheDataSets();
+// Releases the least recently used sets until `incoming` more bytes fit within the budget.
+void MakeRoom(std::size_t incoming);
 }  // namespace internal
 
-// The data set named key, made with make() (which answers a std::unique_ptr<T>) when the slot
-// holds another one. The previous set is released first, so two large sets never coexist.
+// The memory that the kept data sets may take together; 1 GiB unless set.
+void SetSharedDataBudget(std::size_t bytes);
+
+// The data set named key, made with make() (which answers a std::unique_ptr<T>) when it is not
+// kept. bytes is what it takes, about; room is made before it is built.
 template <typename T, typename Make>
-T& Shared(const std::string& key, Make&& make) {
-  internal::DataSlot& slot = internal::TheDataSlot();
-  if (slot.key != key || slot.data == nullptr) {
-    slot.data.reset();
-    slot.key.clear();
-    slot.data = std::forward<Make>(make)();
-    slot.key = key;
+T& Shared(const std::string& key, std::size_t bytes, Make&& make) {
+  std::list<internal::DataSet>& sets = internal::TheDataSets();
+  for (auto it = sets.begin(); it != sets.end(); ++it) {
+    if (it->key == key) {
+      sets.splice(sets.begin(), sets, it);
+      return static_cast<T&>(*sets.front().data);
+    }
   }
-  return static_cast<T&>(*slot.data);
+  internal::MakeRoom(bytes);
+  std::unique_ptr<SharedData> data = std::forward<Make>(make)();
+  sets.push_front({key, bytes, std::move(data)});
+  return static_cast<T&>(*sets.front().data);
 }
 
-// Releases the current data set.
+// Releases every data set.
 void ReleaseSharedData();
 
 }  // namespace bench
