@@ -13,6 +13,10 @@ struct PeakMemoryReport {
   std::string failure;              // why it was not measured
   long renderPeakKiB = 0;           // peak resident size of the render
   long idlePeakKiB = 0;             // peak resident size of `minihost classes`
+  // The same render in a child of this program with the host's decoded-frame cache off: what the
+  // render adds to the resident size the child started with (0 when it could not run).
+  long uncachedGrowthKiB = 0;
+  std::string uncachedFailure;
   long framePixelsKiB = 0;          // one frame's 16-bit RGBA pixels
   int fields = 0;
   int width = 0;
