@@ -8,9 +8,11 @@ struct RefusedFormat {
   const char* shown;   // the format as users know it
 };
 
-// OpenImageIO 2.4's IFF reader writes past the end of its run-length buffer on damaged data.
+// OpenImageIO 2.4's IFF reader writes past the end of its run-length buffer on damaged data;
+// its RLA reader loops without end on damaged run-length data (and was seen to corrupt memory).
 constexpr RefusedFormat kRefusedFormats[] = {
     {"iff", "IFF"},
+    {"rla", "RLA"},
 };
 
 }  // namespace

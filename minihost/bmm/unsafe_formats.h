@@ -1,6 +1,6 @@
 // Image formats that OpenImageIO has a reader for but that the host does not decode, because
-// that reader is not safe with damaged files: it writes past its buffers and corrupts the
-// process's memory. A file is judged by the reader that opened it, not by its extension, since
+// that reader is not safe with damaged files: it writes past its buffers, corrupting the
+// process's memory, or never finishes. A file is judged by the reader that opened it, not by its extension, since
 // OpenImageIO tries every other reader on a file that the reader of its extension refuses.
 #pragma once
 

@@ -88,6 +88,9 @@ std::vector<BadImage> BadImages() {
       {"IffImage",
        [](D d) { return testing_support::WriteImage(d.Path() / "image.iff", {kSide, kSide, 3, 8}, Pattern); },
        kBmmUnsupported, "IFF images are not read"},
+      {"RlaImage",
+       [](D d) { return testing_support::WriteImage(d.Path() / "image.rla", {kSide, kSide, 3, 8}, Pattern); },
+       kBmmUnsupported, "RLA images are not read"},
       // Found by judging the reader, not the extension: an IFF file named as a PNG.
       {"IffImageNamedPng",
        [](D d) {
