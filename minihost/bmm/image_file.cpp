@@ -149,6 +149,7 @@ BmmError ImageFile::Open(const fs::path& file, std::unique_ptr<ImageFile>* opene
   if (stamp.size == 0) return FileError(kBmmBadFile, file.string(), "empty file");
   if (BmmError error = CheckPngCompleteness(file, stamp.size); error.Failed()) return error;
   if (BmmError error = CheckDpxHeader(file, stamp.size); error.Failed()) return error;
+  if (BmmError error = RefuseUnsafeFile(file); error.Failed()) return error;
   std::unique_ptr<OIIO::ImageInput> input;
   try {
     // Colours come as the file stores them: formats with unassociated alpha are not

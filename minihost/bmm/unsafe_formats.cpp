@@ -1,5 +1,10 @@
 #include "minihost/bmm/unsafe_formats.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <fstream>
+
 namespace minihost::bmm {
 namespace {
 
@@ -15,16 +20,37 @@ constexpr RefusedFormat kRefusedFormats[] = {
     {"rla", "RLA"},
 };
 
+// The Cineon signature, as the file's first 4 bytes in either byte order.
+constexpr std::array<unsigned char, 4> kCineonBigEndian{0x80, 0x2A, 0x5F, 0xD7};
+constexpr std::array<unsigned char, 4> kCineonLittleEndian{0xD7, 0x5F, 0x2A, 0x80};
+constexpr char kCineonExtension[] = ".cin";
+
+bool IsCineonFile(const std::filesystem::path& file) {
+  std::string extension = file.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == kCineonExtension) return true;
+  std::array<unsigned char, 4> start{};
+  std::ifstream in(file, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(start.data()), start.size())) return false;
+  return start == kCineonBigEndian || start == kCineonLittleEndian;
+}
+
+BmmError Refused(const std::filesystem::path& file, const std::string& shown) {
+  return FileError(kBmmUnsupported, file.string(),
+                   shown + " images are not read: the reader of this format is not safe with "
+                           "damaged files");
+}
+
 }  // namespace
+
+BmmError RefuseUnsafeFile(const std::filesystem::path& file) {
+  return IsCineonFile(file) ? Refused(file, "Cineon") : BmmError::Ok();
+}
 
 BmmError RefuseUnsafeFormat(const std::filesystem::path& file, const std::string& formatName) {
   for (const RefusedFormat& format : kRefusedFormats) {
-    if (formatName == format.name) {
-      return FileError(kBmmUnsupported, file.string(),
-                       std::string(format.shown) +
-                           " images are not read: the reader of this format is not safe with "
-                           "damaged files");
-    }
+    if (formatName == format.name) return Refused(file, format.shown);
   }
   return BmmError::Ok();
 }

@@ -15,4 +15,9 @@ namespace minihost::bmm {
 // OpenImageIO gives the reader that opened file) is one of the formats refused.
 BmmError RefuseUnsafeFormat(const std::filesystem::path& file, const std::string& formatName);
 
+// Fails with kBmmUnsupported for a file that a reader refused at open would harm already while
+// opening it: Cineon files (by their extension or their signature), whose reader loses memory
+// each time it gives up on a damaged header. Checked before OpenImageIO opens the file.
+BmmError RefuseUnsafeFile(const std::filesystem::path& file);
+
 }  // namespace minihost::bmm

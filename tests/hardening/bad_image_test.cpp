@@ -91,6 +91,15 @@ std::vector<BadImage> BadImages() {
       {"RlaImage",
        [](D d) { return testing_support::WriteImage(d.Path() / "image.rla", {kSide, kSide, 3, 8}, Pattern); },
        kBmmUnsupported, "RLA images are not read"},
+      // Cineon files are refused before their reader opens them, by name and by signature.
+      {"DamagedCineonFile",
+       [](D d) { return testing_support::WriteBytes(d.Path() / "scan.cin", {'n', 'o', 't', ' ', 'a', 'n', 'y'}); },
+       kBmmUnsupported, "Cineon images are not read"},
+      {"CineonSignatureUnderAnotherName",
+       [](D d) {
+         return testing_support::WriteBytes(d.Path() / "scan.png", {0x80, 0x2A, 0x5F, 0xD7, 0, 0, 0, 0});
+       },
+       kBmmUnsupported, "Cineon images are not read"},
       // Found by judging the reader, not the extension: an IFF file named as a PNG.
       {"IffImageNamedPng",
        [](D d) {
