@@ -3,7 +3,7 @@
 namespace bench {
 namespace {
 
-std::size_t budget = std::size_t{1} << 30;
+std::size_t budget = std::size_t{2} << 30;
 
 }  // namespace
 

@@ -30,7 +30,8 @@ std::list<DataSet>& TheDataSets();
 void MakeRoom(std::size_t incoming);
 }  // namespace internal
 
-// The memory that the kept data sets may take together; 1 GiB unless set.
+// The memory that the kept data sets may take together; 2 GiB unless set, which holds every data
+// set of the program at once, so that the interleaved repetitions rebuild none.
 void SetSharedDataBudget(std::size_t bytes);
 
 // The data set named key, made with make() (which answers a std::unique_ptr<T>) when it is not
