@@ -18,8 +18,8 @@
 
 namespace {
 
-// Every still-image format of OpenImageIO that a user could name; movies and volumes are left
-// to their own readers.
+// The still-image formats OpenImageIO reads, by extension (its movie and volume readers are
+// not among them: movies take seconds to probe, and volumes are refused from their header).
 constexpr const char* kExtensions[] = {
     "png", "tif", "tga", "bmp", "jpg", "exr", "dpx", "ppm", "pgm", "sgi", "hdr", "psd",
     "gif", "ico", "iff", "rla", "pic", "cin", "dds", "fits", "webp", "jp2", "heic", "dcm",
@@ -31,7 +31,8 @@ constexpr int32_t kAlphaSources[] = {0, 2, 3};
 
 struct Choices {
   uint8_t extension = 0;
-  uint8_t settings = 0;   // bits 0-1 filter, 2-3 alpha source, 4 field order, 5 direct load
+  uint8_t settings = 0;   // filter: the value mod 3; bits 2-3 alpha source, bit 4 field order,
+                          // bit 5 the image named directly instead of through the list
   uint32_t seed = 0;      // of the random lookups
   float u = 0, v = 0, du = 0, dv = 0;  // one chosen lookup, NaN and infinities included
 };
