@@ -28,6 +28,7 @@ bench: build
 # sanitizers with leaks reported, and the libFuzzer targets, all in build-sanitize.
 SANITIZE_BUILD := build-sanitize
 FUZZ_SECONDS ?= 60
+FUZZ_FINDINGS ?= fail
 export ASAN_OPTIONS ?= detect_leaks=1:strict_string_checks=1:check_initialization_order=1
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS ?= suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
@@ -42,7 +43,7 @@ sanitize: sanitize-build
 # Runs every fuzz target for FUZZ_SECONDS on a copy of its seed corpus (fuzz/corpus/TARGET);
 # new inputs go to $(SANITIZE_BUILD)/fuzz-corpus, findings to $(SANITIZE_BUILD)/fuzz-findings.
 fuzz: sanitize-build
-	@tools/run-fuzzers $(SANITIZE_BUILD) $(FUZZ_SECONDS)
+	@FUZZ_FINDINGS=$(FUZZ_FINDINGS) tools/run-fuzzers $(SANITIZE_BUILD) $(FUZZ_SECONDS)
 
 # Long runs with the resident memory watched (soak/): 600 fields of a 1920x1080 sequence and
 # 200 clicks of the editor's Reload button. soak-sanitize runs them in the sanitizer build,
