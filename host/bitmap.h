@@ -2,7 +2,9 @@
 // filtering, and the loading of files and sequences.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "cstr.h"
 #include "export.h"
@@ -74,15 +76,41 @@ class HOST_API BitmapInfo {
   CStr device;
 };
 
-// The pixels of a loaded image, rows from 0 at the top.
+// The pixels of a loaded image, rows from 0 at the top. The concrete storage describes its
+// buffer through the protected data and keeps it current whenever the buffer changes.
 class HOST_API BitmapPixels {
  public:
   virtual ~BitmapPixels();
-  virtual uint16_t Width() const = 0;
-  virtual uint16_t Height() const = 0;
+  // Inline over the described buffer rather than calls into the host: they run once per shaded
+  // sample, and a call across the host boundary per pixel costs more than the read itself.
+  uint16_t Width() const { return width; }
+  uint16_t Height() const { return height; }
   // Copies count pixels of row y from column x into pixels. Answers 1, or 0 (and copies
   // nothing) when the span lies outside the image.
-  virtual int ReadPixels(int x, int y, int count, BMM_Color_64* pixels) const = 0;
+  int ReadPixels(int x, int y, int count, BMM_Color_64* pixels) const {
+    // Written so that nothing overflows: width - x cannot, since 0 <= x and width <= 65535.
+    if (x < 0 || y < 0 || y >= height || count < 0 || count > width - x) return 0;
+    const BMM_Color_64* from = firstPixel + static_cast<std::ptrdiff_t>(y) * rowStride + x;
+    // A lookup reads one pixel; a call into memcpy for 8 bytes costs more than the read itself.
+    if (count == 1) {
+      *pixels = *from;
+    } else if (count > 0) {
+      std::memcpy(pixels, from, static_cast<size_t>(count) * sizeof(BMM_Color_64));
+    }
+    return 1;
+  }
+
+ protected:
+  BitmapPixels() = default;
+  BitmapPixels(const BitmapPixels&) = default;
+  BitmapPixels& operator=(const BitmapPixels&) = default;
+
+  // The buffer's shape: rowStride pixels from the start of one row to the start of the next,
+  // firstPixel the pixel (0, 0); null only when the image has no pixels.
+  uint16_t width = 0;
+  uint16_t height = 0;
+  const BMM_Color_64* firstPixel = nullptr;
+  std::ptrdiff_t rowStride = 0;
 };
 
 // A loaded image or sequence, at one frame. Owned by whoever loaded it; released with DeleteThis.
@@ -92,8 +120,9 @@ class HOST_API Bitmap {
   virtual void DeleteThis() = 0;
   virtual uint16_t Width() const = 0;
   virtual uint16_t Height() const = 0;
-  // The pixel storage, or null when the bitmap has none.
-  virtual BitmapPixels* Storage() = 0;
+  // The pixel storage, or null when the bitmap has none. Inline for the same reason as
+  // BitmapPixels::ReadPixels: it is asked once per shaded sample.
+  BitmapPixels* Storage() { return pixelStorage; }
   // Moves to info.currentFrame of the sequence the bitmap was loaded from.
   virtual BitmapStatus GoTo(BitmapInfo* info) = 0;
   // Writes count pixels into row y from column x. Answers 1, or 0 outside the image.
@@ -104,6 +133,10 @@ class HOST_API Bitmap {
   // The image averaged over a (du, dv) box around (u, v); u and v run from 0 to 1 over the
   // whole image, v = 0 at the top row. Answers 1.
   virtual int GetFiltered(float u, float v, float du, float dv, BMM_Color_64* pixel) = 0;
+
+ protected:
+  // Set by the concrete bitmap to its storage; null when it has none.
+  BitmapPixels* pixelStorage = nullptr;
 };
 
 class HOST_API BitmapManager {

@@ -8,7 +8,9 @@
 namespace minihost::bmm {
 
 HostBitmap::HostBitmap(std::unique_ptr<FrameSequence> sequence)
-    : frames(std::move(sequence)), storage(frames->Width(), frames->Height()) {}
+    : frames(std::move(sequence)), storage(frames->Width(), frames->Height()) {
+  pixelStorage = &storage;
+}
 
 void HostBitmap::DeleteThis() { delete this; }
 

@@ -22,7 +22,6 @@ class HostBitmap final : public Bitmap {
   void DeleteThis() override;
   uint16_t Width() const override { return storage.Width(); }
   uint16_t Height() const override { return storage.Height(); }
-  BitmapPixels* Storage() override { return &storage; }
   // Reads the frame again even when it is the one shown, since the pixels may have been
   // changed. A frame outside the sequence or one that cannot be read answers kBmmBadFrame
   // (kBmmNoMemory when memory ran out) and leaves every pixel 0; the failure is reported to the

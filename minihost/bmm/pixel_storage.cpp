@@ -2,23 +2,56 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace minihost::bmm {
 
 PixelStorage::PixelStorage(int w, int h)
-    : width(static_cast<uint16_t>(w)),
-      height(static_cast<uint16_t>(h)),
-      pixels(static_cast<size_t>(w) * static_cast<size_t>(h)) {}
+    : pixels(static_cast<size_t>(w) * static_cast<size_t>(h)) {
+  width = static_cast<uint16_t>(w);
+  height = static_cast<uint16_t>(h);
+  DescribeBuffer();
+}
 
-int PixelStorage::ReadPixels(int x, int y, int count, BMM_Color_64* out) const {
-  if (!SpanInside(x, y, count)) return 0;
-  // A lookup reads one pixel; a call into memcpy for 8 bytes costs more than the read itself.
-  if (count == 1) {
-    *out = Row(y)[x];
-    return 1;
+PixelStorage::PixelStorage(const PixelStorage& other) : BitmapPixels(other), pixels(other.pixels) {
+  DescribeBuffer();
+}
+
+PixelStorage::PixelStorage(PixelStorage&& other) noexcept
+    : BitmapPixels(other), pixels(std::move(other.pixels)) {
+  DescribeBuffer();
+  other.Empty();
+}
+
+PixelStorage& PixelStorage::operator=(const PixelStorage& other) {
+  if (this != &other) {
+    pixels = other.pixels;
+    BitmapPixels::operator=(other);
+    DescribeBuffer();
   }
-  if (count > 0) std::memcpy(out, Row(y) + x, static_cast<size_t>(count) * sizeof(BMM_Color_64));
-  return 1;
+  return *this;
+}
+
+PixelStorage& PixelStorage::operator=(PixelStorage&& other) noexcept {
+  if (this != &other) {
+    pixels = std::move(other.pixels);
+    BitmapPixels::operator=(other);
+    DescribeBuffer();
+    other.Empty();
+  }
+  return *this;
+}
+
+void PixelStorage::DescribeBuffer() {
+  firstPixel = pixels.empty() ? nullptr : pixels.data();
+  rowStride = width;
+}
+
+void PixelStorage::Empty() {
+  pixels.clear();
+  width = 0;
+  height = 0;
+  DescribeBuffer();
 }
 
 int PixelStorage::PutPixels(int x, int y, int count, const BMM_Color_64* in) {

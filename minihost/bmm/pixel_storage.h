@@ -14,11 +14,13 @@ class PixelStorage final : public BitmapPixels {
   PixelStorage() = default;
   // Width and height must lie within the image limits (image_limits.h); every pixel starts 0.
   PixelStorage(int width, int height);
+  // Copies and moves describe their own buffer to BitmapPixels; a moved-from storage is empty.
+  PixelStorage(const PixelStorage& other);
+  PixelStorage(PixelStorage&& other) noexcept;
+  PixelStorage& operator=(const PixelStorage& other);
+  PixelStorage& operator=(PixelStorage&& other) noexcept;
+  ~PixelStorage() override = default;
 
-  uint16_t Width() const override { return width; }
-  uint16_t Height() const override { return height; }
-  // Called per shaded sample: a bounds check and a copy, nothing else.
-  int ReadPixels(int x, int y, int count, BMM_Color_64* out) const override;
   int PutPixels(int x, int y, int count, const BMM_Color_64* in);
 
   // Sets every pixel to 0 (black, transparent).
@@ -36,8 +38,11 @@ class PixelStorage final : public BitmapPixels {
     return x >= 0 && y >= 0 && y < height && count >= 0 && count <= width - x;
   }
 
-  uint16_t width = 0;
-  uint16_t height = 0;
+  // Points BitmapPixels at the buffer; called whenever the buffer or the size changes.
+  void DescribeBuffer();
+  // Leaves the storage 0 by 0 without pixels.
+  void Empty();
+
   std::vector<BMM_Color_64> pixels;
 };
 

@@ -77,32 +77,40 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 namespace texture_tests {
 namespace {
 
-// The real bitmap's storage, counting the reads that pass through it.
-class CountingStorage final : public BitmapPixels {
+// Pixel storage the test owns, the size of a real bitmap: pixel (x, y) is {x, y, kViewTag,
+// 65535}. Reading pixels is inline over the storage's buffer, so a lookup's reads cannot be
+// counted; instead the values it answers show which storage and which texel it read.
+class TaggedStorage final : public BitmapPixels {
  public:
-  explicit CountingStorage(BitmapPixels* counted) : real(counted) {}
-  uint16_t Width() const override { return real->Width(); }
-  uint16_t Height() const override { return real->Height(); }
-  int ReadPixels(int x, int y, int count, BMM_Color_64* pixels) const override {
-    ++reads;
-    pixelsRead += count;
-    return real->ReadPixels(x, y, count, pixels);
+  static constexpr uint16_t kViewTag = 4321;
+  TaggedStorage(uint16_t w, uint16_t h) : buffer(static_cast<size_t>(w) * h) {
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        buffer[static_cast<size_t>(y) * w + x] = {static_cast<uint16_t>(x),
+                                                  static_cast<uint16_t>(y), kViewTag, 65535};
+      }
+    }
+    width = w;
+    height = h;
+    firstPixel = buffer.data();
+    rowStride = w;
   }
-  mutable int reads = 0;
-  mutable int pixelsRead = 0;
 
  private:
-  BitmapPixels* real;
+  std::vector<BMM_Color_64> buffer;
 };
 
-// A real bitmap seen through a counting storage; filtered lookups count as well.
+// A real bitmap whose plain pixels are the tagged storage; filtered lookups go to the real
+// bitmap and are counted.
 class CountingBitmap final : public Bitmap {
  public:
-  explicit CountingBitmap(Bitmap* counted) : real(counted), storage(counted->Storage()) {}
+  explicit CountingBitmap(Bitmap* counted)
+      : real(counted), storage(counted->Storage()->Width(), counted->Storage()->Height()) {
+    pixelStorage = &storage;
+  }
   void DeleteThis() override { delete this; }
   uint16_t Width() const override { return real->Width(); }
   uint16_t Height() const override { return real->Height(); }
-  BitmapPixels* Storage() override { return &storage; }
   BitmapStatus GoTo(BitmapInfo* info) override { return real->GoTo(info); }
   int PutPixels(int x, int y, int count, const BMM_Color_64* pixels) override {
     return real->PutPixels(x, y, count, pixels);
@@ -113,7 +121,7 @@ class CountingBitmap final : public Bitmap {
     return real->GetFiltered(u, v, du, dv, pixel);
   }
   Bitmap* real;
-  CountingStorage storage;
+  TaggedStorage storage;
   int filteredReads = 0;
 };
 
@@ -191,26 +199,49 @@ TEST_F(HotPathTest, SeparationAllocatesTwoRowsAndOneBitSet) {
 }
 
 TEST_F(HotPathTest, PlainLookupsReadOnePixelAndFilteredOnesOneFilteredPixel) {
+  constexpr float kU = 0.2f;
+  constexpr float kV = 0.3f;
+  constexpr float kScale = 65536.0f;
   auto* counting = new CountingBitmap(texture->GetBitmap());
   FieldColorSampler color;
   FieldAlphaSampler alpha;
   color.SetBitmap(counting);
   alpha.SetBitmap(counting);
-  color.ColorAt(sc, 0.2f, 0.3f);
-  color.MonoAt(sc, 0.2f, 0.3f);
-  alpha.MonoAt(sc, 0.2f, 0.3f);
-  EXPECT_EQ(counting->storage.reads, 3);
-  EXPECT_EQ(counting->storage.pixelsRead, 3);
+  // The same lookup through the real bitmap: its pixel (x, y) holds the column x and the source
+  // row of bitmap row y.
+  FieldColorSampler realColor;
+  realColor.SetBitmap(texture->GetBitmap());
+  const RgbaColor real = realColor.ColorAt(sc, kU, kV);
+
+  // The plain lookup answers exactly one texel of the storage the bitmap hands out: the texel
+  // the real bitmap's lookup read.
+  const RgbaColor viewed = color.ColorAt(sc, kU, kV);
+  const int column = static_cast<int>(viewed.r * kScale);
+  const int row = static_cast<int>(viewed.g * kScale);
+  EXPECT_EQ(viewed.b * kScale, TaggedStorage::kViewTag);
+  EXPECT_EQ(column, static_cast<int>(real.r * kScale));
+  const std::vector<int> sourceRows = RowTags(texture->GetBitmap());
+  ASSERT_GE(row, 0);
+  ASSERT_LT(row, static_cast<int>(sourceRows.size()));
+  EXPECT_EQ(sourceRows[row], static_cast<int>(real.g * kScale));
+  const BMM_Color_64 texel{static_cast<uint16_t>(column), static_cast<uint16_t>(row),
+                           TaggedStorage::kViewTag, 65535};
+  EXPECT_FLOAT_EQ(color.MonoAt(sc, kU, kV),
+                  (texel.r / kScale + texel.g / kScale + texel.b / kScale) / 3.0f);
+  EXPECT_EQ(alpha.MonoAt(sc, kU, kV), texel.a / kScale);
   EXPECT_EQ(counting->filteredReads, 0);
-  color.FilteredColorAt(sc, 0.2f, 0.3f, 0.1f, 0.1f);
-  color.FilteredMonoAt(sc, 0.2f, 0.3f, 0.1f, 0.1f);
-  alpha.FilteredMonoAt(sc, 0.2f, 0.3f, 0.1f, 0.1f);
+
+  // Filtered lookups go to the bitmap's filter once each and not to the storage: the real image
+  // has no blue, the tagged storage has it everywhere.
+  EXPECT_EQ(color.FilteredColorAt(sc, kU, kV, 0.1f, 0.1f).b, 0.0f);
+  color.FilteredMonoAt(sc, kU, kV, 0.1f, 0.1f);
+  alpha.FilteredMonoAt(sc, kU, kV, 0.1f, 0.1f);
   EXPECT_EQ(counting->filteredReads, 3);
-  EXPECT_EQ(counting->storage.reads, 3);
-  // The alpha sampler's colour lookups read nothing.
-  alpha.ColorAt(sc, 0.2f, 0.3f);
-  alpha.FilteredColorAt(sc, 0.2f, 0.3f, 0.1f, 0.1f);
-  EXPECT_EQ(counting->storage.reads, 3);
+
+  // The alpha sampler's colour lookups read nothing: the storage is opaque and blue, they
+  // answer zero.
+  EXPECT_EQ(alpha.ColorAt(sc, kU, kV), RgbaColor{});
+  EXPECT_EQ(alpha.FilteredColorAt(sc, kU, kV, 0.1f, 0.1f), RgbaColor{});
   EXPECT_EQ(counting->filteredReads, 3);
   counting->DeleteThis();
 }

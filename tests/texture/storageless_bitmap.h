@@ -6,12 +6,12 @@
 
 namespace texture_tests {
 
+// Bitmap leaves its storage null unless a subclass sets it.
 class StoragelessBitmap final : public Bitmap {
  public:
   void DeleteThis() override { delete this; }
   uint16_t Width() const override { return 0; }
   uint16_t Height() const override { return 0; }
-  BitmapPixels* Storage() override { return nullptr; }
   BitmapStatus GoTo(BitmapInfo*) override { return kBmmOk; }
   int PutPixels(int, int, int, const BMM_Color_64*) override {
     ++writes;
