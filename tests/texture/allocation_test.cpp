@@ -1,6 +1,6 @@
 // What the hot paths allocate and read: lookups allocate nothing and read one pixel, and a
 // separation allocates its two rows and one bit set, whatever the image's height. This program
-// replaces the global allocation functions to count the allocations of the test's own thread.
+// counts the allocations of the test's own thread.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,70 +12,12 @@
 #include "minihost/core/cursor.h"
 #include "tests/texture/bitmap_fixtures.h"
 #include "tests/texture/texture_fixtures.h"
-
-namespace {
-
-constexpr int kMaxRecorded = 64;
-
-struct AllocationLog {
-  bool counting = false;
-  int count = 0;
-  size_t sizes[kMaxRecorded] = {};
-};
-thread_local AllocationLog allocationLog;
-
-void* Allocate(std::size_t size) {
-  AllocationLog& log = allocationLog;
-  if (log.counting) {
-    if (log.count < kMaxRecorded) log.sizes[log.count] = size;
-    ++log.count;
-  }
-  return std::malloc(size != 0 ? size : 1);
-}
-
-// Counts the allocations made while it lives.
-class AllocationCounter {
- public:
-  AllocationCounter() {
-    allocationLog.count = 0;
-    allocationLog.counting = true;
-  }
-  ~AllocationCounter() { allocationLog.counting = false; }
-  int Count() const { return allocationLog.count; }
-  std::vector<size_t> Sizes() const {
-    return std::vector<size_t>(allocationLog.sizes,
-                               allocationLog.sizes + std::min(allocationLog.count, kMaxRecorded));
-  }
-};
-
-}  // namespace
-
-// The replacements pair malloc with free throughout, which the compiler cannot see.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-  void* p = Allocate(size);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-void* operator new[](std::size_t size) {
-  void* p = Allocate(size);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "tests/support/allocation_counter.h"
 
 namespace texture_tests {
 namespace {
+
+using testing_support::AllocationCounter;
 
 // Pixel storage the test owns, the size of a real bitmap: pixel (x, y) is {x, y, kViewTag,
 // 65535}. Reading pixels is inline over the storage's buffer, so a lookup's reads cannot be

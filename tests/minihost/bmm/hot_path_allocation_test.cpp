@@ -1,6 +1,6 @@
 // The per-sample paths allocate nothing: pixel reads, and filtered lookups, including the
 // rebuild of the filter's tables for a frame of the size they already have. This program
-// replaces the global allocation functions to count the allocations of the test's own thread.
+// counts the allocations of the test's own thread.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,61 +9,12 @@
 #include <vector>
 
 #include "tests/minihost/bmm/bmm_fixtures.h"
-
-namespace {
-
-struct AllocationLog {
-  bool counting = false;
-  int count = 0;
-};
-thread_local AllocationLog allocationLog;
-
-void* Allocate(std::size_t size) {
-  if (allocationLog.counting) ++allocationLog.count;
-  return std::malloc(size != 0 ? size : 1);
-}
-
-// Counts the allocations made while it lives.
-class AllocationCounter {
- public:
-  AllocationCounter() {
-    allocationLog.count = 0;
-    allocationLog.counting = true;
-  }
-  ~AllocationCounter() { allocationLog.counting = false; }
-  int Count() const { return allocationLog.count; }
-};
-
-}  // namespace
-
-// The replacements pair malloc with free; GCC, seeing both inlined into the standard
-// allocators, takes them for a mismatched pair.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-  void* p = Allocate(size);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-void* operator new[](std::size_t size) {
-  void* p = Allocate(size);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "tests/support/allocation_counter.h"
 
 namespace bmm_tests {
 namespace {
 
+using testing_support::AllocationCounter;
 using testing_support::ChannelValues;
 using testing_support::TempDir;
 
