@@ -4,6 +4,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include <bit>
+
+#if defined(__SSE4_1__) && defined(__x86_64__)
+#include <smmintrin.h>
+#endif
+
 #include "texture/Kestrum.h"
 
 namespace {
@@ -80,9 +86,28 @@ inline uint16_t AlphaBySource(const BMM_Color_64& pixel, int32_t alphaSource) {
   }
 }
 
-inline RgbaColor ToColor(const BMM_Color_64& pixel, int32_t alphaSource) {
+#if defined(__SSE4_1__) && defined(__x86_64__)
+// The colour of a pixel with the given alpha: each channel c as the float c * 2^-16.
+// Converting and scaling all four lanes at once keeps the colour in one register; done channel
+// by channel, with the colour split and rejoined through memory, it cost more than finding the
+// pixel did.
+inline RgbaColor ScaledColor(const BMM_Color_64& pixel, uint16_t alpha) {
+  constexpr uint64_t kColourBits = 0x0000ffffffffffffull;  // r, g and b; a is the top word
+  const uint64_t bits = (std::bit_cast<uint64_t>(pixel) & kColourBits) | uint64_t{alpha} << 48;
+  const __m128i words = _mm_cvtsi64_si128(static_cast<long long>(bits));
+  const __m128 scaled =
+      _mm_mul_ps(_mm_cvtepi32_ps(_mm_cvtepu16_epi32(words)), _mm_set1_ps(kChannelScale));
+  return std::bit_cast<RgbaColor>(scaled);
+}
+#else
+inline RgbaColor ScaledColor(const BMM_Color_64& pixel, uint16_t alpha) {
   return RgbaColor{pixel.r * kChannelScale, pixel.g * kChannelScale, pixel.b * kChannelScale,
-                AlphaBySource(pixel, alphaSource) * kChannelScale};
+                   alpha * kChannelScale};
+}
+#endif
+
+inline RgbaColor ToColor(const BMM_Color_64& pixel, int32_t alphaSource) {
+  return ScaledColor(pixel, AlphaBySource(pixel, alphaSource));
 }
 
 inline float Intensity(const BMM_Color_64& pixel) {
