@@ -7,7 +7,7 @@ BUILD := build
 all: build
 
 deps:
-	@tools/install-deps
+	@tools/install-deps test
 
 configure: deps
 	@cmake --preset default >/dev/null
@@ -22,6 +22,9 @@ demo: build
 	@tools/demo $(BUILD)
 
 bench: build
+	@tools/install-deps bench
+	@cmake --preset default >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
 	@tools/bench $(BUILD)
 
 # The sanitizer build (clang): the test suite under the address and undefined-behaviour
@@ -33,7 +36,8 @@ export ASAN_OPTIONS ?= detect_leaks=1:strict_string_checks=1:check_initializatio
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS ?= suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
 
-sanitize-build: deps
+sanitize-build:
+	@tools/install-deps sanitize
 	@cmake --preset sanitize >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
