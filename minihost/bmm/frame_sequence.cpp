@@ -37,8 +37,8 @@ BmmError FrameSequence::Open(const fs::path& file, std::unique_ptr<FrameSequence
   if (IsImageListName(file)) {
     if (BmmError error = sequence->OpenList(file); error.Failed()) return error;
   } else {
-    std::unique_ptr<ImageFile> image;
-    if (BmmError error = ImageFile::Open(file, &image); error.Failed()) return error;
+    std::unique_ptr<FrameReader> image;
+    if (BmmError error = OpenFrameReader(file, &image); error.Failed()) return error;
     sequence->TakeHeader(*image);
     const ImageHeader& header = image->Header();
     sequence->runs.push_back({file, 0, header.frameCount, header.movie});
@@ -53,8 +53,8 @@ BmmError FrameSequence::OpenList(const fs::path& file) {
   ImageList list;
   if (BmmError error = ReadImageList(file, &list); error.Failed()) return error;
   if (BmmError error = CheckListedFiles(file, list); error.Failed()) return error;
-  std::unique_ptr<ImageFile> first;
-  if (BmmError error = ImageFile::Open(list.entries.front().file, &first); error.Failed()) {
+  std::unique_ptr<FrameReader> first;
+  if (BmmError error = OpenFrameReader(list.entries.front().file, &first); error.Failed()) {
     return FileError(error.status, file.string(), "its first image cannot be read: " + error.text);
   }
   TakeHeader(*first);
@@ -68,7 +68,7 @@ BmmError FrameSequence::OpenList(const fs::path& file) {
   return BmmError::Ok();
 }
 
-void FrameSequence::TakeHeader(const ImageFile& first) {
+void FrameSequence::TakeHeader(const FrameReader& first) {
   width = first.Header().width;
   height = first.Header().height;
   hasAlpha = first.Header().hasAlpha;
@@ -99,14 +99,14 @@ BmmError FrameSequence::ReadFrame(int32_t frame, PixelStorage* storage) {
 BmmError FrameSequence::Decode(const Run& run, int64_t subimage, PixelStorage* storage) {
   if (run.movie) {
     if (!openMovie || openMovie->Path() != run.file) {
-      if (BmmError error = ImageFile::Open(run.file, &openMovie); error.Failed()) return error;
+      if (BmmError error = OpenFrameReader(run.file, &openMovie); error.Failed()) return error;
     }
     BmmError error = openMovie->ReadFrame(subimage, storage);
     if (error.Failed()) openMovie.reset();  // the next read starts from a fresh open
     return error;
   }
-  std::unique_ptr<ImageFile> image;
-  if (BmmError error = ImageFile::Open(run.file, &image); error.Failed()) return error;
+  std::unique_ptr<FrameReader> image;
+  if (BmmError error = OpenFrameReader(run.file, &image); error.Failed()) return error;
   return image->ReadFrame(0, storage);
 }
 

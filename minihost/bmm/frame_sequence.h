@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "minihost/bmm/bmm_error.h"
-#include "minihost/bmm/image_file.h"
+#include "minihost/bmm/frame_reader.h"
 #include "minihost/bmm/pixel_storage.h"
 
 namespace minihost::bmm {
@@ -45,13 +45,13 @@ class FrameSequence {
   };
 
   BmmError OpenList(const std::filesystem::path& file);
-  void TakeHeader(const ImageFile& first);
+  void TakeHeader(const FrameReader& first);
   const Run& RunOf(int32_t frame) const;
   BmmError Decode(const Run& run, int64_t subimage, PixelStorage* storage);
 
   std::filesystem::path path;
   std::vector<Run> runs;
-  std::unique_ptr<ImageFile> openMovie;
+  std::unique_ptr<FrameReader> openMovie;
   int width = 0;
   int height = 0;
   bool hasAlpha = false;

@@ -1,7 +1,5 @@
-// One image or movie file open for reading with OpenImageIO. A still image has one frame; a
-// movie has one frame per subimage. Frames are read as 16-bit RGBA (8-bit s becomes 257 × s,
-// alpha 65535 where the file has none), resized when the file's frame differs in size from the
-// storage it is read into.
+// One image file open for reading with OpenImageIO, the frame reader of still images. A still
+// image has one frame; a file that OpenImageIO reads as a movie has one frame per subimage.
 #pragma once
 
 #include <OpenImageIO/oiioversion.h>
@@ -11,6 +9,7 @@
 #include <memory>
 
 #include "minihost/bmm/bmm_error.h"
+#include "minihost/bmm/frame_reader.h"
 #include "minihost/bmm/pixel_storage.h"
 
 OIIO_NAMESPACE_BEGIN
@@ -20,31 +19,18 @@ OIIO_NAMESPACE_END
 
 namespace minihost::bmm {
 
-struct ImageHeader {
-  int width = 0;
-  int height = 0;
-  bool hasAlpha = false;
-  bool movie = false;
-  int64_t frameCount = 1;  // 1 for a still image
-};
-
-class ImageFile {
+class ImageFile final : public FrameReader {
  public:
-  ~ImageFile();
-  ImageFile(const ImageFile&) = delete;
-  ImageFile& operator=(const ImageFile&) = delete;
+  ~ImageFile() override;
 
   // Opens file and reads its header; refuses, before any pixel is read, a file that is missing,
   // unreadable, empty, of a format that cannot be read, or whose declared size or frame count
   // exceeds the limits of image_limits.h.
   static BmmError Open(const std::filesystem::path& file, std::unique_ptr<ImageFile>* opened);
 
-  const ImageHeader& Header() const { return header; }
-  const std::filesystem::path& Path() const { return path; }
-
-  // Reads frame (0 for a still image) into storage, resized to the storage's size when its own
-  // size differs. On failure the storage may hold part of the frame.
-  BmmError ReadFrame(int64_t frame, PixelStorage* storage);
+  const ImageHeader& Header() const override { return header; }
+  const std::filesystem::path& Path() const override { return path; }
+  BmmError ReadFrame(int64_t frame, PixelStorage* storage) override;
 
  private:
   ImageFile(std::filesystem::path file, std::unique_ptr<OIIO::ImageInput> input);
