@@ -200,6 +200,20 @@ TEST_F(SequenceTimingTest, ParityOfElapsedTimesNearTheEnds) {
   EXPECT_EQ(Map(INT32_MAX - 100).parity, 0);  // 2147483547 / 80 = 26843544.3
 }
 
+// The elapsed time is the exact product rounded once to double, then truncated: 1073741825 ×
+// 0.99999994 (1 − 2^-24) is 1073741760.99999994, which double rounds to 1073741761. Arithmetic
+// that kept the exact product (x87 registers) would truncate it to 1073741760. At 2 ticks per
+// frame the parity is the elapsed time's last bit, so the test sees the difference.
+TEST_F(SequenceTimingTest, ScaledElapsedTimeRoundsOnceToDouble) {
+  ASSERT_TRUE(minihost::SetTicksPerFrame(2));
+  texture->SetEndCondition(kEndLoop);
+  texture->SetStartTime(0);
+  texture->SetPlaybackRate(0.99999994f);
+  ASSERT_EQ(0.99999994f, 1.0f - std::ldexp(1.0f, -24));
+  // 1073741761 mod 6 = 1: frame 0, second half.
+  EXPECT_EQ(Map(1073741825), (FrameAndParity{0, 1}));
+}
+
 TEST_F(SequenceTimingTest, NonFiniteAndHugeRates) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();

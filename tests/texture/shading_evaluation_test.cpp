@@ -146,6 +146,18 @@ TEST_F(ShadingEvaluationTest, NormalPerturbationVector) {
             output->FilterVector(Vector3{b * 4.0f, 0.0f, a * 2.0f}));
 }
 
+// Each step of the perturbation rounds to float: a = d.x × 0.01, b = d.y × 0.01, then
+// a × u.x + b × v.x with both products rounded before the sum. A fused multiply-add, or x87
+// registers keeping extra precision, give 0.0682749972 here instead of 0.0682750046.
+TEST_F(ShadingEvaluationTest, NormalPerturbationRoundsEachStepToFloat) {
+  ScriptedGenerator* generator = LoadWithScriptedGenerator();
+  generator->derivative = Vector3{-8.97065544f, -8.12897015f, 0.0f};
+  generator->surfaceU = Vector3{-0.118380323f, 0.0f, 0.0f};
+  generator->surfaceV = Vector3{-0.709259689f, 0.0f, 0.0f};
+  const Vector3 p = texture->EvaluateNormalPerturbation(sc);
+  EXPECT_EQ(p.x, 0.0682750046f);
+}
+
 TEST_F(ShadingEvaluationTest, DefaultGeneratorReadsTheSamplerAtTheContextsCoordinates) {
   texture->SetMapName(file.c_str());
   ASSERT_EQ(texture->LoadFrameForTime(0), kBmmOk);
