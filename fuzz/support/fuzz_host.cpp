@@ -8,9 +8,9 @@
 #include "minihost/core/class_registry.h"
 #include "minihost/core/hold_log.h"
 #include "minihost/core/host_module.h"
-#include "minihost/core/message_box.h"
 #include "minihost/core/ticks.h"
 #include "minihost/mapping/mapping_classes.h"
+#include "minihost/win32/message_box.h"
 #include "module/module.h"
 
 namespace fuzzing {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "minihost/app/commands.h"
-#include "minihost/core/message_box.h"
 #include "minihost/core/plugin_loader.h"
+#include "minihost/win32/message_box.h"
 
 namespace minihost::app {
 namespace {

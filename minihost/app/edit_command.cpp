@@ -18,14 +18,14 @@
 #include "minihost/app/commands.h"
 #include "minihost/app/map_options.h"
 #include "minihost/bmm/file_chooser.h"
-#include "minihost/core/message_box.h"
 #include "minihost/scene/load_stream.h"
 #include "minihost/scene/save_stream.h"
 #include "minihost/scene/scene_file.h"
-#include "minihost/ui/host_window.h"
 #include "minihost/ui/material_editor.h"
 #include "minihost/ui/user_actions.h"
-#include "minihost/ui/window_styles.h"
+#include "minihost/win32/host_window.h"
+#include "minihost/win32/message_box.h"
+#include "minihost/win32/window_styles.h"
 
 namespace minihost::app {
 

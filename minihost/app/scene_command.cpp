@@ -6,11 +6,11 @@
 #include "host/ticks.h"
 #include "minihost/app/commands.h"
 #include "minihost/app/map_options.h"
-#include "minihost/core/message_box.h"
 #include "minihost/scene/byte_source.h"
 #include "minihost/scene/load_stream.h"
 #include "minihost/scene/scene_file.h"
 #include "minihost/scene/scene_format.h"
+#include "minihost/win32/message_box.h"
 
 namespace minihost::app {
 namespace {

@@ -11,10 +11,10 @@
 
 #include "minihost/app/commands.h"
 #include "minihost/app/map_options.h"
-#include "minihost/core/message_box.h"
 #include "minihost/render/frame_image.h"
 #include "minihost/render/image_writer.h"
 #include "minihost/render/viewport_handles.h"
+#include "minihost/win32/message_box.h"
 
 namespace minihost::app {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "minihost/ui/host_window.h"
-#include "minihost/ui/window_styles.h"
+#include "minihost/win32/host_window.h"
+#include "minihost/win32/window_styles.h"
 
 namespace minihost::ui {
 namespace {
@@ -52,9 +52,7 @@ ISpinnerControl* Setup(HWND page, int spinId, int editId, bool integer, double m
   state->edit = nullptr;
   HWND edit = FindControl(page, editId);
   if (edit != nullptr && IsWindowClass(edit, kCustEditClass)) {
-    if (edit->boundSpinner != nullptr && edit->boundSpinner->spinner != nullptr) {
-      edit->boundSpinner->spinner->edit = nullptr;
-    }
+    if (SpinnerState* previous = SpinnerOf(edit->boundSpinner)) previous->edit = nullptr;
     edit->boundSpinner = spinner;
     state->edit = edit;
   }
@@ -117,7 +115,9 @@ std::optional<double> SpinnerState::Parse(const std::string& text) {
 }
 
 SpinnerState* SpinnerOf(HWND window) {
-  return IsLiveWindow(window) ? window->spinner.get() : nullptr;
+  if (!IsLiveWindow(window) || !IsWindowClass(window, kSpinnerClass)) return nullptr;
+  if (window->controlState == nullptr) window->controlState = std::make_unique<SpinnerState>();
+  return static_cast<SpinnerState*>(window->controlState.get());
 }
 
 void ShowSpinnerValue(HWND spinner) {

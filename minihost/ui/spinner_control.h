@@ -8,10 +8,11 @@
 
 #include "host/custcont.h"
 #include "host/win32.h"
+#include "minihost/win32/host_window.h"
 
 namespace minihost::ui {
 
-class SpinnerState {
+class SpinnerState final : public ControlState {
  public:
   void Configure(bool integer, double minimum, double maximum, double step);
   // Sets the value clamped to the limits (rounded for an integer spinner) and shows it in the
@@ -40,7 +41,8 @@ class SpinnerState {
   double value = 0.0;
 };
 
-// The spinner state of a "SpinnerControl" window, or null for any other window.
+// The spinner state of a "SpinnerControl" window (made on first use), or null for any other
+// window.
 SpinnerState* SpinnerOf(HWND window);
 
 // Shows the spinner's value in its bound edit.

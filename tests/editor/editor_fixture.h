@@ -12,16 +12,16 @@
 #include "host/reference.h"
 #include "minihost/core/assertions.h"
 #include "minihost/core/hold_log.h"
-#include "minihost/core/message_box.h"
 #include "minihost/core/ticks.h"
 #include "minihost/ui/host_object_editor.h"
-#include "minihost/ui/host_window.h"
 #include "minihost/ui/material_editor.h"
 #include "minihost/ui/user_actions.h"
+#include "minihost/win32/host_window.h"
+#include "minihost/win32/message_box.h"
 #include "module/module.h"
 #include "resources/resource.h"
-#include "texture/Kestrum.h"
 #include "tests/support/linked_module.h"
+#include "texture/Kestrum.h"
 
 namespace editor_test {
 

@@ -14,7 +14,6 @@
 #include "host/bitmap.h"
 #include "host/plugin.h"
 #include "minihost/core/class_registry.h"
-#include "minihost/core/message_box.h"
 #include "minihost/core/ticks.h"
 #include "minihost/mapping/mapping_classes.h"
 #include "minihost/render/field_renderer.h"
@@ -22,10 +21,11 @@
 #include "minihost/scene/byte_source.h"
 #include "minihost/scene/scene_file.h"
 #include "minihost/scene/scene_roots.h"
+#include "minihost/win32/message_box.h"
 #include "module/module.h"
-#include "texture/Kestrum.h"
 #include "tests/support/chunk_round_trip.h"
 #include "tests/support/linked_module.h"
+#include "texture/Kestrum.h"
 
 namespace hardening_tests {
 

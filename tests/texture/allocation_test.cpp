@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "minihost/core/cursor.h"
+#include "minihost/win32/cursor.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/texture/bitmap_fixtures.h"
 #include "tests/texture/texture_fixtures.h"
-#include "tests/support/allocation_counter.h"
 
 namespace texture_tests {
 namespace {

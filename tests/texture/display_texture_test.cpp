@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "minihost/core/cursor.h"
-#include "minihost/core/message_box.h"
 #include "minihost/render/viewport_handles.h"
+#include "minihost/win32/cursor.h"
+#include "minihost/win32/message_box.h"
 #include "tests/texture/bitmap_fixtures.h"
 #include "tests/texture/scripted_generator.h"
 #include "tests/texture/texture_fixtures.h"

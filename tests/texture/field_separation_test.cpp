@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "minihost/core/cursor.h"
+#include "minihost/win32/cursor.h"
 #include "tests/texture/bitmap_fixtures.h"
 #include "tests/texture/texture_fixtures.h"
 

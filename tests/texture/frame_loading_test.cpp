@@ -10,8 +10,8 @@
 
 #include "minihost/bmm/error_display.h"
 #include "minihost/bmm/host_bitmap.h"
-#include "minihost/core/cursor.h"
 #include "minihost/core/remap_dir.h"
+#include "minihost/win32/cursor.h"
 #include "tests/texture/bitmap_fixtures.h"
 #include "tests/texture/scripted_generator.h"
 #include "tests/texture/texture_fixtures.h"

@@ -7,9 +7,9 @@
 #include "host/reference.h"
 #include "host/win32.h"
 #include "minihost/core/host_module.h"
-#include "minihost/core/message_box.h"
 #include "minihost/core/plugin_loader.h"
 #include "minihost/core/reference_account.h"
+#include "minihost/win32/message_box.h"
 
 namespace {
 

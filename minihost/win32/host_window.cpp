@@ -1,11 +1,10 @@
-#include "minihost/ui/host_window.h"
+#include "minihost/win32/host_window.h"
 
 #include <algorithm>
 #include <cctype>
 #include <unordered_set>
 
-#include "minihost/ui/spinner_control.h"
-#include "minihost/ui/window_styles.h"
+#include "minihost/win32/window_styles.h"
 
 HostWindow::HostWindow() = default;
 HostWindow::~HostWindow() = default;
@@ -48,7 +47,6 @@ std::unique_ptr<HostWindow> MakeControl(HostWindow* page, const DialogControl& c
   window->height = control.height;
   window->style = control.style;
   window->exStyle = control.exStyle;
-  if (IsWindowClass(window.get(), kSpinnerClass)) window->spinner = std::make_unique<SpinnerState>();
   return window;
 }
 

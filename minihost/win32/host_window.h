@@ -12,8 +12,15 @@
 #include "minihost/core/resource_blob.h"
 
 namespace minihost::ui {
-class SpinnerState;
-}
+
+// State that a custom control keeps in its window (a spinner's value and limits). The window
+// layer only owns it; the control that made it knows its type.
+class ControlState {
+ public:
+  virtual ~ControlState() = default;
+};
+
+}  // namespace minihost::ui
 
 struct HostWindow {
   HostWindow();
@@ -37,8 +44,8 @@ struct HostWindow {
   bool paintPending = false;
   // A rolled-up page: its controls are out of the user's reach and it is not painted.
   bool collapsed = false;
-  // A "SpinnerControl" window's value and limits; made when the control is created.
-  std::unique_ptr<minihost::ui::SpinnerState> spinner;
+  // A custom control's own state, made by the control when it is first used.
+  std::unique_ptr<minihost::ui::ControlState> controlState;
   // A "CustEdit" window bound to a spinner: the spinner's window.
   HostWindow* boundSpinner = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "minihost/ui/module_templates.h"
+#include "minihost/win32/module_templates.h"
 
 #include "minihost/core/host_module.h"
 

@@ -1,4 +1,4 @@
-#include "minihost/core/message_box.h"
+#include "minihost/win32/message_box.h"
 
 #include <cstdio>
 #include <mutex>

@@ -1,4 +1,4 @@
-// What the control initialisations recorded: InitCommonControls and InitCustomControls calls.
+// What the custom-control initialisations recorded: the module of each InitCustomControls call.
 #pragma once
 
 #include <vector>
@@ -7,9 +7,8 @@
 
 namespace minihost {
 
-int CommonControlsInitCount();
 // The module of each InitCustomControls call, in order.
 std::vector<HINSTANCE> CustomControlsInitModules();
-void ClearControlsInitLog();
+void ClearCustomControlsInitLog();
 
 }  // namespace minihost

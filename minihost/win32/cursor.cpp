@@ -1,4 +1,4 @@
-#include "minihost/core/cursor.h"
+#include "minihost/win32/cursor.h"
 
 #include <mutex>
 

@@ -5,11 +5,12 @@
 
 #include "host/custcont.h"
 #include "host/win32.h"
-#include "minihost/core/controls.h"
-#include "minihost/core/cursor.h"
 #include "minihost/core/host_module.h"
-#include "minihost/core/message_box.h"
 #include "minihost/core/resource_blob.h"
+#include "minihost/ui/custom_controls.h"
+#include "minihost/win32/common_controls.h"
+#include "minihost/win32/cursor.h"
+#include "minihost/win32/message_box.h"
 
 namespace {
 
@@ -134,7 +135,8 @@ TEST(Cursors, TheSystemCursorsAndTheHistoryOfSetCursor) {
 }
 
 TEST(ControlInitialisation, IsCountedWithTheCallingModule) {
-  minihost::ClearControlsInitLog();
+  minihost::ClearCommonControlsInitLog();
+  minihost::ClearCustomControlsInitLog();
   HINSTANCE module = minihost::MakeStaticModule(nullptr, "controls");
   InitCustomControls(module);
   InitCommonControls();
