@@ -20,6 +20,7 @@
 #include "bench/shared_data.h"
 #include "host/ticks.h"
 #include "minihost/bmm/decoded_frame_cache.h"
+#include "tests/support/texture_probe.h"
 
 namespace bench {
 namespace {
@@ -69,7 +70,7 @@ void BM_FrameChange(benchmark::State& state, FrameSize size, int32_t filterMode)
   VideoFieldMap& texture = *data.texture;
   texture.SetFilterMode(filterMode);
   ShadingContext sc;
-  MapSamplerInterface& sampler = texture.ColorSampler();
+  MapSamplerInterface& sampler = TextureProbe::ColorSampler(texture);
   const float du = 1.0f / static_cast<float>(size.width);
   const float dv = 1.0f / static_cast<float>(size.height / 2);
   const std::size_t heldBefore = minihost::bmm::FrameCache().HeldFrames();

@@ -13,6 +13,7 @@
 #include "bench/module_setup.h"
 #include "bench/shared_data.h"
 #include "minihost/plainmap/plain_samplers.h"
+#include "tests/support/texture_probe.h"
 
 namespace bench {
 namespace {
@@ -44,10 +45,11 @@ BMM_Color_64 StoredPixel(Bitmap* bitmap, FrameSize size, uint32_t texel) {
 std::string CheckTexels(LookupData& data) {
   ShadingContext sc;
   const LookupPattern& p = data.pattern;
-  MapSamplerInterface& field = data.field->ColorSampler();
+  MapSamplerInterface& field = TextureProbe::ColorSampler(*data.field);
   for (std::size_t i = 0; i < p.Count(); ++i) {
     RgbaColor fromField = field.ColorAt(sc, p.u[i], p.v[i]);
-    if (!SameColour(fromField, StoredPixel(data.field->GetBitmap(), p.frame, p.fieldTexel[i]))) {
+    if (!SameColour(fromField,
+                    StoredPixel(TextureProbe::GetBitmap(*data.field), p.frame, p.fieldTexel[i]))) {
       return "the field sampler reads another texel than the raw read at lookup " +
              std::to_string(i);
     }
@@ -69,7 +71,8 @@ LookupData& Lookups(FrameSize size, LookupOrder order) {
     data->field->SetMapName(file.c_str());
     data->plain = NewPlainMap();
     data->plain->SetMapName(file.c_str());
-    if (data->field->LoadFrameForTime(0) != kBmmOk || data->field->GetBitmap() == nullptr ||
+    if (data->field->LoadFrameForTime(0) != kBmmOk ||
+        TextureProbe::GetBitmap(*data->field) == nullptr ||
         data->plain->LoadFrameForTime(0) != kBmmOk || data->plain->GetBitmap() == nullptr) {
       data->error = "the maps did not load " + file;
       return data;
@@ -105,7 +108,7 @@ void RunLookups(benchmark::State& state, LookupData& data, Lookup lookup) {
 void BM_SamplerLookup(benchmark::State& state, FrameSize size, LookupOrder order) {
   LookupData& data = Lookups(size, order);
   ShadingContext sc;
-  MapSamplerInterface* sampler = data.field ? &data.field->ColorSampler() : nullptr;
+  MapSamplerInterface* sampler = data.field ? &TextureProbe::ColorSampler(*data.field) : nullptr;
   RunLookups(state, data, [&](float u, float v) {
     RgbaColor c = sampler->ColorAt(sc, u, v);
     benchmark::DoNotOptimize(c);
@@ -129,7 +132,7 @@ void BM_FilteredLookup(benchmark::State& state, FrameSize size, int32_t filterMo
   MapSamplerInterface* sampler = nullptr;
   if (data.error.empty()) {
     data.field->SetFilterMode(filterMode);
-    sampler = &data.field->ColorSampler();
+    sampler = &TextureProbe::ColorSampler(*data.field);
     // The first filtered lookup builds the filter's tables; that is not a lookup's cost.
     RgbaColor first = sampler->FilteredColorAt(sc, 0.5f, 0.5f, 0.0f, 0.0f);
     benchmark::DoNotOptimize(first);

@@ -11,6 +11,7 @@
 #include "bench/frame_size.h"
 #include "bench/module_setup.h"
 #include "bench/shared_data.h"
+#include "tests/support/texture_probe.h"
 
 namespace bench {
 namespace {
@@ -28,7 +29,7 @@ std::unique_ptr<LoadedTextures> LoadTextures(FrameSize size) {
     FieldTexturePtr texture = NewFieldTexture();
     texture->SetMapName(file.c_str());
     BitmapStatus status = texture->LoadFrameForTime(0);
-    Bitmap* bitmap = texture->GetBitmap();
+    Bitmap* bitmap = TextureProbe::GetBitmap(*texture);
     if (status != kBmmOk || bitmap == nullptr || bitmap->Width() != size.width ||
         bitmap->Height() != size.height) {
       loaded->error = "the texture did not load " + file;

@@ -1,28 +1,19 @@
 // The "Bitmap Parameters" page: the image file, its reload, filtering, alpha source and mono
 // output.
 #include <string>
-#include <string_view>
 
 #include "editor/video_field_map_editor.h"
 #include "host/bitmap.h"
+#include "module/message_text.h"
 #include "module/module.h"
 #include "resources/resource.h"
 #include "texture/Kestrum.h"
+#include "texture/manager_silence.h"
 
 namespace {
 
 // The format of the invalid-name message, kept in the module rather than the string table.
-constexpr std::string_view kInvalidFileNameFormat = "Invalid File Name: %s";
-constexpr std::string_view kNamePlaceholder = "%s";
-
-// The message with the whole of name in it, however long the name is.
-std::string InvalidFileNameText(const char* name) {
-  size_t at = kInvalidFileNameFormat.find(kNamePlaceholder);
-  std::string text(kInvalidFileNameFormat.substr(0, at));
-  text += name;
-  text += kInvalidFileNameFormat.substr(at + kNamePlaceholder.size());
-  return text;
-}
+constexpr const char kInvalidFileNameFormat[] = "Invalid File Name: %s";
 
 }  // namespace
 
@@ -111,11 +102,12 @@ void VideoFieldMapEditor::UpdateAlphaControls(int force) {
 }
 
 void VideoFieldMapEditor::SelectMapFile() {
-  int previousMode = TheManager->SetSilentMode(1);
   std::string title = EditorText(IDS_SELECT_BITMAP_FILE);
-  int chosen = TheManager->SelectFileInputEx(&texture->GetBitmapInfo(), bitmapPage,
-                                             title.c_str(), 0);
-  TheManager->SetSilentMode(previousMode);
+  int chosen = 0;
+  {
+    ManagerSilence silence;
+    chosen = TheManager->SelectFileInputEx(&texture->GetBitmapInfo(), bitmapPage, title.c_str(), 0);
+  }
   if (chosen == 0) return;
   texture->FreeBitmap();
   texture->NotifyTextureChanged();
@@ -138,7 +130,7 @@ void VideoFieldMapEditor::ReloadMap() {
 }
 
 void VideoFieldMapEditor::ReportInvalidFileName(const char* name) {
-  std::string text = InvalidFileNameText(name != nullptr ? name : "");
+  std::string text = MessageWithName(kInvalidFileNameFormat, name);
   std::string title = EditorText(IDS_BITMAP_TEXTURE_ERROR);
   MessageBoxA(nullptr, text.c_str(), title.c_str(), MB_TASKMODAL);
 }

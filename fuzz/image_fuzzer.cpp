@@ -15,6 +15,7 @@
 #include "fuzz/support/scratch_folder.h"
 #include "host/bitmap.h"
 #include "host/ticks.h"
+#include "tests/support/texture_probe.h"
 
 namespace {
 
@@ -50,10 +51,10 @@ Choices TakeChoices(fuzzing::FuzzedBytes& bytes) {
 }
 
 void Look(VideoFieldMap& map, ShadingContext& sc, float u, float v, float du, float dv) {
-  map.ColorSampler().ColorAt(sc, u, v);
-  map.ColorSampler().FilteredColorAt(sc, u, v, du, dv);
-  map.ColorSampler().MonoAt(sc, u, v);
-  map.AlphaSampler().FilteredMonoAt(sc, u, v, du, dv);
+  TextureProbe::ColorSampler(map).ColorAt(sc, u, v);
+  TextureProbe::ColorSampler(map).FilteredColorAt(sc, u, v, du, dv);
+  TextureProbe::ColorSampler(map).MonoAt(sc, u, v);
+  TextureProbe::AlphaSampler(map).FilteredMonoAt(sc, u, v, du, dv);
   sc.uvw = {u, v, 0.0f};
   sc.duvw = {du, dv, 0.0f};
   map.EvaluateColor(sc);

@@ -14,6 +14,7 @@
 #include "host/mtlbase.h"
 #include "host/ticks.h"
 #include "minihost/bmm/image_list.h"
+#include "tests/support/texture_probe.h"
 
 #include <OpenImageIO/imageio.h>
 
@@ -87,7 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   map->SetMapName(list.c_str());
   ShadingContext sc;
   for (TimeTicks t : TimesToShow(GetTicksPerFrame())) {
-    if (map->LoadFrameForTime(t) == kBmmOk) map->ColorSampler().ColorAt(sc, 0.5f, 0.25f);
+    if (map->LoadFrameForTime(t) == kBmmOk) {
+      TextureProbe::ColorSampler(*map).ColorAt(sc, 0.5f, 0.25f);
+    }
   }
   map->DeleteThis();
   return 0;

@@ -17,6 +17,3 @@ constexpr uint16_t kBitmapInfoChunk = 0x5010;     // 20496: the image descriptio
 constexpr uint16_t kCurrentLayoutChunk = 0x5021;  // 20513: empty; ends every file Save writes
 // 20484: string, the image's file name. Only files of the older layout hold it; never written.
 constexpr uint16_t kLegacyFileNameChunk = 0x5004;
-
-// The size of the payload of the 4-byte chunks.
-constexpr uint32_t kValueChunkSize = 4;

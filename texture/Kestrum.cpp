@@ -64,9 +64,8 @@ void VideoFieldMap::Reset() {
     ReplaceReference(kOutputStageRef, fresh, true);
   }
 
-  filterMode = kFilterPyramidal;
-  alphaSource = kAlphaSourceImage;
-  monoOutput = 0;
+  // The image, its timing and field order stay: a reset clears only how lookups read it.
+  settings.lookup = LookupSettings{};
   validity.SetEmpty();
 
   if (constructing == 0) {
@@ -98,18 +97,9 @@ ReferenceTarget* VideoFieldMap::Clone(RemapDir& remap) {
         copy->ReplaceReference(kOutputStageRef, outputCopy, true);
       }
     }
-    copy->filterMode = filterMode;
-    copy->alphaSource = alphaSource;
-    copy->monoOutput = monoOutput;
-    copy->endCondition = endCondition;
-    copy->SetFieldOrder(fieldOrder);
-    // The copy runs on the same time line as its source: same start, same rate.
-    copy->startTime = startTime;
-    copy->playbackRate = playbackRate;
-    copy->spareFlag1 = spareFlag1;
-    copy->spareFlag2 = spareFlag2;
-    copy->validity.SetEmpty();
-    copy->bitmapInfo = bitmapInfo;
+    // The copy shows the same image on the same time line as its source: same start, same
+    // rate. It loads its own bitmap when it is first asked for one.
+    copy->AssignSettings(settings);
     return copy;
   } catch (const std::bad_alloc&) {
     if (copy != nullptr) copy->DeleteThis();
@@ -119,14 +109,14 @@ ReferenceTarget* VideoFieldMap::Clone(RemapDir& remap) {
 
 CStr VideoFieldMap::GetFullName() {
   CStr className = ClassDisplayName();
-  CStr fileName = DisplayFileName(bitmapInfo);
+  CStr fileName = DisplayFileName(settings.file);
   CStr full;
   full.printf(kFullNameFormat, GetName().data(), className.data(), fileName.data());
   return full;
 }
 
 void VideoFieldMap::EnumAuxFiles(NameEnumCallback& callback, uint32_t flags) {
-  bitmapInfo.EnumAuxFiles(callback, flags);
+  settings.file.EnumAuxFiles(callback, flags);
 }
 
 int VideoFieldMap::HostCommand(int command, uintptr_t) {

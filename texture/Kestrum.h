@@ -12,24 +12,16 @@
 #include "host/types.h"
 #include "host/uvgen.h"
 #include "texture/field_samplers.h"
+#include "texture/texture_settings.h"
 
 class VideoFieldMapEditorLink;
 struct LoadedFrameEntry;
+class TextureProbe;
 
 // Reference numbers of the texture.
 constexpr int kGeneratorRef = 0;
 constexpr int kOutputStageRef = 1;
 constexpr int kLegacyOutputStageRef = 2;  // where an older scene stores the output stage
-
-// Filter modes.
-constexpr int32_t kFilterPyramidal = 0;
-constexpr int32_t kFilterSummedArea = 1;
-constexpr int32_t kFilterNone = 2;
-
-// End conditions of a sequence.
-constexpr int32_t kEndLoop = 0;
-constexpr int32_t kEndPingPong = 1;
-constexpr int32_t kEndHold = 2;
 
 // The parity of the field the samplers read: 0 for the first half of a frame's duration, 1 for
 // the second. One value for the whole process, written by every MapTimeToFrame of any texture,
@@ -138,44 +130,30 @@ class VideoFieldMap final : public BitmapTextureInterface {
   void NotifyTextureChanged();
 
   // Field order: written with both sampler copies at once.
-  int32_t GetFieldOrder() const { return fieldOrder; }
+  int32_t GetFieldOrder() const { return settings.fieldOrder; }
   void SetFieldOrder(int32_t order);
 
-  // State the editor, storage and tests read.
-  BitmapInfo& GetBitmapInfo() { return bitmapInfo; }
-  Bitmap* GetBitmap() const { return bitmap; }
-  FieldColorSampler& ColorSampler() { return colorSampler; }
-  FieldAlphaSampler& AlphaSampler() { return alphaSampler; }
-  int32_t GetLegacyLayout() const { return legacyLayout; }
+  // State the editor and storage read and write.
+  BitmapInfo& GetBitmapInfo() { return settings.file; }
   void SetLegacyLayout(int32_t on) { legacyLayout = on; }
   CStr& LegacyFileName() { return legacyFileName; }
-  int32_t GetFileNotFound() const { return fileNotFound; }
   void SetFileNotFound(int32_t shown) { fileNotFound = shown; }
-  VideoFieldMapEditorLink* OpenEditor() const { return openEditor; }
   void SetOpenEditor(VideoFieldMapEditorLink* editor) { openEditor = editor; }
-  const Interval& StoredValidity() const { return validity; }
-  LoadedFrameEntry* RegistryEntry() const { return registryEntry; }
 
  private:
+  // The tests' view of the state below (tests/support/texture_probe.h).
+  friend class TextureProbe;
+
   UVGen* generator = nullptr;
   TextureOutput* outputStage = nullptr;
-  BitmapInfo bitmapInfo;
+  TextureSettings settings;
   CStr legacyFileName;
   Bitmap* bitmap = nullptr;
   ViewportTexture* displayHandle = nullptr;
-  float playbackRate = 1.0f;
-  TimeTicks startTime = 0;
   Interval validity = Interval::Empty();
   FieldColorSampler colorSampler;
   FieldAlphaSampler alphaSampler;
   int32_t legacyLayout = 0;
-  int32_t filterMode = kFilterPyramidal;
-  int32_t alphaSource = kAlphaSourceImage;
-  int32_t endCondition = kEndLoop;
-  int32_t fieldOrder = kFieldOrderEven;
-  int32_t monoOutput = 0;
-  int32_t spareFlag1 = 0;
-  int32_t spareFlag2 = 0;
   int32_t constructing = 0;
   int32_t fileNotFound = 0;
   VideoFieldMapEditorLink* openEditor = nullptr;
@@ -189,6 +167,9 @@ class VideoFieldMap final : public BitmapTextureInterface {
   MapSamplerInterface* MonoSampler();
   // Leaves the texture's identifier in the shading context, unless it has none.
   void CopyIdentifier(ShadingContext& sc) const;
+  // Takes all of value as the texture's settings, the samplers' copy of the field order
+  // included.
+  void AssignSettings(const TextureSettings& value);
 
   // The task-modal "File Not Found" box for the image the description names.
   void ShowFileNotFound();

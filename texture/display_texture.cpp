@@ -6,24 +6,15 @@
 
 #include "host/display.h"
 #include "host/win32.h"
+#include "module/message_text.h"
 #include "module/module.h"
 #include "resources/resource.h"
 #include "texture/Kestrum.h"
 
 namespace {
 
-constexpr const char kTextPlaceholder[] = "%s";
 // The message boxes of the module have no owner window.
 constexpr HWND kNoOwner = nullptr;
-
-// The message format with its placeholder replaced by text, whole whatever its length (a
-// fixed-size formatting buffer would cut a long file name short).
-CStr FormatMessageText(const char* format, const char* text) {
-  std::string message = format != nullptr ? format : kTextPlaceholder;
-  const size_t at = message.find(kTextPlaceholder);
-  if (at != std::string::npos) message.replace(at, sizeof kTextPlaceholder - 1, text);
-  return CStr(message.c_str());
-}
 
 }  // namespace
 
@@ -47,7 +38,7 @@ uint32_t VideoFieldMap::ViewportHandle(TimeTicks t, ViewportHandleMaker& maker) 
   }
 
   // A texture that names no image has nothing to report: a new, empty map raises no box.
-  const bool namesImage = bitmapInfo.Name()[0] != '\0' || bitmapInfo.Device()[0] != '\0';
+  const bool namesImage = settings.file.Name()[0] != '\0' || settings.file.Device()[0] != '\0';
   if (fileNotFound == 0 && namesImage) {
     ShowFileNotFound();
     fileNotFound = 1;
@@ -57,12 +48,12 @@ uint32_t VideoFieldMap::ViewportHandle(TimeTicks t, ViewportHandleMaker& maker) 
 
 void VideoFieldMap::ShowFileNotFound() {
   try {
-    const CStr file = DisplayFileName(bitmapInfo);
+    const CStr file = DisplayFileName(settings.file);
     // The two texts share the module's text buffer: the message is made before the title is
     // read.
-    const CStr message = FormatMessageText(LoadResourceText(IDS_FILE_NOT_FOUND), file.data());
+    const std::string message = MessageWithName(LoadResourceText(IDS_FILE_NOT_FOUND), file.data());
     const CStr title(LoadResourceText(IDS_BITMAP_TEXTURE_ERROR));
-    MessageBoxA(kNoOwner, message.data(), title.data(), MB_TASKMODAL);
+    MessageBoxA(kNoOwner, message.c_str(), title.data(), MB_TASKMODAL);
   } catch (const std::bad_alloc&) {
     // Without memory for the text there is no box to show; the request still answers 0.
   }

@@ -6,15 +6,7 @@
 
 #include "host/bitmap.h"
 #include "host/shading.h"
-
-// Field order: which rows form the first field of a frame.
-constexpr int32_t kFieldOrderEven = 0;  // rows 0, 2, 4, ... first
-constexpr int32_t kFieldOrderOdd = 1;   // rows 1, 3, 5, ... first
-
-// Alpha source of colour lookups.
-constexpr int32_t kAlphaSourceImage = 0;
-constexpr int32_t kAlphaSourceRgbIntensity = 2;
-constexpr int32_t kAlphaSourceNone = 3;  // opaque
+#include "texture/texture_settings.h"
 
 // Reads colours (and mono values from them) from the band of the current field.
 class FieldColorSampler final : public MapSamplerInterface {

@@ -10,27 +10,28 @@
 #include "texture/manager_silence.h"
 
 BitmapStatus VideoFieldMap::LoadFrameForTime(TimeTicks t) {
-  if (bitmapInfo.Name()[0] == '\0' && bitmapInfo.Device()[0] == '\0') return kBmmNoFile;
+  if (settings.file.Name()[0] == '\0' && settings.file.Device()[0] == '\0') return kBmmNoFile;
   try {
     BitmapStatus status = kBmmOk;
     if (bitmap == nullptr) {
-      bitmapInfo.currentFrame = MapTimeToFrame(t);
+      settings.file.currentFrame = MapTimeToFrame(t);
       Bitmap* loaded = nullptr;
       {
         ManagerSilence silence;
         BusyCursor busy;
-        loaded = TheManager->Load(&bitmapInfo, &status);
+        loaded = TheManager->Load(&settings.file, &status);
       }
       if (loaded == nullptr) return status;
       // The load may have changed the name; the entry takes the name the bitmap came from. The
       // texture holds a bitmap only together with its entry.
-      if (!TakeRegistryEntry(bitmapInfo.Name())) {
+      if (!TakeRegistryEntry(settings.file.Name())) {
         loaded->DeleteThis();
         return kBmmNoMemory;
       }
       bitmap = loaded;
-      bitmap->SetFilter(HostFilterCode(filterMode));
-      if ((bitmapInfo.flags & kBitmapInfoHasAlpha) == 0 && alphaSource == kAlphaSourceImage) {
+      bitmap->SetFilter(HostFilterCode(settings.lookup.filterMode));
+      if ((settings.file.flags & kBitmapInfoHasAlpha) == 0 &&
+          settings.lookup.alphaSource == kAlphaSourceImage) {
         if (openEditor != nullptr) {
           openEditor->UpdateAlphaControls(0);
         } else {
@@ -41,12 +42,12 @@ BitmapStatus VideoFieldMap::LoadFrameForTime(TimeTicks t) {
 
     const int32_t frame = MapTimeToFrame(t);
     if (frame != registryEntry->frame) {
-      bitmapInfo.currentFrame = frame;
+      settings.file.currentFrame = frame;
       {
         ManagerSilence silence;
-        status = bitmap->GoTo(&bitmapInfo);
+        status = bitmap->GoTo(&settings.file);
       }
-      bitmapInfo.flags |= kBitmapInfoFrameMoved;
+      settings.file.flags |= kBitmapInfoFrameMoved;
       registryEntry->frame = frame;
       // A separation that could not run leaves the frame as fetched; recording no frame makes
       // the next call fetch it again and retry, rather than read combed rows as fields.
@@ -54,7 +55,7 @@ BitmapStatus VideoFieldMap::LoadFrameForTime(TimeTicks t) {
     }
 
     colorSampler.SetBitmap(bitmap);
-    colorSampler.SetAlphaSource(alphaSource);
+    colorSampler.SetAlphaSource(settings.lookup.alphaSource);
     alphaSampler.SetBitmap(bitmap);
     return status;
   } catch (const std::bad_alloc&) {

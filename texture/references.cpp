@@ -101,7 +101,9 @@ void VideoFieldMap::Update(TimeTicks t, Interval& valid) {
   }
   // A sequence changes with every frame, and without an image there is nothing to keep: both
   // hold only at the instant asked for.
-  if (bitmap == nullptr || bitmapInfo.firstFrame != bitmapInfo.lastFrame) validity.SetInstant(t);
+  if (bitmap == nullptr || settings.file.firstFrame != settings.file.lastFrame) {
+    validity.SetInstant(t);
+  }
   valid = validity;
 }
 

@@ -55,14 +55,15 @@ int32_t FieldParity(int32_t elapsed, int64_t ticksPerFrame) {
 
 int32_t VideoFieldMap::MapTimeToFrame(TimeTicks t) {
   const int64_t ticksPerFrame = GetTicksPerFrame();
-  const int32_t elapsed = ElapsedTicks(t, startTime, playbackRate);
-  const int64_t first = bitmapInfo.firstFrame;
-  const int64_t last = bitmapInfo.lastFrame;
+  const int32_t elapsed = ElapsedTicks(t, settings.startTime, settings.playbackRate);
+  const int64_t first = settings.file.firstFrame;
+  const int64_t last = settings.file.lastFrame;
   // In 64 bits: a frame range or a duration beyond 32 bits (absurd repeat counts in a list)
   // still maps exactly.
   const int64_t count = last - first + 1;
 
-  if (endCondition != kEndLoop && endCondition != kEndPingPong && endCondition != kEndHold) {
+  if (settings.endCondition != kEndLoop && settings.endCondition != kEndPingPong &&
+      settings.endCondition != kEndHold) {
     return 0;  // the parity stays what the last mapping left
   }
   if (count < 1) {
@@ -73,7 +74,7 @@ int32_t VideoFieldMap::MapTimeToFrame(TimeTicks t) {
   }
   const int64_t duration = ticksPerFrame * count;
 
-  if (endCondition == kEndHold) {
+  if (settings.endCondition == kEndHold) {
     if (elapsed < 0) {
       CurrentFieldParity = 0;
       return ClampToInt32(first);
@@ -89,7 +90,7 @@ int32_t VideoFieldMap::MapTimeToFrame(TimeTicks t) {
   const int64_t offset = NonNegativeRemainder(elapsed, duration) / ticksPerFrame;
   const int32_t parity = FieldParity(elapsed, ticksPerFrame);
   // Ping pong runs backward in its odd cycles, fields included: second field first.
-  if (endCondition == kEndPingPong && (elapsed / duration) % 2 != 0) {
+  if (settings.endCondition == kEndPingPong && (elapsed / duration) % 2 != 0) {
     CurrentFieldParity = 1 - parity;
     return ClampToInt32(first + last - offset);
   }

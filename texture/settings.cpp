@@ -11,57 +11,62 @@ int HostFilterCode(int32_t filterMode) {
 }
 
 void VideoFieldMap::SetFilterMode(int mode) {
-  filterMode = mode;
+  settings.lookup.filterMode = mode;
   if (bitmap != nullptr) bitmap->SetFilter(HostFilterCode(mode));
 }
 
 void VideoFieldMap::SetAlphaSource(int source) {
-  if (source == alphaSource) return;
-  alphaSource = source;
+  if (source == settings.lookup.alphaSource) return;
+  settings.lookup.alphaSource = source;
   colorSampler.SetBitmap(bitmap);
   colorSampler.SetAlphaSource(source);
   alphaSampler.SetBitmap(bitmap);
 }
 
-void VideoFieldMap::SetEndCondition(int condition) { endCondition = condition; }
+void VideoFieldMap::SetEndCondition(int condition) { settings.endCondition = condition; }
 
-void VideoFieldMap::SetMonoOutput(int alpha) { monoOutput = alpha; }
+void VideoFieldMap::SetMonoOutput(int alpha) { settings.lookup.monoOutput = alpha; }
 
-void VideoFieldMap::SetSpareFlag1(int value) { spareFlag1 = value; }
+void VideoFieldMap::SetSpareFlag1(int value) { settings.spareFlag1 = value; }
 
-void VideoFieldMap::SetSpareFlag2(int value) { spareFlag2 = value; }
+void VideoFieldMap::SetSpareFlag2(int value) { settings.spareFlag2 = value; }
 
-void VideoFieldMap::SetMapName(const char* fileName) { bitmapInfo.SetName(fileName); }
+void VideoFieldMap::SetMapName(const char* fileName) { settings.file.SetName(fileName); }
 
-void VideoFieldMap::SetStartTime(TimeTicks t) { startTime = t; }
+void VideoFieldMap::SetStartTime(TimeTicks t) { settings.startTime = t; }
 
-void VideoFieldMap::SetPlaybackRate(float rate) { playbackRate = rate; }
+void VideoFieldMap::SetPlaybackRate(float rate) { settings.playbackRate = rate; }
 
-int VideoFieldMap::GetFilterMode() { return filterMode; }
+int VideoFieldMap::GetFilterMode() { return settings.lookup.filterMode; }
 
-int VideoFieldMap::GetAlphaSource() { return alphaSource; }
+int VideoFieldMap::GetAlphaSource() { return settings.lookup.alphaSource; }
 
-int VideoFieldMap::GetEndCondition() { return endCondition; }
+int VideoFieldMap::GetEndCondition() { return settings.endCondition; }
 
-int VideoFieldMap::GetMonoOutput(int) { return monoOutput; }
+int VideoFieldMap::GetMonoOutput(int) { return settings.lookup.monoOutput; }
 
-int VideoFieldMap::GetSpareFlag1(int) { return spareFlag1; }
+int VideoFieldMap::GetSpareFlag1(int) { return settings.spareFlag1; }
 
-int VideoFieldMap::GetSpareFlag2(int) { return spareFlag2; }
+int VideoFieldMap::GetSpareFlag2(int) { return settings.spareFlag2; }
 
 // The description's own text: it lives in the texture until the name next changes.
-const char* VideoFieldMap::GetMapName() { return bitmapInfo.Name(); }
+const char* VideoFieldMap::GetMapName() { return settings.file.Name(); }
 
-TimeTicks VideoFieldMap::GetStartTime() { return startTime; }
+TimeTicks VideoFieldMap::GetStartTime() { return settings.startTime; }
 
-float VideoFieldMap::GetPlaybackRate() { return playbackRate; }
+float VideoFieldMap::GetPlaybackRate() { return settings.playbackRate; }
 
 UVGen* VideoFieldMap::GetGenerator() { return generator; }
 
 TextureOutput* VideoFieldMap::GetOutputStage() { return outputStage; }
 
 void VideoFieldMap::SetFieldOrder(int32_t order) {
-  fieldOrder = order;
+  settings.fieldOrder = order;
   colorSampler.SetFieldOrder(order);
   alphaSampler.SetFieldOrder(order);
+}
+
+void VideoFieldMap::AssignSettings(const TextureSettings& value) {
+  settings = value;
+  SetFieldOrder(value.fieldOrder);
 }

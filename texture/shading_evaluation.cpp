@@ -14,10 +14,10 @@ constexpr float kPerturbationScale = 0.01f;
 
 }  // namespace
 
-int VideoFieldMap::FilterFlag() const { return filterMode != kFilterNone ? 1 : 0; }
+int VideoFieldMap::FilterFlag() const { return settings.lookup.filterMode != kFilterNone ? 1 : 0; }
 
 MapSamplerInterface* VideoFieldMap::MonoSampler() {
-  if (monoOutput != 0) return &alphaSampler;
+  if (settings.lookup.monoOutput != 0) return &alphaSampler;
   return &colorSampler;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/editor/editor_fixture.h"
+#include "tests/support/texture_probe.h"
 
 namespace editor_test {
 namespace {
@@ -44,7 +45,7 @@ TEST_F(EditorTest, BitmapPageRadiosStoreAndNotifyTheTexture) {
   // Radio clicks tell the texture's dependents, not the material editor.
   EXPECT_EQ(MaterialChanges(), 0);
   // The alpha source reaches the colour sampler too.
-  EXPECT_EQ(map->ColorSampler().AlphaSource(), kAlphaSourceImage);
+  EXPECT_EQ(TextureProbe::ColorSampler(*map).AlphaSource(), kAlphaSourceImage);
 }
 
 TEST_F(EditorTest, BitmapPageShowsTheTextureSettings) {

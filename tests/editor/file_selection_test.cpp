@@ -10,6 +10,7 @@
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/image_files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/texture_probe.h"
 
 namespace editor_test {
 namespace {
@@ -56,11 +57,11 @@ TEST_F(FileSelectionTest, CancelledSelectionChangesNothing) {
   std::string original = Image("original.png", kRgba);
   map->SetMapName(original.c_str());
   map->LoadMapFiles(0);
-  ASSERT_NE(map->GetBitmap(), nullptr);
+  ASSERT_NE(TextureProbe::GetBitmap(*map), nullptr);
   OpenAndShow();
   ClickControl(bitmapPage, IDC_ALPHA_RGB_INTENSITY);
   int changes = TextureChanges();
-  Bitmap* loaded = map->GetBitmap();
+  Bitmap* loaded = TextureProbe::GetBitmap(*map);
 
   AnswerDialog(std::nullopt);
   ChooseFile();
@@ -68,7 +69,7 @@ TEST_F(FileSelectionTest, CancelledSelectionChangesNothing) {
   EXPECT_EQ(dialogTitle, "Select Bitmap Image File");
   EXPECT_EQ(silentWhileOpen, 1);
   EXPECT_EQ(TheManager->SetSilentMode(0), 0);  // restored after the dialog
-  EXPECT_EQ(map->GetBitmap(), loaded);
+  EXPECT_EQ(TextureProbe::GetBitmap(*map), loaded);
   EXPECT_EQ(std::string(map->GetMapName()), original);
   EXPECT_EQ(ControlText(BitmapItem(IDC_BITMAP_NAME)), "original.png");
   EXPECT_EQ(map->GetAlphaSource(), kAlphaSourceRgbIntensity);
@@ -102,7 +103,7 @@ TEST_F(FileSelectionTest, ChosenFileLoadsAndForcesTheAlphaSource) {
     materialEditor.SetCurrentEditTime(0);
     ChooseFile();
     EXPECT_EQ(std::string(map->GetMapName()), file);
-    EXPECT_NE(map->GetBitmap(), nullptr);
+    EXPECT_NE(TextureProbe::GetBitmap(*map), nullptr);
     EXPECT_EQ(ControlText(BitmapItem(IDC_BITMAP_NAME)), c.file);
     EXPECT_EQ(map->GetAlphaSource(), c.after);
     EXPECT_EQ(IsControlEnabled(BitmapItem(IDC_ALPHA_IMAGE)), c.imageAlphaEnabled);
@@ -134,7 +135,7 @@ TEST_F(FileSelectionTest, ChosenNameThatLoadsNothingIsReportedInFull) {
     EXPECT_EQ(boxes[0].title, kErrorTitle);
     EXPECT_EQ(boxes[0].owner, nullptr);
     EXPECT_EQ(boxes[0].style, static_cast<UINT>(MB_TASKMODAL));
-    EXPECT_EQ(map->GetBitmap(), nullptr);
+    EXPECT_EQ(TextureProbe::GetBitmap(*map), nullptr);
     // Nothing is loaded, so nothing offers image alpha.
     EXPECT_EQ(map->GetAlphaSource(), kAlphaSourceNone);
     EXPECT_FALSE(IsControlEnabled(BitmapItem(IDC_ALPHA_IMAGE)));
@@ -149,7 +150,7 @@ TEST_F(FileSelectionTest, FileThatCannotBeReadGivesNoInvalidNameMessage) {
   OpenAndShow();
   AnswerDialog(damaged);
   ChooseFile();
-  EXPECT_EQ(map->GetBitmap(), nullptr);
+  EXPECT_EQ(TextureProbe::GetBitmap(*map), nullptr);
   for (const auto& box : minihost::MessageBoxLog()) {
     EXPECT_EQ(box.text.find("Invalid File Name"), std::string::npos) << box.text;
   }
@@ -167,7 +168,7 @@ TEST_F(FileSelectionTest, ReloadReadsTheFileAgainAndForcesTheRule) {
   int changes = TextureChanges();
   int materialChanges = MaterialChanges();
   ASSERT_TRUE(ClickControl(bitmapPage, IDC_RELOAD));
-  EXPECT_NE(map->GetBitmap(), nullptr);
+  EXPECT_NE(TextureProbe::GetBitmap(*map), nullptr);
   EXPECT_EQ(map->GetAlphaSource(), kAlphaSourceImage);
   EXPECT_TRUE(IsControlEnabled(BitmapItem(IDC_ALPHA_IMAGE)));
   EXPECT_TRUE(Checked(bitmapPage, IDC_ALPHA_IMAGE));
@@ -182,14 +183,14 @@ TEST_F(FileSelectionTest, ReloadOfAFileThatHasGoneShowsNothing) {
   OpenAndShow();
   AnswerDialog(file);
   ChooseFile();
-  ASSERT_NE(map->GetBitmap(), nullptr);
+  ASSERT_NE(TextureProbe::GetBitmap(*map), nullptr);
   std::filesystem::remove(file);
   minihost::ClearMessageBoxLog();
   int materialChanges = MaterialChanges();
   ASSERT_TRUE(ClickControl(bitmapPage, IDC_RELOAD));
-  EXPECT_EQ(map->GetBitmap(), nullptr);
+  EXPECT_EQ(TextureProbe::GetBitmap(*map), nullptr);
   EXPECT_TRUE(minihost::MessageBoxLog().empty());
-  EXPECT_EQ(map->GetFileNotFound(), 0);
+  EXPECT_EQ(TextureProbe::GetFileNotFound(*map), 0);
   EXPECT_EQ(MaterialChanges(), materialChanges + 1);
 }
 
@@ -210,7 +211,7 @@ TEST_F(FileSelectionTest, LoadByTheTextureAppliesTheRuleWithoutForcing) {
     OpenAndShow();
     ASSERT_TRUE(IsControlEnabled(BitmapItem(IDC_ALPHA_IMAGE)));
     map->LoadMapFiles(0);  // the host's request before a render
-    ASSERT_NE(map->GetBitmap(), nullptr);
+    ASSERT_NE(TextureProbe::GetBitmap(*map), nullptr);
     EXPECT_EQ(map->GetAlphaSource(), c.after) << c.before;
     EXPECT_EQ(IsControlEnabled(BitmapItem(IDC_ALPHA_IMAGE)), c.before != kAlphaSourceImage)
         << c.before;

@@ -7,6 +7,7 @@
 
 #include "host/ticks.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/support/texture_probe.h"
 
 namespace editor_test {
 namespace {
@@ -33,8 +34,8 @@ TEST_F(EditorTest, TimePageRadiosStoreWithoutNotifying) {
       EXPECT_EQ(map->GetEndCondition(), c.value) << c.id;
     } else {
       EXPECT_EQ(map->GetFieldOrder(), c.value) << c.id;
-      EXPECT_EQ(map->ColorSampler().FieldOrder(), c.value) << c.id;
-      EXPECT_EQ(map->AlphaSampler().FieldOrder(), c.value) << c.id;
+      EXPECT_EQ(TextureProbe::ColorSampler(*map).FieldOrder(), c.value) << c.id;
+      EXPECT_EQ(TextureProbe::AlphaSampler(*map).FieldOrder(), c.value) << c.id;
     }
     for (int id : c.group) EXPECT_EQ(Checked(timePage, id), id == c.id) << c.id << " " << id;
   }

@@ -10,6 +10,7 @@
 #include "minihost/plainmap/plain_bitmap_map.h"
 #include "minihost/win32/module_templates.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/support/texture_probe.h"
 
 namespace editor_test {
 namespace {
@@ -26,7 +27,7 @@ TEST_F(EditorTest, PagesAndSubEditorsComeInPageOrder) {
   EXPECT_EQ(rolledUp, (std::vector<bool>{false, false, false, true}));
   EXPECT_EQ(editor->BitmapPage(), bitmapPage);
   EXPECT_EQ(editor->TimePage(), timePage);
-  EXPECT_EQ(map->OpenEditor(), static_cast<VideoFieldMapEditorLink*>(editor));
+  EXPECT_EQ(TextureProbe::OpenEditor(*map), static_cast<VideoFieldMapEditorLink*>(editor));
   EXPECT_EQ(editor->AttachedObject(), map);
   EXPECT_EQ(editor->EditorClassID(), kVideoFieldMapClassId);
   EXPECT_EQ(SubEditor("Coordinates")->AttachedObject(), map->GetGenerator());
@@ -51,21 +52,22 @@ TEST_F(EditorTest, SetEditTimeWithTheCurrentTimeOnlyPassesItOn) {
   // Empty the texture's validity; a change of its own generator leaves the editor alone.
   PartSelector part = kAllParts;
   map->OnReferenceChanged(Interval::Forever(), map->GetGenerator(), part, kRefMsgChange);
-  ASSERT_TRUE(map->StoredValidity().IsEmpty());
+  ASSERT_TRUE(TextureProbe::StoredValidity(*map).IsEmpty());
   ASSERT_FALSE(bitmapPage->paintPending);
   map->SetFilterMode(kFilterNone);
 
   materialEditor.SetTime(480);
   EXPECT_EQ(SubEditor("Coordinates")->EditTime(), 480);
   EXPECT_EQ(SubEditor("Output")->EditTime(), 480);
-  EXPECT_TRUE(map->StoredValidity().IsEmpty());  // no update
+  EXPECT_TRUE(TextureProbe::StoredValidity(*map).IsEmpty());  // no update
   EXPECT_FALSE(Checked(bitmapPage, IDC_FILTER_NONE));  // no refresh
   EXPECT_FALSE(bitmapPage->paintPending);  // no invalidation
   EXPECT_FALSE(timePage->paintPending);
 
   materialEditor.SetTime(800);
   EXPECT_EQ(SubEditor("Coordinates")->EditTime(), 800);
-  EXPECT_EQ(map->StoredValidity(), Interval::Instant(800));  // no bitmap: valid at 800 only
+  // No bitmap: valid at 800 only.
+  EXPECT_EQ(TextureProbe::StoredValidity(*map), Interval::Instant(800));
   EXPECT_TRUE(Checked(bitmapPage, IDC_FILTER_NONE));
   EXPECT_TRUE(bitmapPage->paintPending);
   EXPECT_TRUE(timePage->paintPending);
@@ -133,8 +135,8 @@ TEST_F(EditorTest, AttachObjectMovesToAnotherTexture) {
   other.map->SetFieldOrder(kFieldOrderOdd);
   editor->AttachObject(other.map);
   EXPECT_EQ(editor->AttachedObject(), other.map);
-  EXPECT_EQ(map->OpenEditor(), nullptr);
-  EXPECT_EQ(other.map->OpenEditor(), static_cast<VideoFieldMapEditorLink*>(editor));
+  EXPECT_EQ(TextureProbe::OpenEditor(*map), nullptr);
+  EXPECT_EQ(TextureProbe::OpenEditor(*other.map), static_cast<VideoFieldMapEditorLink*>(editor));
   EXPECT_EQ(SubEditor("Coordinates")->AttachedObject(), other.map->GetGenerator());
   EXPECT_EQ(SubEditor("Output")->AttachedObject(), other.map->GetOutputStage());
   EXPECT_TRUE(Checked(bitmapPage, IDC_FILTER_NONE));
@@ -155,7 +157,7 @@ TEST_F(EditorTest, AttachObjectToTheSameTextureRefreshes) {
   map->SetFilterMode(kFilterSummedArea);
   editor->AttachObject(map);
   EXPECT_EQ(editor->AttachedObject(), map);
-  EXPECT_EQ(map->OpenEditor(), static_cast<VideoFieldMapEditorLink*>(editor));
+  EXPECT_EQ(TextureProbe::OpenEditor(*map), static_cast<VideoFieldMapEditorLink*>(editor));
   EXPECT_TRUE(Checked(bitmapPage, IDC_FILTER_SUMMED_AREA));
   EXPECT_TRUE(minihost::AssertionReports().empty());
 }
@@ -185,7 +187,7 @@ TEST_F(EditorTest, AttachObjectOfAnotherClassIsReportedAndIgnored) {
     editor->AttachObject(c.target);
     EXPECT_EQ(minihost::AssertionReports().size(), c.reports);
     EXPECT_EQ(editor->AttachedObject(), map);
-    EXPECT_EQ(map->OpenEditor(), static_cast<VideoFieldMapEditorLink*>(editor));
+    EXPECT_EQ(TextureProbe::OpenEditor(*map), static_cast<VideoFieldMapEditorLink*>(editor));
     EXPECT_EQ(SubEditor("Coordinates")->AttachedObject(), map->GetGenerator());
     EXPECT_FALSE(Checked(bitmapPage, IDC_FILTER_NONE));
   }
@@ -237,7 +239,7 @@ TEST_F(EditorTest, MessagesAfterDestructionAreAnsweredFalse) {
   ASSERT_EQ(released, editor);
   released->DeleteEditor();
   editor = nullptr;
-  EXPECT_EQ(map->OpenEditor(), nullptr);
+  EXPECT_EQ(TextureProbe::OpenEditor(*map), nullptr);
   EXPECT_EQ(GetWindowLongPtrA(bitmapPage, GWLP_USERDATA), 0);
   EXPECT_EQ(GetWindowLongPtrA(timePage, GWLP_USERDATA), 0);
   EXPECT_EQ(GetWindowLongPtrA(materialEditor.FindPage("Coordinates"), GWLP_USERDATA), 0);

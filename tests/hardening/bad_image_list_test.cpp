@@ -13,6 +13,7 @@
 #include "tests/hardening/hardening_fixtures.h"
 #include "tests/support/image_files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/texture_probe.h"
 
 namespace hardening_tests {
 namespace {
@@ -63,7 +64,7 @@ TEST_P(BadImageListTest, AnswersItsStatusAndLeavesTheTextureUsable) {
 
   texture->SetMapName(bad.c_str());
   EXPECT_EQ(texture->LoadFrameForTime(0), c.status);
-  EXPECT_EQ(texture->GetBitmap(), nullptr);
+  EXPECT_EQ(TextureProbe::GetBitmap(*texture), nullptr);
   const std::string error = TheManager->LastError();
   EXPECT_NE(error.find(bad), std::string::npos) << error;
   EXPECT_NE(error.find(c.reason), std::string::npos) << error;
@@ -110,7 +111,8 @@ TEST_F(HardeningTest, ListOfTheLargestFrameCountShowsDefinedFramesUpToTheTimeLin
     EXPECT_GE(frame, 0);
     EXPECT_LE(frame, texture->GetBitmapInfo().lastFrame);
     ASSERT_EQ(texture->LoadFrameForTime(c.time), kBmmOk) << TheManager->LastError();
-    EXPECT_FLOAT_EQ(texture->ColorSampler().ColorAt(sc, 0.5f, 0.5f).r, ChannelOf8Bit(c.red));
+    EXPECT_FLOAT_EQ(TextureProbe::ColorSampler(*texture).ColorAt(sc, 0.5f, 0.5f).r,
+                    ChannelOf8Bit(c.red));
   }
 }
 

@@ -14,6 +14,7 @@
 #include "tests/hardening/hardening_fixtures.h"
 #include "tests/support/image_files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/texture_probe.h"
 
 namespace hardening_tests {
 namespace {
@@ -124,7 +125,7 @@ TEST_P(BadImageTest, AnswersItsStatusAndLeavesTheTextureUsable) {
 
   texture->SetMapName(bad.c_str());
   EXPECT_EQ(texture->LoadFrameForTime(0), c.status);
-  EXPECT_EQ(texture->GetBitmap(), nullptr);
+  EXPECT_EQ(TextureProbe::GetBitmap(*texture), nullptr);
   const std::string error = TheManager->LastError();
   EXPECT_NE(error.find(bad), std::string::npos) << error;
   EXPECT_NE(error.find(c.reason), std::string::npos) << error;

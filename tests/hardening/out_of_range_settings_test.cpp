@@ -1,8 +1,9 @@
 // Settings that a scene file can hold but the editor never sets: a field order other than 0 and
-// 1, an unknown end condition, a playback rate that is not a number, infinite or huge, start
-// times at the ends of the 32-bit range. Loaded from a scene, each renders without failing, at
-// frames across the whole time line, and every pixel shows a row of one of the sequence's frames.
-// Set back to sound values, the same texture reproduces its frames exactly.
+// 1, an unknown end condition, a huge playback rate, start times at the ends of the 32-bit range,
+// and a rate that is not a number or infinite, which the load treats as damage and leaves at
+// 1.0. Loaded from a scene, each renders without failing, at frames across the whole time line,
+// and every pixel shows a row of one of the sequence's frames. Set back to sound values, the
+// same texture reproduces its frames exactly.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -66,7 +67,7 @@ std::vector<int64_t> FramesToRender() {
 struct OutOfRange {
   const char* name;
   std::function<void(VideoFieldMap&)> set;
-  std::function<bool(VideoFieldMap&)> loaded;  // the loaded texture holds the value
+  std::function<bool(VideoFieldMap&)> loaded;  // the loaded texture holds what the load kept
 };
 
 std::vector<OutOfRange> Cases() {
@@ -80,11 +81,11 @@ std::vector<OutOfRange> Cases() {
       {"EndCondition7", [](M m) { m.SetEndCondition(7); },
        [](M m) { return m.GetEndCondition() == 7; }},
       {"RateNaN", [](M m) { m.SetPlaybackRate(std::nanf("")); },
-       [](M m) { return std::isnan(m.GetPlaybackRate()); }},
+       [](M m) { return m.GetPlaybackRate() == 1.0f; }},
       {"RateInfinite", [](M m) { m.SetPlaybackRate(kInfinity); },
-       [](M m) { return m.GetPlaybackRate() == kInfinity; }},
+       [](M m) { return m.GetPlaybackRate() == 1.0f; }},
       {"RateMinusInfinite", [](M m) { m.SetPlaybackRate(-kInfinity); },
-       [](M m) { return m.GetPlaybackRate() == -kInfinity; }},
+       [](M m) { return m.GetPlaybackRate() == 1.0f; }},
       {"RateHuge", [](M m) { m.SetPlaybackRate(3.0e38f); },
        [](M m) { return m.GetPlaybackRate() == 3.0e38f; }},
       {"StartAtTheLatestTime", [](M m) { m.SetStartTime(kTimeMax); },

@@ -9,6 +9,7 @@
 #include "storage/chunk_ids.h"
 #include "tests/storage/storage_fixtures.h"
 #include "tests/support/chunk_round_trip.h"
+#include "tests/support/texture_probe.h"
 
 namespace storage_tests {
 namespace {
@@ -28,7 +29,7 @@ TEST(OlderLayout, FileWithOnlyTheBaseChunkHasThreeReferencesUntilTheFixup) {
 
   ChunkLoad load(ChunkWriter().BeginContainer(kMtlBaseChunk).End().Finish());
   ASSERT_EQ(load.LoadInto(*texture), kIoOk);
-  EXPECT_EQ(texture->GetLegacyLayout(), 1);
+  EXPECT_EQ(TextureProbe::GetLegacyLayout(*texture), 1);
   EXPECT_EQ(texture->NumRefs(), 3);
   texture->SetReference(0, generator);
   texture->SetReference(1, stored1.get());
@@ -37,7 +38,7 @@ TEST(OlderLayout, FileWithOnlyTheBaseChunkHasThreeReferencesUntilTheFixup) {
   EXPECT_EQ(texture->GetReference(kOutputStageRef), stored2.get());
 
   load.RunCallbacks();
-  EXPECT_EQ(texture->GetLegacyLayout(), 0);
+  EXPECT_EQ(TextureProbe::GetLegacyLayout(*texture), 0);
   EXPECT_EQ(texture->NumRefs(), 2);
   EXPECT_EQ(texture->GetReference(kGeneratorRef), generator);
   EXPECT_EQ(texture->GetReference(kOutputStageRef), stored2.get());
@@ -83,7 +84,7 @@ TEST(OlderLayout, EmptyLegacyNameRenamesNothingAndSendsNoNotice) {
   load.RunCallbacks();
   EXPECT_STREQ(texture->GetBitmapInfo().Name(), "from-description.png");
   EXPECT_EQ(load.Stream().OlderLayoutNotices(), 0);
-  EXPECT_EQ(texture->GetLegacyLayout(), 0);
+  EXPECT_EQ(TextureProbe::GetLegacyLayout(*texture), 0);
 }
 
 TEST(OlderLayout, UnreadableLegacyNameLeavesItEmpty) {
@@ -93,6 +94,48 @@ TEST(OlderLayout, UnreadableLegacyNameLeavesItEmpty) {
   EXPECT_EQ(texture->LegacyFileName(), "");
   load.RunCallbacks();
   EXPECT_EQ(load.Stream().OlderLayoutNotices(), 0);
+}
+
+// The host's stream whose string read of the older name answers failure, as the host answers
+// for a string chunk without its terminating 0, without counting it as damage to the file.
+class FailingStringLoad final : public ILoad {
+ public:
+  explicit FailingStringLoad(ILoad& wrapped) : stream(wrapped) {}
+  IOResult OpenNextChunk() override { return stream.OpenNextChunk(); }
+  uint16_t CurrentChunkId() override { return stream.CurrentChunkId(); }
+  IOResult Read(void* bytes, uint32_t count, uint32_t* read) override {
+    return stream.Read(bytes, count, read);
+  }
+  IOResult ReadStringChunk(char** text) override {
+    if (stream.CurrentChunkId() != kLegacyFileNameChunk) return stream.ReadStringChunk(text);
+    ++failedReads;
+    if (text != nullptr) *text = nullptr;
+    return kIoError;
+  }
+  IOResult CloseCurrentChunk() override { return stream.CloseCurrentChunk(); }
+  void RegisterPostLoadCallback(PostLoadCallback* callback) override {
+    stream.RegisterPostLoadCallback(callback);
+  }
+  void NotifyOlderLayout() override { stream.NotifyOlderLayout(); }
+  int failedReads = 0;
+
+ private:
+  ILoad& stream;
+};
+
+TEST(OlderLayout, FailedLegacyNameReadLeavesItEmptyAndTheLoadGoesOn) {
+  TexturePtr texture = NewTexture();
+  ChunkLoad load(OlderFile(true, "older/clip.tga"));
+  FailingStringLoad failing(load.Stream());
+  ASSERT_EQ(texture->Load(&failing), kIoOk);
+  EXPECT_EQ(failing.failedReads, 1);
+  EXPECT_EQ(texture->LegacyFileName(), "");
+  load.RunCallbacks();
+  // The chunks after the name were read: the description's name stays, the filter is set.
+  EXPECT_STREQ(texture->GetBitmapInfo().Name(), "from-description.png");
+  EXPECT_EQ(texture->GetFilterMode(), 1);
+  EXPECT_EQ(load.Stream().OlderLayoutNotices(), 0);
+  EXPECT_EQ(TextureProbe::GetLegacyLayout(*texture), 0);
 }
 
 TEST(OlderLayout, LoadEmptiesALegacyNameLeftFromBefore) {
@@ -112,7 +155,7 @@ TEST(OlderLayout, FixupUnrunIsDeletedWithTheStreamAndLeavesTheTextureAlone) {
     ChunkLoad load(OlderFile(false, "never.png"));
     ASSERT_EQ(load.LoadInto(*texture), kIoOk);
   }
-  EXPECT_EQ(texture->GetLegacyLayout(), 1);
+  EXPECT_EQ(TextureProbe::GetLegacyLayout(*texture), 1);
   EXPECT_STREQ(texture->GetBitmapInfo().Name(), "from-description.png");
   EXPECT_EQ(minihost::LiveObjectCount(), before);
 }

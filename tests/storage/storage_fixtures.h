@@ -11,6 +11,7 @@
 #include "module/module.h"
 #include "tests/support/chunk_round_trip.h"
 #include "tests/support/static_module.h"
+#include "tests/support/texture_probe.h"
 #include "texture/Kestrum.h"
 
 namespace storage_tests {
@@ -29,43 +30,24 @@ inline TexturePtr NewTexture() {
   return TexturePtr(texture);
 }
 
-// Everything a user can set on the texture, with the field order as the texture and both
-// samplers hold it.
+// What a load must bring back: the settings value, the field order as both samplers hold it,
+// and the map's own name.
 struct Settings {
-  int filterMode = 0;
-  int alphaSource = 0;
-  TimeTicks startTime = 0;
-  float playbackRate = 1.0f;
-  int monoOutput = 0;
-  int endCondition = 0;
-  int fieldOrder = 0;
-  int colorSamplerFieldOrder = 0;
-  int alphaSamplerFieldOrder = 0;
+  TextureSettings value;
+  int colorSamplerFieldOrder = kFieldOrderEven;
+  int alphaSamplerFieldOrder = kFieldOrderEven;
   std::string mapName;
-  std::string imageName;
   bool operator==(const Settings&) const = default;
 };
 
 inline Settings SettingsOf(VideoFieldMap& t) {
-  return {t.GetFilterMode(),
-          t.GetAlphaSource(),
-          t.GetStartTime(),
-          t.GetPlaybackRate(),
-          t.GetMonoOutput(0),
-          t.GetEndCondition(),
-          t.GetFieldOrder(),
-          t.ColorSampler().FieldOrder(),
-          t.AlphaSampler().FieldOrder(),
-          t.GetName().data(),
-          t.GetBitmapInfo().Name()};
+  return {TextureProbe::Settings(t), TextureProbe::ColorSampler(t).FieldOrder(),
+          TextureProbe::AlphaSampler(t).FieldOrder(), t.GetName().data()};
 }
 
 inline std::ostream& operator<<(std::ostream& out, const Settings& s) {
-  return out << "{filter " << s.filterMode << ", alpha " << s.alphaSource << ", start "
-             << s.startTime << ", rate " << s.playbackRate << ", mono " << s.monoOutput << ", end "
-             << s.endCondition << ", field order " << s.fieldOrder << "/"
-             << s.colorSamplerFieldOrder << "/" << s.alphaSamplerFieldOrder << ", name '"
-             << s.mapName << "', image '" << s.imageName << "'}";
+  return out << s.value << ", samplers' field order " << s.colorSamplerFieldOrder << "/"
+             << s.alphaSamplerFieldOrder << ", name '" << s.mapName << "'";
 }
 
 }  // namespace storage_tests

@@ -2,14 +2,17 @@
 // how every chunk, a missing one or a damaged one, comes back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "storage/chunk_ids.h"
 #include "tests/storage/storage_fixtures.h"
 #include "tests/support/chunk_round_trip.h"
 #include "tests/support/failing_save.h"
+#include "tests/support/texture_probe.h"
 
 namespace storage_tests {
 namespace {
@@ -127,11 +130,11 @@ TEST(TextureSave, PayloadsHoldTheValuesAsTheyAreInMemory) {
 TEST(TextureSave, SaveWritesTheFieldOrderIntoBothSamplers) {
   TexturePtr texture = NewTexture();
   texture->SetFieldOrder(kFieldOrderOdd);
-  texture->ColorSampler().SetFieldOrder(kFieldOrderEven);
-  texture->AlphaSampler().SetFieldOrder(kFieldOrderEven);
+  TextureProbe::ColorSampler(*texture).SetFieldOrder(kFieldOrderEven);
+  TextureProbe::AlphaSampler(*texture).SetFieldOrder(kFieldOrderEven);
   SaveChunks(*texture);
-  EXPECT_EQ(texture->ColorSampler().FieldOrder(), kFieldOrderOdd);
-  EXPECT_EQ(texture->AlphaSampler().FieldOrder(), kFieldOrderOdd);
+  EXPECT_EQ(TextureProbe::ColorSampler(*texture).FieldOrder(), kFieldOrderOdd);
+  EXPECT_EQ(TextureProbe::AlphaSampler(*texture).FieldOrder(), kFieldOrderOdd);
 }
 
 TEST(TextureSave, FailingBaseDataSaveStopsTheSaveAndIsAnswered) {
@@ -174,9 +177,9 @@ TEST(TextureRoundTrip, EverySettingChangedComesBack) {
   int notices = -1;
   EXPECT_EQ(LoadChunks(*loaded, bytes, &notices), kIoOk);
   EXPECT_EQ(SettingsOf(*loaded), SettingsOf(*source));
-  EXPECT_EQ(loaded->ColorSampler().FieldOrder(), kFieldOrderOdd);
-  EXPECT_EQ(loaded->AlphaSampler().FieldOrder(), kFieldOrderOdd);
-  EXPECT_EQ(loaded->GetLegacyLayout(), 0);
+  EXPECT_EQ(TextureProbe::ColorSampler(*loaded).FieldOrder(), kFieldOrderOdd);
+  EXPECT_EQ(TextureProbe::AlphaSampler(*loaded).FieldOrder(), kFieldOrderOdd);
+  EXPECT_EQ(TextureProbe::GetLegacyLayout(*loaded), 0);
   EXPECT_EQ(loaded->NumRefs(), 2);
   EXPECT_EQ(notices, 0);
 }
@@ -194,7 +197,7 @@ TEST(TextureLoad, CurrentLayoutChunkEndsTheThreeReferenceWindowAtOnce) {
   ChunkLoad load(SaveChunks(*NewTexture()));
   ASSERT_EQ(load.LoadInto(*loaded), kIoOk);
   // Before the callbacks: the file ended with chunk 20513, so the references are as they are now.
-  EXPECT_EQ(loaded->GetLegacyLayout(), 0);
+  EXPECT_EQ(TextureProbe::GetLegacyLayout(*loaded), 0);
   EXPECT_EQ(loaded->NumRefs(), 2);
   load.RunCallbacks();
   EXPECT_EQ(loaded->NumRefs(), 2);
@@ -213,8 +216,8 @@ TEST(TextureLoad, FieldOrderChunkSetsTheTextureAndBothSamplers) {
   Bytes bytes = ChunkWriter().IntChunk(kFieldOrderChunk, 1).EmptyChunk(20513).Finish();
   EXPECT_EQ(LoadChunks(*loaded, bytes), kIoOk);
   EXPECT_EQ(loaded->GetFieldOrder(), 1);
-  EXPECT_EQ(loaded->ColorSampler().FieldOrder(), 1);
-  EXPECT_EQ(loaded->AlphaSampler().FieldOrder(), 1);
+  EXPECT_EQ(TextureProbe::ColorSampler(*loaded).FieldOrder(), 1);
+  EXPECT_EQ(TextureProbe::AlphaSampler(*loaded).FieldOrder(), 1);
 }
 
 struct AlphaCase {
@@ -304,7 +307,7 @@ TEST(TextureLoad, FailingImageDescriptionLoadEndsTheLoadAtOnce) {
   EXPECT_EQ(load.LoadInto(*loaded), kIoError);
   EXPECT_EQ(loaded->GetFilterMode(), 0);   // the chunk after was not read
   EXPECT_EQ(loaded->GetAlphaSource(), 7);  // the repair did not run
-  EXPECT_EQ(loaded->GetLegacyLayout(), 1);
+  EXPECT_EQ(TextureProbe::GetLegacyLayout(*loaded), 1);
 }
 
 TEST(TextureLoad, FailingBaseDataLoadEndsTheLoadAtOnce) {
@@ -343,6 +346,33 @@ TEST(TextureLoad, DamageWhileOpeningTheNextChunkIsAnswered) {
   EXPECT_EQ(LoadChunks(*small, tooSmall), kIoError);
 }
 
+// A rate that is not finite is damage, as a short chunk is: the rate the texture had stays.
+TEST(TextureLoad, NonFiniteRateIsNotTaken) {
+  const float kInfinity = std::numeric_limits<float>::infinity();
+  for (float stored : {std::nanf(""), -std::nanf(""), kInfinity, -kInfinity}) {
+    SCOPED_TRACE(stored);
+    for (float before : {1.0f, 2.0f}) {
+      TexturePtr loaded = NewTexture();
+      loaded->SetPlaybackRate(before);
+      Bytes bytes = ChunkWriter()
+                        .FloatChunk(kPlaybackRateChunk, stored)
+                        .IntChunk(kFilterModeChunk, 1)
+                        .EmptyChunk(kCurrentLayoutChunk)
+                        .Finish();
+      EXPECT_EQ(LoadChunks(*loaded, bytes), kIoOk);
+      EXPECT_EQ(loaded->GetPlaybackRate(), before);
+      EXPECT_EQ(loaded->GetFilterMode(), 1);  // the chunks after it are read
+    }
+  }
+  // Finite rates of every size are taken as they are.
+  for (float stored : {0.0f, -2.0f, 3.0e38f, 1.0e-45f}) {
+    TexturePtr loaded = NewTexture();
+    Bytes bytes = ChunkWriter().FloatChunk(kPlaybackRateChunk, stored).Finish();
+    EXPECT_EQ(LoadChunks(*loaded, bytes), kIoOk);
+    EXPECT_EQ(loaded->GetPlaybackRate(), stored);
+  }
+}
+
 struct ShortChunkCase {
   const char* name;
   uint16_t id;
@@ -378,8 +408,8 @@ const ShortChunkCase kShortChunkCases[] = {
      [](VideoFieldMap& t) { return t.GetEndCondition() == 2; }},
     {"FieldOrder", kFieldOrderChunk, [](VideoFieldMap& t) { t.SetFieldOrder(1); },
      [](VideoFieldMap& t) {
-       return t.GetFieldOrder() == 1 && t.ColorSampler().FieldOrder() == 1 &&
-              t.AlphaSampler().FieldOrder() == 1;
+       return t.GetFieldOrder() == 1 && TextureProbe::ColorSampler(t).FieldOrder() == 1 &&
+              TextureProbe::AlphaSampler(t).FieldOrder() == 1;
      }}};
 
 INSTANTIATE_TEST_SUITE_P(Table, ShortValueChunk, ::testing::ValuesIn(kShortChunkCases),

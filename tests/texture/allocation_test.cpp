@@ -11,6 +11,7 @@
 
 #include "minihost/win32/cursor.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/texture_probe.h"
 #include "tests/texture/bitmap_fixtures.h"
 #include "tests/texture/texture_fixtures.h"
 
@@ -82,8 +83,8 @@ class HotPathTest : public ::testing::Test {
 };
 
 TEST_F(HotPathTest, LookupsAndEvaluationsAllocateNothing) {
-  FieldColorSampler& color = texture->ColorSampler();
-  FieldAlphaSampler& alpha = texture->AlphaSampler();
+  FieldColorSampler& color = TextureProbe::ColorSampler(*texture);
+  FieldAlphaSampler& alpha = TextureProbe::AlphaSampler(*texture);
   const int filters[] = {kFilterPyramidal, kFilterSummedArea, kFilterNone};
   for (int mode : filters) {
     texture->SetFilterMode(mode);
@@ -144,7 +145,7 @@ TEST_F(HotPathTest, PlainLookupsReadOnePixelAndFilteredOnesOneFilteredPixel) {
   constexpr float kU = 0.2f;
   constexpr float kV = 0.3f;
   constexpr float kScale = 65536.0f;
-  auto* counting = new CountingBitmap(texture->GetBitmap());
+  auto* counting = new CountingBitmap(TextureProbe::GetBitmap(*texture));
   FieldColorSampler color;
   FieldAlphaSampler alpha;
   color.SetBitmap(counting);
@@ -152,7 +153,7 @@ TEST_F(HotPathTest, PlainLookupsReadOnePixelAndFilteredOnesOneFilteredPixel) {
   // The same lookup through the real bitmap: its pixel (x, y) holds the column x and the source
   // row of bitmap row y.
   FieldColorSampler realColor;
-  realColor.SetBitmap(texture->GetBitmap());
+  realColor.SetBitmap(TextureProbe::GetBitmap(*texture));
   const RgbaColor real = realColor.ColorAt(sc, kU, kV);
 
   // The plain lookup answers exactly one texel of the storage the bitmap hands out: the texel
@@ -162,7 +163,7 @@ TEST_F(HotPathTest, PlainLookupsReadOnePixelAndFilteredOnesOneFilteredPixel) {
   const int row = static_cast<int>(viewed.g * kScale);
   EXPECT_EQ(viewed.b * kScale, TaggedStorage::kViewTag);
   EXPECT_EQ(column, static_cast<int>(real.r * kScale));
-  const std::vector<int> sourceRows = RowTags(texture->GetBitmap());
+  const std::vector<int> sourceRows = RowTags(TextureProbe::GetBitmap(*texture));
   ASSERT_GE(row, 0);
   ASSERT_LT(row, static_cast<int>(sourceRows.size()));
   EXPECT_EQ(sourceRows[row], static_cast<int>(real.g * kScale));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "minihost/ui/material_editor.h"
+#include "tests/support/texture_probe.h"
 #include "tests/texture/texture_fixtures.h"
 
 namespace texture_tests {
@@ -12,9 +13,9 @@ TEST(CreateEditorTest, OpensTheEditorAndRemembersIt) {
   minihost::ui::MaterialEditor materialEditor;
   ParamEditor* editor = materialEditor.OpenEditor(texture.get());
   ASSERT_NE(editor, nullptr);
-  ASSERT_NE(texture->OpenEditor(), nullptr);
-  EXPECT_EQ(texture->OpenEditor()->AsParamEditor(), editor);
-  EXPECT_EQ(texture->OpenEditor()->MaterialEditor(), &materialEditor);
+  ASSERT_NE(TextureProbe::OpenEditor(*texture), nullptr);
+  EXPECT_EQ(TextureProbe::OpenEditor(*texture)->AsParamEditor(), editor);
+  EXPECT_EQ(TextureProbe::OpenEditor(*texture)->MaterialEditor(), &materialEditor);
   EXPECT_EQ(editor->AttachedObject(), texture.get());
   // Its pages are there, between those of the generator and the output stage.
   EXPECT_NE(materialEditor.FindPage("Bitmap Parameters"), nullptr);
@@ -26,13 +27,13 @@ TEST(CreateEditorTest, OpensTheEditorAndRemembersIt) {
   EXPECT_EQ(materialEditor.MaterialChangedCount(), changedBefore + 1);
 
   materialEditor.CloseEditor();
-  EXPECT_EQ(texture->OpenEditor(), nullptr);
+  EXPECT_EQ(TextureProbe::OpenEditor(*texture), nullptr);
 }
 
 TEST(CreateEditorTest, NoEditorWithoutAMaterialEditor) {
   TexturePtr texture = NewTexture();
   EXPECT_EQ(texture->CreateEditor(nullptr, nullptr), nullptr);
-  EXPECT_EQ(texture->OpenEditor(), nullptr);
+  EXPECT_EQ(TextureProbe::OpenEditor(*texture), nullptr);
 }
 
 }  // namespace

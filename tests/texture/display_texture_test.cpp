@@ -8,6 +8,7 @@
 #include "minihost/render/viewport_handles.h"
 #include "minihost/win32/cursor.h"
 #include "minihost/win32/message_box.h"
+#include "tests/support/texture_probe.h"
 #include "tests/texture/bitmap_fixtures.h"
 #include "tests/texture/scripted_generator.h"
 #include "tests/texture/texture_fixtures.h"
@@ -186,7 +187,7 @@ TEST_F(DisplayTextureTest, MissingFileShowsOneBoxUntilFreedOrAnotherFile) {
   EXPECT_EQ(boxes[0].title, "Bitmap Texture Error");
   EXPECT_EQ(boxes[0].style, 0x2000u);
   EXPECT_EQ(boxes[0].owner, nullptr);
-  EXPECT_EQ(texture->GetFileNotFound(), 1);
+  EXPECT_EQ(TextureProbe::GetFileNotFound(*texture), 1);
   EXPECT_EQ(maker.MadeCount(), 0);
 
   // Freeing the bitmap (the release command) lets the next request report again.
@@ -231,7 +232,7 @@ TEST_F(DisplayTextureTest, DeviceNameIsReportedWhenThereIsNoFileName) {
 TEST_F(DisplayTextureTest, ANewEmptyMapRaisesNoBox) {
   for (TimeTicks t : {0, 160}) EXPECT_EQ(texture->ViewportHandle(t, maker), 0u);
   EXPECT_TRUE(minihost::MessageBoxLog().empty());
-  EXPECT_EQ(texture->GetFileNotFound(), 0);
+  EXPECT_EQ(TextureProbe::GetFileNotFound(*texture), 0);
 }
 
 }  // namespace

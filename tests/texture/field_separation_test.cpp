@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "minihost/win32/cursor.h"
+#include "tests/support/texture_probe.h"
 #include "tests/texture/bitmap_fixtures.h"
 #include "tests/texture/texture_fixtures.h"
 
@@ -17,10 +18,10 @@ std::vector<int> SeparatedRows(int width, int height) {
   TexturePtr texture = NewTexture();
   texture->SetMapName(file.c_str());
   EXPECT_EQ(texture->LoadFrameForTime(0), kBmmOk);
-  EXPECT_NE(texture->GetBitmap(), nullptr);
-  if (texture->GetBitmap() == nullptr) return {};
-  EXPECT_TRUE(RowsAreWhole(texture->GetBitmap()));
-  return RowTags(texture->GetBitmap());
+  EXPECT_NE(TextureProbe::GetBitmap(*texture), nullptr);
+  if (TextureProbe::GetBitmap(*texture) == nullptr) return {};
+  EXPECT_TRUE(RowsAreWhole(TextureProbe::GetBitmap(*texture)));
+  return RowTags(TextureProbe::GetBitmap(*texture));
 }
 
 struct OrderCase {

@@ -12,6 +12,7 @@
 #include "minihost/bmm/host_bitmap.h"
 #include "minihost/core/remap_dir.h"
 #include "minihost/win32/cursor.h"
+#include "tests/support/texture_probe.h"
 #include "tests/texture/bitmap_fixtures.h"
 #include "tests/texture/scripted_generator.h"
 #include "tests/texture/texture_fixtures.h"
@@ -64,9 +65,9 @@ class FrameLoadingTest : public ::testing::Test {
   }
   // Whether the texture's bitmap holds the frame tagged tag, separated exactly once.
   static void ExpectSeparated(VideoFieldMap& texture, uint16_t tag) {
-    ASSERT_NE(texture.GetBitmap(), nullptr);
-    EXPECT_EQ(RowTags(texture.GetBitmap()), SeparatedOrder(kHeight));
-    EXPECT_TRUE(RowsAreWhole(texture.GetBitmap(), tag));
+    ASSERT_NE(TextureProbe::GetBitmap(texture), nullptr);
+    EXPECT_EQ(RowTags(TextureProbe::GetBitmap(texture)), SeparatedOrder(kHeight));
+    EXPECT_TRUE(RowsAreWhole(TextureProbe::GetBitmap(texture), tag));
   }
 
   testing_support::TempDir dir;
@@ -83,12 +84,12 @@ TEST_F(FrameLoadingTest, StillImageWithAlpha) {
   EXPECT_EQ(info.width, kWidth);
   EXPECT_EQ(info.height, kHeight);
   EXPECT_EQ(texture->GetAlphaSource(), kAlphaSourceImage);
-  EXPECT_EQ(texture->ColorSampler().GetBitmap(), texture->GetBitmap());
-  EXPECT_EQ(texture->AlphaSampler().GetBitmap(), texture->GetBitmap());
-  EXPECT_EQ(texture->ColorSampler().AlphaSource(), kAlphaSourceImage);
-  EXPECT_EQ(HostFilter(texture->GetBitmap()), kBitmapFilterPyramidal);
+  EXPECT_EQ(TextureProbe::ColorSampler(*texture).GetBitmap(), TextureProbe::GetBitmap(*texture));
+  EXPECT_EQ(TextureProbe::AlphaSampler(*texture).GetBitmap(), TextureProbe::GetBitmap(*texture));
+  EXPECT_EQ(TextureProbe::ColorSampler(*texture).AlphaSource(), kAlphaSourceImage);
+  EXPECT_EQ(HostFilter(TextureProbe::GetBitmap(*texture)), kBitmapFilterPyramidal);
 
-  LoadedFrameEntry* entry = texture->RegistryEntry();
+  LoadedFrameEntry* entry = TextureProbe::RegistryEntry(*texture);
   ASSERT_NE(entry, nullptr);
   EXPECT_TRUE(LoadedFrameRegistry::Instance().Contains(entry));
   EXPECT_STREQ(entry->fileName.data(), texture->GetMapName());
@@ -104,7 +105,7 @@ TEST_F(FrameLoadingTest, ImageWithoutAlphaMakesTheAlphaOpaque) {
     ASSERT_EQ(texture->LoadFrameForTime(0), kBmmOk);
     EXPECT_EQ(texture->GetBitmapInfo().flags & kBitmapInfoHasAlpha, 0u);
     EXPECT_EQ(texture->GetAlphaSource(), kAlphaSourceNone);
-    EXPECT_EQ(texture->ColorSampler().AlphaSource(), kAlphaSourceNone);
+    EXPECT_EQ(TextureProbe::ColorSampler(*texture).AlphaSource(), kAlphaSourceNone);
   }
   {
     // With an editor open, the editor applies the rule to the texture and its controls.
@@ -122,19 +123,19 @@ TEST_F(FrameLoadingTest, ImageWithoutAlphaMakesTheAlphaOpaque) {
     texture->SetAlphaSource(kAlphaSourceRgbIntensity);
     ASSERT_EQ(texture->LoadFrameForTime(0), kBmmOk);
     EXPECT_EQ(texture->GetAlphaSource(), kAlphaSourceRgbIntensity);
-    EXPECT_EQ(texture->ColorSampler().AlphaSource(), kAlphaSourceRgbIntensity);
+    EXPECT_EQ(TextureProbe::ColorSampler(*texture).AlphaSource(), kAlphaSourceRgbIntensity);
   }
 }
 
 TEST_F(FrameLoadingTest, SecondCallInTheSameFrameDoesNothing) {
   TexturePtr texture = TextureOn(Image("still.tif"));
   ASSERT_EQ(texture->LoadFrameForTime(0), kBmmOk);
-  Bitmap* bitmap = texture->GetBitmap();
+  Bitmap* bitmap = TextureProbe::GetBitmap(*texture);
   minihost::ResetCursorState();
   CurrentFieldParity = 0;
   EXPECT_EQ(texture->LoadFrameForTime(kTicksPerFrame / 2), kBmmOk);
   EXPECT_EQ(CurrentFieldParity, 1);
-  EXPECT_EQ(texture->GetBitmap(), bitmap);
+  EXPECT_EQ(TextureProbe::GetBitmap(*texture), bitmap);
   EXPECT_TRUE(minihost::CursorHistory().empty());
   // Separated once, not twice.
   ExpectSeparated(*texture, 0);
@@ -167,7 +168,7 @@ TEST_F(FrameLoadingTest, SequenceFollowsTheTime) {
   for (const Step& step : steps) {
     EXPECT_EQ(texture->LoadFrameForTime(step.t), kBmmOk) << step.t;
     EXPECT_EQ(CurrentFieldParity, step.parity) << step.t;
-    EXPECT_EQ(texture->RegistryEntry()->frame, step.frame) << step.t;
+    EXPECT_EQ(TextureProbe::RegistryEntry(*texture)->frame, step.frame) << step.t;
     EXPECT_EQ(texture->GetBitmapInfo().currentFrame, step.frame) << step.t;
     ExpectSeparated(*texture, step.frame);
   }
@@ -185,7 +186,7 @@ TEST_F(FrameLoadingTest, MovieFrames) {
   for (int frame : {0, 2, 1}) {
     ASSERT_EQ(texture->LoadFrameForTime(frame * kTicksPerFrame), kBmmOk) << frame;
     EXPECT_EQ(texture->GetBitmapInfo().lastFrame, 2);
-    Bitmap* bitmap = texture->GetBitmap();
+    Bitmap* bitmap = TextureProbe::GetBitmap(*texture);
     ASSERT_NE(bitmap, nullptr);
     std::vector<int> rows;
     for (int y = 0; y < kHeight; ++y) {
@@ -205,7 +206,7 @@ TEST_F(FrameLoadingTest, NothingNamedAnswersFourEveryTime) {
   TexturePtr texture = NewTexture();
   minihost::ResetCursorState();
   for (TimeTicks t : {0, 160, -5}) EXPECT_EQ(texture->LoadFrameForTime(t), kBmmNoFile);
-  EXPECT_EQ(texture->GetBitmap(), nullptr);
+  EXPECT_EQ(TextureProbe::GetBitmap(*texture), nullptr);
   EXPECT_TRUE(minihost::CursorHistory().empty());
   EXPECT_EQ(LoadedFrameRegistry::Instance().Count(), registryCount);
 
@@ -213,16 +214,16 @@ TEST_F(FrameLoadingTest, NothingNamedAnswersFourEveryTime) {
   // re-points its samplers.
   texture->SetMapName(Image("still.tif").c_str());
   ASSERT_EQ(texture->LoadFrameForTime(0), kBmmOk);
-  Bitmap* bitmap = texture->GetBitmap();
+  Bitmap* bitmap = TextureProbe::GetBitmap(*texture);
   texture->SetMapName("");
-  texture->ColorSampler().SetBitmap(nullptr);
-  texture->AlphaSampler().SetBitmap(nullptr);
+  TextureProbe::ColorSampler(*texture).SetBitmap(nullptr);
+  TextureProbe::AlphaSampler(*texture).SetBitmap(nullptr);
   CurrentFieldParity = 0;
   EXPECT_EQ(texture->LoadFrameForTime(kTicksPerFrame / 2), kBmmNoFile);
   EXPECT_EQ(CurrentFieldParity, 0);
-  EXPECT_EQ(texture->GetBitmap(), bitmap);
-  EXPECT_EQ(texture->ColorSampler().GetBitmap(), nullptr);
-  EXPECT_EQ(texture->AlphaSampler().GetBitmap(), nullptr);
+  EXPECT_EQ(TextureProbe::GetBitmap(*texture), bitmap);
+  EXPECT_EQ(TextureProbe::ColorSampler(*texture).GetBitmap(), nullptr);
+  EXPECT_EQ(TextureProbe::AlphaSampler(*texture).GetBitmap(), nullptr);
 }
 
 TEST_F(FrameLoadingTest, FailedLoadsLeaveNoBitmapAndNoEntry) {
@@ -243,15 +244,15 @@ TEST_F(FrameLoadingTest, FailedLoadsLeaveNoBitmapAndNoEntry) {
   };
   for (const FailCase& c : {FailCase{missing, true}, FailCase{truncated, false}}) {
     TexturePtr texture = TextureOn(c.file);
-    texture->ColorSampler().SetAlphaSource(kAlphaSourceRgbIntensity);
+    TextureProbe::ColorSampler(*texture).SetAlphaSource(kAlphaSourceRgbIntensity);
     const BitmapStatus status = texture->LoadFrameForTime(0);
     EXPECT_NE(status, kBmmOk) << c.file;
     if (c.missing) {
       EXPECT_EQ(status, kBmmNoFile);
     }
-    EXPECT_EQ(texture->GetBitmap(), nullptr);
-    EXPECT_EQ(texture->RegistryEntry(), nullptr);
-    EXPECT_EQ(texture->ColorSampler().AlphaSource(), kAlphaSourceRgbIntensity);
+    EXPECT_EQ(TextureProbe::GetBitmap(*texture), nullptr);
+    EXPECT_EQ(TextureProbe::RegistryEntry(*texture), nullptr);
+    EXPECT_EQ(TextureProbe::ColorSampler(*texture).AlphaSource(), kAlphaSourceRgbIntensity);
     EXPECT_EQ(LoadedFrameRegistry::Instance().Count(), registryCount);
     // The next call tries again.
     EXPECT_EQ(texture->LoadFrameForTime(0), status);
@@ -278,8 +279,8 @@ TEST_F(FrameLoadingTest, FrameMissingFromTheListLeavesItBlack) {
   std::filesystem::remove(dir.Path() / "f1.tif");
   const BitmapStatus status = texture->LoadFrameForTime(kTicksPerFrame);
   EXPECT_NE(status, kBmmOk);
-  EXPECT_EQ(texture->RegistryEntry()->frame, 1);
-  BitmapPixels* storage = texture->GetBitmap()->Storage();
+  EXPECT_EQ(TextureProbe::RegistryEntry(*texture)->frame, 1);
+  BitmapPixels* storage = TextureProbe::GetBitmap(*texture)->Storage();
   std::vector<BMM_Color_64> row(storage->Width());
   for (int y = 0; y < storage->Height(); ++y) {
     storage->ReadPixels(0, y, storage->Width(), row.data());
@@ -295,7 +296,7 @@ TEST_F(FrameLoadingTest, FilterModeReachesTheBitmap) {
   TexturePtr texture = TextureOn(Image("still.tif"));
   texture->SetFilterMode(kFilterSummedArea);
   ASSERT_EQ(texture->LoadFrameForTime(0), kBmmOk);
-  Bitmap* bitmap = texture->GetBitmap();
+  Bitmap* bitmap = TextureProbe::GetBitmap(*texture);
   EXPECT_EQ(HostFilter(bitmap), kBitmapFilterSummedArea);
   texture->SetFilterMode(kFilterNone);
   EXPECT_EQ(HostFilter(bitmap), kBitmapFilterNone);
@@ -308,26 +309,26 @@ TEST_F(FrameLoadingTest, FilterModeReachesTheBitmap) {
 TEST_F(FrameLoadingTest, AlphaSourceSetterRepointsTheSamplers) {
   TexturePtr texture = TextureOn(Image("still.tif"));
   ASSERT_EQ(texture->LoadFrameForTime(0), kBmmOk);
-  texture->ColorSampler().SetBitmap(nullptr);
-  texture->AlphaSampler().SetBitmap(nullptr);
+  TextureProbe::ColorSampler(*texture).SetBitmap(nullptr);
+  TextureProbe::AlphaSampler(*texture).SetBitmap(nullptr);
   texture->SetAlphaSource(kAlphaSourceImage);  // unchanged: nothing happens
-  EXPECT_EQ(texture->ColorSampler().GetBitmap(), nullptr);
+  EXPECT_EQ(TextureProbe::ColorSampler(*texture).GetBitmap(), nullptr);
   texture->SetAlphaSource(kAlphaSourceRgbIntensity);
-  EXPECT_EQ(texture->ColorSampler().GetBitmap(), texture->GetBitmap());
-  EXPECT_EQ(texture->AlphaSampler().GetBitmap(), texture->GetBitmap());
-  EXPECT_EQ(texture->ColorSampler().AlphaSource(), kAlphaSourceRgbIntensity);
+  EXPECT_EQ(TextureProbe::ColorSampler(*texture).GetBitmap(), TextureProbe::GetBitmap(*texture));
+  EXPECT_EQ(TextureProbe::AlphaSampler(*texture).GetBitmap(), TextureProbe::GetBitmap(*texture));
+  EXPECT_EQ(TextureProbe::ColorSampler(*texture).AlphaSource(), kAlphaSourceRgbIntensity);
 }
 
 TEST_F(FrameLoadingTest, ReloadOfTheSameFileSeparatesTheNewBitmap) {
   TexturePtr texture = TextureOn(Image("still.tif", 4));
   ASSERT_EQ(texture->LoadFrameForTime(0), kBmmOk);
-  LoadedFrameEntry* entry = texture->RegistryEntry();
+  LoadedFrameEntry* entry = TextureProbe::RegistryEntry(*texture);
   // The editor's reload: free the bitmap, load the same file at the same frame.
   EXPECT_EQ(texture->HostCommand(kHostCommandReleaseBitmaps, 0), 1);
-  EXPECT_EQ(texture->GetBitmap(), nullptr);
+  EXPECT_EQ(TextureProbe::GetBitmap(*texture), nullptr);
   ASSERT_EQ(texture->LoadFrameForTime(0), kBmmOk);
   ExpectSeparated(*texture, 4);
-  EXPECT_EQ(texture->RegistryEntry(), entry);
+  EXPECT_EQ(TextureProbe::RegistryEntry(*texture), entry);
   EXPECT_EQ(entry->frame, 0);
   EXPECT_EQ(LoadedFrameRegistry::Instance().Count(), registryCount + 1);
   // Reloads do not grow the registry.
@@ -342,12 +343,12 @@ TEST_F(FrameLoadingTest, ReloadOfTheSameFileSeparatesTheNewBitmap) {
 TEST_F(FrameLoadingTest, AnotherFileReusesTheTexturesEntry) {
   TexturePtr texture = TextureOn(Image("first.tif", 1));
   ASSERT_EQ(texture->LoadFrameForTime(0), kBmmOk);
-  LoadedFrameEntry* entry = texture->RegistryEntry();
+  LoadedFrameEntry* entry = TextureProbe::RegistryEntry(*texture);
   const std::string second = Image("second.tif", 2);
   texture->SetMapName(second.c_str());
   texture->FreeBitmap();
   ASSERT_EQ(texture->LoadFrameForTime(0), kBmmOk);
-  EXPECT_EQ(texture->RegistryEntry(), entry);
+  EXPECT_EQ(TextureProbe::RegistryEntry(*texture), entry);
   EXPECT_STREQ(entry->fileName.data(), second.c_str());
   EXPECT_EQ(LoadedFrameRegistry::Instance().Count(), registryCount + 1);
   ExpectSeparated(*texture, 2);
@@ -356,11 +357,11 @@ TEST_F(FrameLoadingTest, AnotherFileReusesTheTexturesEntry) {
 TEST_F(FrameLoadingTest, NameChangedWithoutFreeingKeepsTheBitmapAsItIs) {
   TexturePtr texture = TextureOn(Image("first.tif", 1));
   ASSERT_EQ(texture->LoadFrameForTime(0), kBmmOk);
-  Bitmap* bitmap = texture->GetBitmap();
+  Bitmap* bitmap = TextureProbe::GetBitmap(*texture);
   texture->SetMapName(Image("other.tif", 2).c_str());
   minihost::ResetCursorState();
   EXPECT_EQ(texture->LoadFrameForTime(0), kBmmOk);
-  EXPECT_EQ(texture->GetBitmap(), bitmap);
+  EXPECT_EQ(TextureProbe::GetBitmap(*texture), bitmap);
   EXPECT_TRUE(minihost::CursorHistory().empty());
   ExpectSeparated(*texture, 1);
 }
@@ -373,7 +374,7 @@ TEST_F(FrameLoadingTest, TwoTexturesOnOneFileAtTheSameFrame) {
   ASSERT_EQ(second->LoadFrameForTime(0), kBmmOk);
   ExpectSeparated(*first, 6);
   ExpectSeparated(*second, 6);
-  EXPECT_NE(first->RegistryEntry(), second->RegistryEntry());
+  EXPECT_NE(TextureProbe::RegistryEntry(*first), TextureProbe::RegistryEntry(*second));
   EXPECT_EQ(LoadedFrameRegistry::Instance().Count(), registryCount + 2);
   // Rendering both again in the same frame changes neither.
   ASSERT_EQ(first->LoadFrameForTime(80), kBmmOk);
@@ -381,7 +382,7 @@ TEST_F(FrameLoadingTest, TwoTexturesOnOneFileAtTheSameFrame) {
   ExpectSeparated(*first, 6);
   ExpectSeparated(*second, 6);
 
-  LoadedFrameEntry* kept = first->RegistryEntry();
+  LoadedFrameEntry* kept = TextureProbe::RegistryEntry(*first);
   second.reset();
   EXPECT_EQ(LoadedFrameRegistry::Instance().Count(), registryCount + 1);
   EXPECT_TRUE(LoadedFrameRegistry::Instance().Contains(kept));
@@ -411,7 +412,7 @@ TEST_F(FrameLoadingTest, CloneShownBesideItsSource) {
   ASSERT_EQ(copy->LoadFrameForTime(kTicksPerFrame), kBmmOk);
   ExpectSeparated(*source, 1);
   ExpectSeparated(*copy, 1);
-  EXPECT_NE(copy->GetBitmap(), source->GetBitmap());
+  EXPECT_NE(TextureProbe::GetBitmap(*copy), TextureProbe::GetBitmap(*source));
   for (TimeTicks t : {2 * kTicksPerFrame, 0}) {
     ASSERT_EQ(source->LoadFrameForTime(t), kBmmOk);
     ASSERT_EQ(copy->LoadFrameForTime(t), kBmmOk);
@@ -427,7 +428,7 @@ TEST_F(FrameLoadingTest, ResetFreesTheLoadedBitmap) {
   ASSERT_EQ(texture->LoadFrameForTime(0), kBmmOk);
   RecordingDependent dependent(texture.get());
   texture->Reset();
-  EXPECT_EQ(texture->GetBitmap(), nullptr);
+  EXPECT_EQ(TextureProbe::GetBitmap(*texture), nullptr);
   EXPECT_EQ(dependent.received.size(), 1u);
   EXPECT_NE(std::string(texture->GetMapName()), "");
   ASSERT_EQ(texture->LoadFrameForTime(0), kBmmOk);

@@ -9,6 +9,7 @@
 #include "minihost/core/remap_dir.h"
 #include "minihost/mapping/default_texture_output.h"
 #include "minihost/mapping/default_uvgen.h"
+#include "tests/support/texture_probe.h"
 #include "tests/texture/texture_fixtures.h"
 
 namespace texture_tests {
@@ -117,11 +118,11 @@ TEST(ReferencesTest, ChangeFromItsOwnPartsLeavesTheEditorAlone) {
   for (ReferenceTarget* changed : own) {
     Interval valid;
     texture->Update(5, valid);
-    ASSERT_FALSE(texture->StoredValidity().IsEmpty());
+    ASSERT_FALSE(TextureProbe::StoredValidity(*texture).IsEmpty());
     PartSelector part = kAllParts;
     EXPECT_EQ(texture->OnReferenceChanged(Interval::Forever(), changed, part, kRefMsgChange),
               kRefSucceed);
-    EXPECT_TRUE(texture->StoredValidity().IsEmpty());
+    EXPECT_TRUE(TextureProbe::StoredValidity(*texture).IsEmpty());
   }
   EXPECT_EQ(link.invalidated, 0);
 
@@ -145,7 +146,7 @@ TEST(ReferencesTest, ChangeFromAnotherTargetInvalidatesTheOpenEditor) {
   texture->Update(5, valid);
   EXPECT_EQ(texture->OnReferenceChanged(Interval::Forever(), other.get(), part, kRefMsgChange),
             kRefSucceed);
-  EXPECT_TRUE(texture->StoredValidity().IsEmpty());
+  EXPECT_TRUE(TextureProbe::StoredValidity(*texture).IsEmpty());
   EXPECT_EQ(link.invalidated, 1);
   EXPECT_EQ(texture->OnReferenceChanged(Interval::Forever(), nullptr, part, kRefMsgChange),
             kRefSucceed);
@@ -209,7 +210,7 @@ TEST(ReferencesTest, UpdateWithoutBitmapHoldsOnlyAtTheInstant) {
   Interval valid(0, 100);
   texture->Update(40, valid);
   EXPECT_EQ(valid, Interval(40, 40));
-  EXPECT_EQ(texture->StoredValidity(), Interval(40, 40));
+  EXPECT_EQ(TextureProbe::StoredValidity(*texture), Interval(40, 40));
   // The caller's interval is replaced, not narrowed: a disjoint one becomes (t, t) too.
   Interval disjoint(500, 600);
   texture->Update(-7, disjoint);
@@ -250,7 +251,7 @@ TEST(ReferencesTest, LoadMapFilesAnswersOneWhateverTheLoad) {
   EXPECT_EQ(texture->LoadMapFiles(0), 1);
   texture->SetMapName("/no/such/folder/missing.png");
   EXPECT_EQ(texture->LoadMapFiles(0), 1);
-  EXPECT_EQ(texture->GetBitmap(), nullptr);
+  EXPECT_EQ(TextureProbe::GetBitmap(*texture), nullptr);
 }
 
 TEST(ReferencesTest, MissingGeneratorAndOutputStageAreNeverCalled) {

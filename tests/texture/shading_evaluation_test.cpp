@@ -4,6 +4,7 @@
 #include <string>
 
 #include "minihost/mapping/default_texture_output.h"
+#include "tests/support/texture_probe.h"
 #include "tests/texture/bitmap_fixtures.h"
 #include "tests/texture/scripted_generator.h"
 #include "tests/texture/texture_fixtures.h"
@@ -98,8 +99,8 @@ TEST_F(ShadingEvaluationTest, FilterFlagAndSamplers) {
     texture->SetMonoOutput(1);
     texture->EvaluateMono(sc);
     texture->EvaluateNormalPerturbation(sc);
-    MapSamplerInterface* colorSampler = &texture->ColorSampler();
-    MapSamplerInterface* alphaSampler = &texture->AlphaSampler();
+    MapSamplerInterface* colorSampler = &TextureProbe::ColorSampler(*texture);
+    MapSamplerInterface* alphaSampler = &TextureProbe::AlphaSampler(*texture);
     const std::vector<MapSamplerInterface*> expected = {colorSampler, colorSampler, colorSampler,
                                                         alphaSampler, alphaSampler};
     EXPECT_EQ(generator->samplers, expected) << c.mode;
@@ -112,7 +113,7 @@ TEST_F(ShadingEvaluationTest, ColorAndMonoComeThroughTheOutputStage) {
   texture->SetFilterMode(kFilterNone);
   CurrentFieldParity = 0;
   sc.uvw = Vector3{0.5f, 0.5f, 0.0f};
-  const RgbaColor sampled = texture->ColorSampler().ColorAt(sc, 0.5f, 0.5f);
+  const RgbaColor sampled = TextureProbe::ColorSampler(*texture).ColorAt(sc, 0.5f, 0.5f);
   EXPECT_EQ(texture->EvaluateColor(sc), sampled);
   EXPECT_EQ(sampled.b, 500 * kScale);
 
@@ -120,11 +121,11 @@ TEST_F(ShadingEvaluationTest, ColorAndMonoComeThroughTheOutputStage) {
   ASSERT_NE(output, nullptr);
   output->SetRgbLevel(0.5f);
   EXPECT_EQ(texture->EvaluateColor(sc), output->FilterColor(sampled));
-  const float mono = texture->ColorSampler().MonoAt(sc, 0.5f, 0.5f);
+  const float mono = TextureProbe::ColorSampler(*texture).MonoAt(sc, 0.5f, 0.5f);
   EXPECT_EQ(texture->EvaluateMono(sc), output->FilterFloat(mono));
   texture->SetMonoOutput(1);
   EXPECT_EQ(texture->EvaluateMono(sc),
-            output->FilterFloat(texture->AlphaSampler().MonoAt(sc, 0.5f, 0.5f)));
+            output->FilterFloat(TextureProbe::AlphaSampler(*texture).MonoAt(sc, 0.5f, 0.5f)));
 }
 
 TEST_F(ShadingEvaluationTest, NormalPerturbationVector) {
@@ -165,7 +166,7 @@ TEST_F(ShadingEvaluationTest, DefaultGeneratorReadsTheSamplerAtTheContextsCoordi
   for (float u : {0.1f, 0.6f}) {
     for (float v : {0.2f, 0.9f}) {
       sc.uvw = Vector3{u, v, 0.0f};
-      EXPECT_EQ(texture->EvaluateColor(sc), texture->ColorSampler().ColorAt(sc, u, v));
+      EXPECT_EQ(texture->EvaluateColor(sc), TextureProbe::ColorSampler(*texture).ColorAt(sc, u, v));
     }
   }
 }

@@ -9,6 +9,7 @@
 #include "minihost/mapping/default_uvgen.h"
 #include "tests/support/image_files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/texture_probe.h"
 #include "tests/texture/texture_fixtures.h"
 #include "texture/loaded_frame_registry.h"
 
@@ -30,23 +31,23 @@ TEST(TextureObjectTest, NewTextureDefaults) {
   EXPECT_EQ(texture->GetMonoOutput(0), 0);
   EXPECT_EQ(texture->GetEndCondition(), kEndLoop);
   EXPECT_EQ(texture->GetFieldOrder(), kFieldOrderEven);
-  EXPECT_EQ(texture->ColorSampler().FieldOrder(), kFieldOrderEven);
-  EXPECT_EQ(texture->AlphaSampler().FieldOrder(), kFieldOrderEven);
-  EXPECT_EQ(texture->ColorSampler().AlphaSource(), kAlphaSourceImage);
-  EXPECT_EQ(texture->ColorSampler().GetBitmap(), nullptr);
-  EXPECT_EQ(texture->AlphaSampler().GetBitmap(), nullptr);
+  EXPECT_EQ(TextureProbe::ColorSampler(*texture).FieldOrder(), kFieldOrderEven);
+  EXPECT_EQ(TextureProbe::AlphaSampler(*texture).FieldOrder(), kFieldOrderEven);
+  EXPECT_EQ(TextureProbe::ColorSampler(*texture).AlphaSource(), kAlphaSourceImage);
+  EXPECT_EQ(TextureProbe::ColorSampler(*texture).GetBitmap(), nullptr);
+  EXPECT_EQ(TextureProbe::AlphaSampler(*texture).GetBitmap(), nullptr);
   EXPECT_EQ(texture->GetStartTime(), 0);
   EXPECT_EQ(texture->GetPlaybackRate(), 1.0f);
   EXPECT_EQ(texture->GetSpareFlag1(0), 0);
   EXPECT_EQ(texture->GetSpareFlag2(0), 0);
   EXPECT_STREQ(texture->GetMapName(), "");
   EXPECT_STREQ(texture->GetBitmapInfo().Device(), "");
-  EXPECT_EQ(texture->GetBitmap(), nullptr);
-  EXPECT_EQ(texture->GetLegacyLayout(), 0);
-  EXPECT_EQ(texture->GetFileNotFound(), 0);
-  EXPECT_EQ(texture->OpenEditor(), nullptr);
-  EXPECT_EQ(texture->RegistryEntry(), nullptr);
-  EXPECT_TRUE(texture->StoredValidity().IsEmpty());
+  EXPECT_EQ(TextureProbe::GetBitmap(*texture), nullptr);
+  EXPECT_EQ(TextureProbe::GetLegacyLayout(*texture), 0);
+  EXPECT_EQ(TextureProbe::GetFileNotFound(*texture), 0);
+  EXPECT_EQ(TextureProbe::OpenEditor(*texture), nullptr);
+  EXPECT_EQ(TextureProbe::RegistryEntry(*texture), nullptr);
+  EXPECT_TRUE(TextureProbe::StoredValidity(*texture).IsEmpty());
   EXPECT_TRUE(texture->LegacyFileName().IsEmpty());
 
   ASSERT_NE(DefaultGenerator(*texture), nullptr);
@@ -102,21 +103,21 @@ TEST(TextureObjectTest, SettersStoreAndGettersAnswer) {
 TEST(TextureObjectTest, AlphaSourceSetterRefreshesTheColorSamplerOnlyOnChange) {
   TexturePtr texture = NewTexture();
   // Same value: the sampler keeps what it holds, even a copy that differs.
-  texture->ColorSampler().SetAlphaSource(kAlphaSourceRgbIntensity);
+  TextureProbe::ColorSampler(*texture).SetAlphaSource(kAlphaSourceRgbIntensity);
   texture->SetAlphaSource(kAlphaSourceImage);
-  EXPECT_EQ(texture->ColorSampler().AlphaSource(), kAlphaSourceRgbIntensity);
+  EXPECT_EQ(TextureProbe::ColorSampler(*texture).AlphaSource(), kAlphaSourceRgbIntensity);
   texture->SetAlphaSource(kAlphaSourceNone);
-  EXPECT_EQ(texture->ColorSampler().AlphaSource(), kAlphaSourceNone);
-  EXPECT_EQ(texture->ColorSampler().GetBitmap(), nullptr);
-  EXPECT_EQ(texture->AlphaSampler().GetBitmap(), nullptr);
+  EXPECT_EQ(TextureProbe::ColorSampler(*texture).AlphaSource(), kAlphaSourceNone);
+  EXPECT_EQ(TextureProbe::ColorSampler(*texture).GetBitmap(), nullptr);
+  EXPECT_EQ(TextureProbe::AlphaSampler(*texture).GetBitmap(), nullptr);
 }
 
 TEST(TextureObjectTest, FieldOrderWritesBothSamplers) {
   TexturePtr texture = NewTexture();
   texture->SetFieldOrder(kFieldOrderOdd);
   EXPECT_EQ(texture->GetFieldOrder(), kFieldOrderOdd);
-  EXPECT_EQ(texture->ColorSampler().FieldOrder(), kFieldOrderOdd);
-  EXPECT_EQ(texture->AlphaSampler().FieldOrder(), kFieldOrderOdd);
+  EXPECT_EQ(TextureProbe::ColorSampler(*texture).FieldOrder(), kFieldOrderOdd);
+  EXPECT_EQ(TextureProbe::AlphaSampler(*texture).FieldOrder(), kFieldOrderOdd);
 }
 
 TEST(TextureObjectTest, HostFilterCodes) {
@@ -147,7 +148,7 @@ TEST(TextureObjectTest, ResetKeepsTheImageAndTimingAndClearsTheRest) {
   DefaultOutput(*texture)->SetRgbLevel(2.0f);
   Interval valid;
   texture->Update(10, valid);
-  ASSERT_FALSE(texture->StoredValidity().IsEmpty());
+  ASSERT_FALSE(TextureProbe::StoredValidity(*texture).IsEmpty());
 
   RecordingDependent dependent(texture.get());
   RecordingEditorLink link;
@@ -160,15 +161,15 @@ TEST(TextureObjectTest, ResetKeepsTheImageAndTimingAndClearsTheRest) {
   EXPECT_EQ(texture->GetPlaybackRate(), 0.5f);
   EXPECT_EQ(texture->GetEndCondition(), kEndPingPong);
   EXPECT_EQ(texture->GetFieldOrder(), kFieldOrderOdd);
-  EXPECT_EQ(texture->ColorSampler().FieldOrder(), kFieldOrderOdd);
-  EXPECT_EQ(texture->AlphaSampler().FieldOrder(), kFieldOrderOdd);
+  EXPECT_EQ(TextureProbe::ColorSampler(*texture).FieldOrder(), kFieldOrderOdd);
+  EXPECT_EQ(TextureProbe::AlphaSampler(*texture).FieldOrder(), kFieldOrderOdd);
   EXPECT_EQ(texture->GetSpareFlag1(0), 3);
   EXPECT_EQ(texture->GetSpareFlag2(0), 5);
   EXPECT_EQ(texture->GetFilterMode(), kFilterPyramidal);
   EXPECT_EQ(texture->GetAlphaSource(), kAlphaSourceImage);
   EXPECT_EQ(texture->GetMonoOutput(0), 0);
-  EXPECT_TRUE(texture->StoredValidity().IsEmpty());
-  EXPECT_EQ(texture->GetFileNotFound(), 0);  // FreeBitmap ran
+  EXPECT_TRUE(TextureProbe::StoredValidity(*texture).IsEmpty());
+  EXPECT_EQ(TextureProbe::GetFileNotFound(*texture), 0);  // FreeBitmap ran
 
   // The generator and output stage are reset in place, not replaced.
   EXPECT_EQ(texture->GetGenerator(), generator);
@@ -221,8 +222,8 @@ TEST(TextureObjectTest, CloneCopiesSettingsTimingAndImage) {
   EXPECT_STREQ(copy->GetMapName(), "clips/take2.ifl");
   EXPECT_EQ(copy->GetBitmapInfo().lastFrame, 9);
   EXPECT_EQ(copy->GetFieldOrder(), kFieldOrderOdd);
-  EXPECT_EQ(copy->ColorSampler().FieldOrder(), kFieldOrderOdd);
-  EXPECT_EQ(copy->AlphaSampler().FieldOrder(), kFieldOrderOdd);
+  EXPECT_EQ(TextureProbe::ColorSampler(*copy).FieldOrder(), kFieldOrderOdd);
+  EXPECT_EQ(TextureProbe::AlphaSampler(*copy).FieldOrder(), kFieldOrderOdd);
   EXPECT_EQ(copy->GetFilterMode(), kFilterNone);
   EXPECT_EQ(copy->GetAlphaSource(), kAlphaSourceRgbIntensity);
   EXPECT_EQ(copy->GetMonoOutput(0), 1);
@@ -231,10 +232,10 @@ TEST(TextureObjectTest, CloneCopiesSettingsTimingAndImage) {
   EXPECT_EQ(copy->GetPlaybackRate(), 2.0f);
   EXPECT_EQ(copy->GetSpareFlag1(0), 6);
   EXPECT_EQ(copy->GetSpareFlag2(0), 8);
-  EXPECT_TRUE(copy->StoredValidity().IsEmpty());
-  EXPECT_EQ(copy->GetBitmap(), nullptr);
-  EXPECT_EQ(copy->OpenEditor(), nullptr);
-  EXPECT_EQ(copy->RegistryEntry(), nullptr);
+  EXPECT_TRUE(TextureProbe::StoredValidity(*copy).IsEmpty());
+  EXPECT_EQ(TextureProbe::GetBitmap(*copy), nullptr);
+  EXPECT_EQ(TextureProbe::OpenEditor(*copy), nullptr);
+  EXPECT_EQ(TextureProbe::RegistryEntry(*copy), nullptr);
 
   // Its generator and output stage are clones of the source's, held as its references.
   ASSERT_NE(copy->GetGenerator(), nullptr);
@@ -280,11 +281,11 @@ TEST(TextureObjectTest, ReleaseBitmapsCommand) {
   TexturePtr texture = NewTexture();
   texture->SetFileNotFound(1);
   EXPECT_EQ(texture->HostCommand(kHostCommandReleaseBitmaps, 0), 1);
-  EXPECT_EQ(texture->GetFileNotFound(), 0);
+  EXPECT_EQ(TextureProbe::GetFileNotFound(*texture), 0);
   texture->SetFileNotFound(1);
   EXPECT_EQ(texture->HostCommand(81, 0), 0);
   EXPECT_EQ(texture->HostCommand(0, 0), 0);
-  EXPECT_EQ(texture->GetFileNotFound(), 1);  // other commands do nothing
+  EXPECT_EQ(TextureProbe::GetFileNotFound(*texture), 1);  // other commands do nothing
 }
 
 TEST(TextureObjectTest, RenderBeginAndEndAnswerOne) {
