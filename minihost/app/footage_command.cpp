@@ -4,13 +4,13 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <system_error>
 
 #include "minihost/app/commands.h"
 #include "minihost/app/render_arguments.h"
+#include "minihost/core/atomic_output.h"
 #include "minihost/render/frame_pattern.h"
+#include "minihost/render/image_writer.h"
 #include "minihost/render/synthetic_footage.h"
 
 namespace minihost::app {
@@ -62,26 +62,14 @@ bool ParseOptions(const Args& args, FootageOptions& options) {
   return true;
 }
 
-bool MakeParentFolder(const std::filesystem::path& file) {
-  std::error_code failure;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), failure);
-  if (failure) return Fail("cannot make the folder " + file.parent_path().string() + ": " +
-                           failure.message());
-  return true;
-}
-
 bool WriteFrame(const std::string& path, FootageSize size, int frame, int frames) {
-  if (!MakeParentFolder(path)) return false;
-  auto out = OIIO::ImageOutput::create(path);
-  if (!out) return Fail("cannot write " + path + ": no image format for its extension");
-  OIIO::ImageSpec spec(size.width, size.height, kRgb, OIIO::TypeDesc::UINT8);
+  std::string error;
   auto pixels = FootageFrame(size, frame, frames);
-  if (!out->open(path, spec) || !out->write_image(OIIO::TypeDesc::UINT8, pixels.data())) {
-    std::string reason = out->geterror();
-    out->close();
-    return Fail("cannot write " + path + ": " + reason);
+  if (!MakeParentFolders(path, &error) ||
+      !WritePixels(path, size.width, size.height, kRgb, OIIO::TypeDesc::UINT8, pixels.data(),
+                   &error)) {
+    return Fail(error);
   }
-  if (!out->close()) return Fail("cannot write " + path + ": " + out->geterror());
   return true;
 }
 
@@ -98,17 +86,17 @@ std::filesystem::path ListPath(const FramePattern& pattern) {
 }
 
 bool WriteList(const std::filesystem::path& list, const FramePattern& pattern, int64_t frames) {
-  std::ofstream out(list);
+  std::string text;
   std::filesystem::path folder = list.parent_path();
-  for (int64_t n = 0; n < frames && out; ++n) {
+  for (int64_t n = 0; n < frames; ++n) {
     std::filesystem::path frame = pattern.Name(n);
     // Names in a list are relative to the list's folder.
     std::filesystem::path name = frame.parent_path() == folder ? frame.filename()
                                                                : frame.lexically_relative(folder);
-    out << name.generic_string() << '\n';
+    text += name.generic_string() + '\n';
   }
-  out.close();
-  if (!out) return Fail("cannot write the list " + list.string());
+  std::string error;
+  if (!WriteFileAtomically(list.string(), text.data(), text.size(), &error)) return Fail(error);
   return true;
 }
 

@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "minihost/app/commands.h"
 #include "minihost/app/render_arguments.h"
+#include "minihost/core/atomic_output.h"
+#include "minihost/render/image_writer.h"
 
 namespace minihost::app {
 
@@ -129,18 +129,11 @@ int SourceLine(int y, Lines lines, int height) {
 
 bool WriteMontage(const std::string& file, int width, int height,
                   const std::vector<uint16_t>& rgb) {
-  std::error_code failure;
-  std::filesystem::path path(file);
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), failure);
-  auto out = OIIO::ImageOutput::create(file);
-  if (!out) return Fail("cannot write " + file + ": no image format for its extension");
-  OIIO::ImageSpec spec(width, height, kRgb, OIIO::TypeDesc::UINT16);
-  if (!out->open(file, spec) || !out->write_image(OIIO::TypeDesc::UINT16, rgb.data())) {
-    std::string reason = out->geterror();
-    out->close();
-    return Fail("cannot write " + file + ": " + reason);
+  std::string error;
+  if (!MakeParentFolders(file, &error) ||
+      !WritePixels(file, width, height, kRgb, OIIO::TypeDesc::UINT16, rgb.data(), &error)) {
+    return Fail(error);
   }
-  if (!out->close()) return Fail("cannot write " + file + ": " + out->geterror());
   return true;
 }
 

@@ -48,6 +48,13 @@ bool Fail(const std::string& path, const std::string& reason, std::string* error
   return false;
 }
 
+// The encoder's error as the end of one line of ours: its first line, or a general word.
+std::string EncoderReason(OIIO::ImageOutput& output) {
+  std::string reason = output.geterror();
+  reason = reason.substr(0, reason.find('\n'));
+  return reason.empty() ? "the image could not be encoded" : reason;
+}
+
 }  // namespace
 
 uint8_t ToEightBit(float f) {
@@ -59,37 +66,78 @@ uint16_t ToSixteenBit(float f) {
   return static_cast<uint16_t>(scaled < kSixteenBitMax ? scaled : kSixteenBitMax);
 }
 
+bool ImageFileWriter::Open(const std::string& target, const OIIO::ImageSpec& spec,
+                           std::string* error) {
+  path = target;
+  output = OIIO::ImageOutput::create(path);
+  if (!output) {
+    *error = "cannot write " + path + ": no image format for its extension";
+    return false;
+  }
+  if (!file.Open(path, error)) return false;
+  std::string encoderPath = path;
+  if (output->supports("ioproxy")) {
+    memory = std::make_unique<OIIO::Filesystem::IOVecOutput>(encoded);
+    output->set_ioproxy(memory.get());
+  } else {
+    encoderPath = file.TemporaryPath();
+  }
+  if (output->open(encoderPath, spec)) return true;
+  *error = "cannot write " + path + ": " + EncoderReason(*output);
+  file.Abandon();
+  return false;
+}
+
+bool ImageFileWriter::Finish(bool written, std::string* error) {
+  if (!written) *error = "cannot write " + path + ": " + EncoderReason(*output);
+  const bool closed = output->close();
+  if (written && !closed) {
+    *error = "cannot write " + path + ": " + EncoderReason(*output);
+    written = false;
+  }
+  if (!written) {
+    file.Abandon();
+    return false;
+  }
+  if (memory && !file.Write(encoded.data(), encoded.size(), error)) return false;
+  return file.Commit(error);
+}
+
 bool WriteFrameImage(const std::string& path, const FrameImage& image, OutputDepth depth,
                      std::string* error) {
-  auto out = OIIO::ImageOutput::create(path);
-  if (!out) return Fail(path, "no image format for its extension", error);
-  const int channels = out->supports("alpha") ? kRgba : kRgb;
+  auto probe = OIIO::ImageOutput::create(path);
+  if (!probe) return Fail(path, "no image format for its extension", error);
+  const int channels = probe->supports("alpha") ? kRgba : kRgb;
+  probe.reset();
   const OIIO::TypeDesc asked = depth == OutputDepth::k8 ? OIIO::TypeDesc::UINT8
                                                         : OIIO::TypeDesc::UINT16;
   OIIO::ImageSpec spec(image.Width(), image.Height(), channels, asked);
   // Colours are not premultiplied by alpha: the file stores them as they are.
   spec.attribute("oiio:UnassociatedAlpha", 1);
-  if (!out->open(path, spec)) return Fail(path, out->geterror(), error);
+  ImageFileWriter writer;
+  if (!writer.Open(path, spec, error)) return false;
+  OIIO::ImageOutput& out = writer.Output();
   // A writer that cannot store what was asked settles on what it can.
-  const OIIO::TypeDesc format = out->spec().format;
+  const OIIO::TypeDesc format = out.spec().format;
   bool written = false;
   if (format == OIIO::TypeDesc::UINT16) {
     auto pixels = Pixels<uint16_t>(image, channels, ToSixteenBit);
-    written = out->write_image(OIIO::TypeDesc::UINT16, pixels.data());
+    written = out.write_image(OIIO::TypeDesc::UINT16, pixels.data());
   } else if (format.is_floating_point()) {
     auto pixels = Pixels<float>(image, channels, [](float f) { return f; });
-    written = out->write_image(OIIO::TypeDesc::FLOAT, pixels.data());
+    written = out.write_image(OIIO::TypeDesc::FLOAT, pixels.data());
   } else {
     auto pixels = Pixels<uint8_t>(image, channels, ToEightBit);
-    written = out->write_image(OIIO::TypeDesc::UINT8, pixels.data());
+    written = out.write_image(OIIO::TypeDesc::UINT8, pixels.data());
   }
-  if (!written) {
-    std::string reason = out->geterror();
-    out->close();
-    return Fail(path, reason, error);
-  }
-  if (!out->close()) return Fail(path, out->geterror(), error);
-  return true;
+  return writer.Finish(written, error);
+}
+
+bool WritePixels(const std::string& path, int width, int height, int channels,
+                 OIIO::TypeDesc type, const void* pixels, std::string* error) {
+  ImageFileWriter writer;
+  if (!writer.Open(path, OIIO::ImageSpec(width, height, channels, type), error)) return false;
+  return writer.Finish(writer.Output().write_image(type, pixels), error);
 }
 
 }  // namespace minihost

@@ -1,10 +1,10 @@
 #include "minihost/scene/scene_file.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
+#include "minihost/core/atomic_output.h"
 #include "minihost/scene/chunk_values.h"
 #include "minihost/scene/save_stream.h"
 #include "minihost/scene/scene_format.h"
@@ -114,20 +114,13 @@ bool SaveSceneTo(ByteSink& sink, const std::vector<ReferenceTarget*>& roots, int
 
 bool SaveScene(const std::string& path, const std::vector<ReferenceTarget*>& roots,
                int ticksPerFrame, std::string* error) {
-  // Written beside the target and renamed at the end, so a failed save leaves an older scene
-  // of that name as it was.
-  std::string partial = path + ".partial";
-  FileSink sink(partial);
-  if (!sink.IsOpen()) {
-    if (error) *error = "cannot create " + partial + ": " + std::strerror(errno);
-    return false;
-  }
-  bool saved = SaveSceneTo(sink, roots, ticksPerFrame, error);
-  bool closed = sink.Close();
-  if (saved && !closed && error) *error = "cannot write " + partial;
-  if (saved && closed && std::rename(partial.c_str(), path.c_str()) == 0) return true;
-  if (saved && closed && error) *error = "cannot write " + path + ": " + std::strerror(errno);
-  std::remove(partial.c_str());
+  // Saved into memory first: an object's Save then never sees a failing disk, and the file
+  // appears complete or not at all, an older scene of that name kept as it was.
+  MemorySink sink;
+  if (!SaveSceneTo(sink, roots, ticksPerFrame, error)) return false;
+  std::string failure;
+  if (WriteFileAtomically(path, sink.Bytes().data(), sink.Bytes().size(), &failure)) return true;
+  if (error) *error = failure;
   return false;
 }
 
