@@ -156,7 +156,11 @@ TEST_F(SceneFile, FilesOnDiskRoundTrip) {
     std::string error;
     ASSERT_TRUE(SaveScene(path, roots.All(), 160, &error)) << error;
   }
-  EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"scene.kscn"}) << "a save leaves no other file";
   {
     LoadedScene scene;
     std::string error;
@@ -378,13 +382,17 @@ TEST_F(SceneFile, SaveFailuresAreReported) {
 
   testing_support::TempDir dir;
   EXPECT_FALSE(SaveScene(dir.File("no-folder/s.kscn"), roots.All(), 160, &error));
-  EXPECT_NE(error.find("cannot create"), std::string::npos);
+  EXPECT_EQ(error, "cannot write " + dir.File("no-folder/s.kscn") + ": no such file or directory");
   std::string path = dir.File("kept.kscn");
   ASSERT_TRUE(SaveScene(path, roots.All(), 160, &error)) << error;
   auto size = std::filesystem::file_size(path);
   EXPECT_FALSE(SaveScene(path, {&unsavable}, 160, &error));
   EXPECT_EQ(std::filesystem::file_size(path), size) << "a failed save leaves the old file";
-  EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"kept.kscn"}) << "a failed save leaves no other file";
 }
 
 }  // namespace
