@@ -18,6 +18,8 @@
 #include "minihost/app/commands.h"
 #include "minihost/app/map_options.h"
 #include "minihost/bmm/file_chooser.h"
+#include "minihost/scene/child_chunks.h"
+#include "minihost/scene/chunk_values.h"
 #include "minihost/scene/load_stream.h"
 #include "minihost/scene/save_stream.h"
 #include "minihost/scene/scene_file.h"
@@ -310,13 +312,10 @@ std::optional<int32_t> StoredFieldOrder(Texmap& map) {
   scene::MemorySource source(sink.Bytes());
   scene::LoadStream load(source);
   int32_t order = 0;
-  while (load.OpenNextChunk() == kIoOk) {
-    if (load.CurrentChunkId() == kFieldOrderPresetChunk) {
-      uint32_t read = 0;
-      if (load.Read(&order, sizeof order, &read) != kIoOk) return std::nullopt;
-    }
-    load.CloseCurrentChunk();
-  }
+  IOResult read = scene::ReadChildChunks(load, [&](uint16_t id) {
+    return id == kFieldOrderPresetChunk ? scene::ReadValue(load, order) : kIoOk;
+  });
+  if (read != kIoOk) return std::nullopt;
   return order;
 }
 

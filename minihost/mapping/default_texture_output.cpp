@@ -2,6 +2,7 @@
 
 #include "host/iosave.h"
 #include "minihost/mapping/mapping_chunks.h"
+#include "minihost/scene/child_chunks.h"
 #include "minihost/scene/chunk_values.h"
 #include "minihost/ui/mapping_editors.h"
 
@@ -42,10 +43,9 @@ IOResult DefaultTextureOutput::Save(ISave* isave) {
 }
 
 IOResult DefaultTextureOutput::Load(ILoad* iload) {
-  IOResult opened;
-  while ((opened = iload->OpenNextChunk()) == kIoOk) {
+  return scene::ReadChildChunks(*iload, [&](uint16_t id) {
     IOResult result = kIoOk;
-    switch (iload->CurrentChunkId()) {
+    switch (id) {
       case kMappingBaseChunk:
         result = MtlBase::Load(iload);
         break;
@@ -61,11 +61,8 @@ IOResult DefaultTextureOutput::Load(ILoad* iload) {
       default:
         break;
     }
-    IOResult closed = iload->CloseCurrentChunk();
-    if (result != kIoOk) return result;
-    if (closed != kIoOk) return closed;
-  }
-  return opened == kIoEnd ? kIoOk : opened;
+    return result;
+  });
 }
 
 void DefaultTextureOutput::Update(TimeTicks, Interval& valid) { valid &= Interval::Forever(); }

@@ -5,6 +5,7 @@
 #include "host/iosave.h"
 #include "minihost/mapping/mapping_chunks.h"
 #include "minihost/mapping/matrix_ops.h"
+#include "minihost/scene/child_chunks.h"
 #include "minihost/scene/chunk_values.h"
 #include "minihost/ui/mapping_editors.h"
 
@@ -56,10 +57,9 @@ IOResult DefaultUVGen::Save(ISave* isave) {
 }
 
 IOResult DefaultUVGen::Load(ILoad* iload) {
-  IOResult opened;
-  while ((opened = iload->OpenNextChunk()) == kIoOk) {
+  return scene::ReadChildChunks(*iload, [&](uint16_t id) {
     IOResult result = kIoOk;
-    switch (iload->CurrentChunkId()) {
+    switch (id) {
       case kMappingBaseChunk:
         result = MtlBase::Load(iload);
         break;
@@ -76,11 +76,8 @@ IOResult DefaultUVGen::Load(ILoad* iload) {
       default:
         break;
     }
-    IOResult closed = iload->CloseCurrentChunk();
-    if (result != kIoOk) return result;
-    if (closed != kIoOk) return closed;
-  }
-  return opened == kIoEnd ? kIoOk : opened;
+    return result;
+  });
 }
 
 uint32_t DefaultUVGen::Requirements(int) { return kRequiresUvw; }

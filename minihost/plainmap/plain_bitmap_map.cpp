@@ -2,6 +2,7 @@
 
 #include "host/iosave.h"
 #include "host/ticks.h"
+#include "minihost/scene/child_chunks.h"
 #include "minihost/scene/chunk_values.h"
 
 namespace minihost {
@@ -278,10 +279,9 @@ IOResult PlainBitmapMap::Save(ISave* isave) {
 }
 
 IOResult PlainBitmapMap::Load(ILoad* iload) {
-  IOResult opened;
-  while ((opened = iload->OpenNextChunk()) == kIoOk) {
+  return scene::ReadChildChunks(*iload, [&](uint16_t id) {
     IOResult result = kIoOk;
-    switch (iload->CurrentChunkId()) {
+    switch (id) {
       case kPlainBaseChunk:
         result = MtlBase::Load(iload);
         break;
@@ -306,11 +306,8 @@ IOResult PlainBitmapMap::Load(ILoad* iload) {
       default:  // chunks of other map classes (a field-order preset) mean nothing here
         break;
     }
-    IOResult closed = iload->CloseCurrentChunk();
-    if (result != kIoOk) return result;
-    if (closed != kIoOk) return closed;
-  }
-  return opened == kIoEnd ? kIoOk : opened;
+    return result;
+  });
 }
 
 void PlainBitmapMap::SetFilterMode(int mode) {

@@ -2,6 +2,7 @@
 // in a chunk of its own inside the chunk the caller opened. Unknown chunks are skipped.
 #include "host/bitmap.h"
 #include "host/iosave.h"
+#include "minihost/scene/child_chunks.h"
 #include "minihost/scene/chunk_values.h"
 
 namespace {
@@ -44,15 +45,14 @@ IOResult BitmapInfo::Save(ISave* isave) const {
 
 IOResult BitmapInfo::Load(ILoad* iload) {
   using namespace minihost::scene;
-  IOResult opened;
-  while ((opened = iload->OpenNextChunk()) == kIoOk) {
+  return ReadChildChunks(*iload, [&](uint16_t id) {
     IOResult result = kIoOk;
-    switch (iload->CurrentChunkId()) {
+    switch (id) {
       case kInfoNameChunk:
       case kInfoDeviceChunk: {
         char* text = nullptr;
         result = iload->ReadStringChunk(&text);
-        if (result == kIoOk) (iload->CurrentChunkId() == kInfoNameChunk ? name : device) = text;
+        if (result == kIoOk) (id == kInfoNameChunk ? name : device) = text;
         break;
       }
       case kInfoSizeChunk: {
@@ -78,9 +78,6 @@ IOResult BitmapInfo::Load(ILoad* iload) {
       default:
         break;
     }
-    IOResult closed = iload->CloseCurrentChunk();
-    if (result != kIoOk) return result;
-    if (closed != kIoOk) return closed;
-  }
-  return opened == kIoEnd ? kIoOk : opened;
+    return result;
+  });
 }

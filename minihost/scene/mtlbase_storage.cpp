@@ -2,6 +2,7 @@
 // chunk of its own inside the chunk the caller opened. Unknown chunks are skipped, so later
 // versions may add more.
 #include "host/mtlbase.h"
+#include "minihost/scene/child_chunks.h"
 #include "minihost/scene/chunk_values.h"
 
 namespace {
@@ -20,10 +21,9 @@ IOResult MtlBase::Save(ISave* isave) {
 
 IOResult MtlBase::Load(ILoad* iload) {
   using namespace minihost::scene;
-  IOResult opened;
-  while ((opened = iload->OpenNextChunk()) == kIoOk) {
+  return ReadChildChunks(*iload, [&](uint16_t id) {
     IOResult result = kIoOk;
-    switch (iload->CurrentChunkId()) {
+    switch (id) {
       case kMtlNameChunk: {
         char* text = nullptr;
         result = iload->ReadStringChunk(&text);
@@ -36,9 +36,6 @@ IOResult MtlBase::Load(ILoad* iload) {
       default:
         break;
     }
-    IOResult closed = iload->CloseCurrentChunk();
-    if (result != kIoOk) return result;
-    if (closed != kIoOk) return closed;
-  }
-  return opened == kIoEnd ? kIoOk : opened;
+    return result;
+  });
 }

@@ -4,6 +4,7 @@
 
 #include "minihost/core/class_registry.h"
 #include "minihost/core/reference_account.h"
+#include "minihost/scene/child_chunks.h"
 #include "minihost/scene/chunk_format.h"
 #include "minihost/scene/chunk_values.h"
 #include "minihost/scene/scene_format.h"
@@ -40,27 +41,32 @@ bool SceneLoader::Load(LoadedScene& scene, std::string* error) {
 
 // Reading.
 
+template <typename Where, typename ReadChild>
+bool SceneLoader::ReadChildren(Where&& where, ReadChild&& readChild) {
+  bool childFailed = false;
+  IOResult result = ReadChildChunks(stream, [&](uint16_t id) {
+    if (readChild(id)) return kIoOk;
+    childFailed = true;
+    return kIoError;
+  });
+  if (childFailed) return false;
+  return result == kIoOk || FailStream("a chunk in " + std::string(where()) + " cannot be opened");
+}
+
 bool SceneLoader::ReadTopLevel() {
-  IOResult opened;
-  while ((opened = stream.OpenNextChunk()) == kIoOk) {
-    bool ok = true;
-    switch (stream.CurrentChunkId()) {
+  bool read = ReadChildren([] { return "the file"; }, [&](uint16_t id) {
+    switch (id) {
       case kSettingsChunk:
-        ok = ReadSettings();
-        break;
+        return ReadSettings();
       case kObjectChunk:
-        ok = ReadObject();
-        break;
+        return ReadObject();
       case kRootsChunk:
-        ok = ReadRoots();
-        break;
+        return ReadRoots();
       default:
-        break;
+        return true;
     }
-    if (!ok) return false;
-    stream.CloseCurrentChunk();
-  }
-  if (!Opened(opened, "the file")) return false;
+  });
+  if (!read) return false;
   // The roots come last in every file written; without them the file was cut short.
   if (!hasRoots)
     return Fail(stream.CurChunkOffset() + stream.CurChunkSize(),
@@ -68,15 +74,9 @@ bool SceneLoader::ReadTopLevel() {
   return true;
 }
 
-bool SceneLoader::Opened(IOResult result, const char* where) {
-  if (result == kIoEnd) return true;
-  return FailStream(std::string("a chunk in ") + where + " cannot be opened");
-}
-
 bool SceneLoader::ReadSettings() {
-  IOResult opened;
-  while ((opened = stream.OpenNextChunk()) == kIoOk) {
-    if (stream.CurrentChunkId() == kTicksPerFrameChunk) {
+  return ReadChildren([] { return "the settings"; }, [&](uint16_t id) {
+    if (id == kTicksPerFrameChunk) {
       int32_t ticks = 0;
       uint64_t at = stream.CurChunkOffset();
       if (ReadValue(stream, ticks) != kIoOk) {
@@ -84,33 +84,26 @@ bool SceneLoader::ReadSettings() {
       }
       ticksPerFrame = ticks;
     }
-    stream.CloseCurrentChunk();
-  }
-  return Opened(opened, "the settings");
+    return true;
+  });
 }
 
 bool SceneLoader::ReadObject() {
   size_t index = records.size();
   records.emplace_back();
   records.back().offset = stream.CurChunkOffset();
-  IOResult opened;
-  while ((opened = stream.OpenNextChunk()) == kIoOk) {
+  bool read = ReadChildren([&] { return ObjectText(index); }, [&](uint16_t id) {
     ObjectRecord& record = records[index];
-    uint16_t id = stream.CurrentChunkId();
-    bool ok = true;
-    if (id == kClassChunk) {
-      ok = ReadClass(record, index);
-    } else if (id == kObjectDataChunk) {
-      ok = ReadObjectData(record, index);
-    } else if (id == kReferencesChunk) {
+    if (id == kClassChunk) return ReadClass(record, index);
+    if (id == kObjectDataChunk) return ReadObjectData(record, index);
+    if (id == kReferencesChunk) {
       if (record.hasReferences) return FailObject(index, "holds two reference chunks");
       record.hasReferences = true;
-      ok = ReadIndexList(record.references, "reference");
+      return ReadIndexList(record.references, "reference");
     }
-    if (!ok) return false;
-    stream.CloseCurrentChunk();
-  }
-  if (!Opened(opened, ObjectText(index).c_str())) return false;
+    return true;
+  });
+  if (!read) return false;
   if (!records[index].hasClass) return FailObject(index, "has no class chunk");
   return true;
 }

@@ -55,7 +55,11 @@ class SceneLoader {
   bool Fail(uint64_t offset, const std::string& why);
   bool FailObject(size_t index, const std::string& why);
   bool FailStream(const std::string& fallback);
-  bool Opened(IOResult result, const char* where);
+  // Reads the child chunks of the current chunk with readChild(id), which answers false on a
+  // failure it recorded; a child that cannot be opened is recorded as damage found in where(),
+  // which names the parent as it is known by then.
+  template <typename Where, typename ReadChild>
+  bool ReadChildren(Where&& where, ReadChild&& readChild);
   std::string ObjectText(size_t index) const;
 
   LoadStream stream;
