@@ -174,7 +174,7 @@ class VideoFieldMap final : public BitmapTextureInterface {
   // The task-modal "File Not Found" box for the image the description names.
   void ShowFileNotFound();
 
-  // Ties the texture to its registry entry for a fresh load of name: appends one on the first
-  // load, reuses it afterwards. False when memory runs out.
-  bool TakeRegistryEntry(const char* fileName);
+  // Ties the texture to its registry entry for a fresh load: appends one on the first load,
+  // resets it afterwards. False when memory runs out.
+  bool TakeRegistryEntry();
 };

@@ -22,9 +22,8 @@ BitmapStatus VideoFieldMap::LoadFrameForTime(TimeTicks t) {
         loaded = TheManager->Load(&settings.file, &status);
       }
       if (loaded == nullptr) return status;
-      // The load may have changed the name; the entry takes the name the bitmap came from. The
-      // texture holds a bitmap only together with its entry.
-      if (!TakeRegistryEntry(settings.file.Name())) {
+      // The texture holds a bitmap only together with its entry.
+      if (!TakeRegistryEntry()) {
         loaded->DeleteThis();
         return kBmmNoMemory;
       }
@@ -63,14 +62,13 @@ BitmapStatus VideoFieldMap::LoadFrameForTime(TimeTicks t) {
   }
 }
 
-bool VideoFieldMap::TakeRegistryEntry(const char* fileName) {
+bool VideoFieldMap::TakeRegistryEntry() {
   try {
     if (registryEntry == nullptr) {
-      registryEntry = LoadedFrameRegistry::Instance().Append(CStr(fileName));
+      registryEntry = LoadedFrameRegistry::Instance().Append();
     } else {
-      // A fresh load after FreeBitmap, or of another file: this texture's entry follows it and
-      // has fetched nothing of the new bitmap yet.
-      registryEntry->fileName = fileName;
+      // A fresh load after FreeBitmap, or of another file: this texture's entry has fetched
+      // nothing of the new bitmap yet.
       registryEntry->frame = kNoFrameFetched;
     }
     return true;

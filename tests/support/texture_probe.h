@@ -1,12 +1,14 @@
 // The tests' view of a texture's inner state: what the host never asks for but a test must see
 // (the samplers, the loaded bitmap, the settings value, the flags of the older layout and the
-// missing-file box). A friend of VideoFieldMap, so that none of it is on the class's public face.
+// missing-file box, the registry of loaded frames). A friend of VideoFieldMap and of the
+// registry, so that none of it is on their public face.
 #pragma once
 
 #include <cstring>
 #include <ostream>
 
 #include "texture/Kestrum.h"
+#include "texture/loaded_frame_registry.h"
 #include "texture/texture_settings.h"
 
 class TextureProbe {
@@ -20,6 +22,20 @@ class TextureProbe {
   static VideoFieldMapEditorLink* OpenEditor(const VideoFieldMap& t) { return t.openEditor; }
   static const Interval& StoredValidity(const VideoFieldMap& t) { return t.validity; }
   static LoadedFrameEntry* RegistryEntry(const VideoFieldMap& t) { return t.registryEntry; }
+
+  // The process's registry of loaded frames, walked from its head.
+  static LoadedFrameEntry* RegistryHead() { return LoadedFrameRegistry::Instance().head; }
+  static int RegistryCount() {
+    int count = 0;
+    for (const LoadedFrameEntry* e = RegistryHead(); e != nullptr; e = e->next) ++count;
+    return count;
+  }
+  static bool InRegistry(const LoadedFrameEntry* entry) {
+    for (const LoadedFrameEntry* e = RegistryHead(); e != nullptr; e = e->next) {
+      if (e == entry) return true;
+    }
+    return false;
+  }
 };
 
 // Settings compare by value: the image description by what it names and what its load found,

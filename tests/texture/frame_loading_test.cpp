@@ -31,7 +31,7 @@ class FrameLoadingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing_support::EnsureStaticModuleAttached();
-    registryCount = LoadedFrameRegistry::Instance().Count();
+    registryCount = TextureProbe::RegistryCount();
   }
   void TearDown() override { CurrentFieldParity = 0; }
 
@@ -91,10 +91,9 @@ TEST_F(FrameLoadingTest, StillImageWithAlpha) {
 
   LoadedFrameEntry* entry = TextureProbe::RegistryEntry(*texture);
   ASSERT_NE(entry, nullptr);
-  EXPECT_TRUE(LoadedFrameRegistry::Instance().Contains(entry));
-  EXPECT_STREQ(entry->fileName.data(), texture->GetMapName());
+  EXPECT_TRUE(TextureProbe::InRegistry(entry));
   EXPECT_EQ(entry->frame, 0);
-  EXPECT_EQ(LoadedFrameRegistry::Instance().Count(), registryCount + 1);
+  EXPECT_EQ(TextureProbe::RegistryCount(), registryCount + 1);
 }
 
 TEST_F(FrameLoadingTest, ImageWithoutAlphaMakesTheAlphaOpaque) {
@@ -208,7 +207,7 @@ TEST_F(FrameLoadingTest, NothingNamedAnswersFourEveryTime) {
   for (TimeTicks t : {0, 160, -5}) EXPECT_EQ(texture->LoadFrameForTime(t), kBmmNoFile);
   EXPECT_EQ(TextureProbe::GetBitmap(*texture), nullptr);
   EXPECT_TRUE(minihost::CursorHistory().empty());
-  EXPECT_EQ(LoadedFrameRegistry::Instance().Count(), registryCount);
+  EXPECT_EQ(TextureProbe::RegistryCount(), registryCount);
 
   // Even with a bitmap still loaded, a texture whose name was cleared neither fetches nor
   // re-points its samplers.
@@ -253,7 +252,7 @@ TEST_F(FrameLoadingTest, FailedLoadsLeaveNoBitmapAndNoEntry) {
     EXPECT_EQ(TextureProbe::GetBitmap(*texture), nullptr);
     EXPECT_EQ(TextureProbe::RegistryEntry(*texture), nullptr);
     EXPECT_EQ(TextureProbe::ColorSampler(*texture).AlphaSource(), kAlphaSourceRgbIntensity);
-    EXPECT_EQ(LoadedFrameRegistry::Instance().Count(), registryCount);
+    EXPECT_EQ(TextureProbe::RegistryCount(), registryCount);
     // The next call tries again.
     EXPECT_EQ(texture->LoadFrameForTime(0), status);
   }
@@ -330,13 +329,13 @@ TEST_F(FrameLoadingTest, ReloadOfTheSameFileSeparatesTheNewBitmap) {
   ExpectSeparated(*texture, 4);
   EXPECT_EQ(TextureProbe::RegistryEntry(*texture), entry);
   EXPECT_EQ(entry->frame, 0);
-  EXPECT_EQ(LoadedFrameRegistry::Instance().Count(), registryCount + 1);
+  EXPECT_EQ(TextureProbe::RegistryCount(), registryCount + 1);
   // Reloads do not grow the registry.
   for (int i = 0; i < 3; ++i) {
     texture->FreeBitmap();
     ASSERT_EQ(texture->LoadFrameForTime(0), kBmmOk);
   }
-  EXPECT_EQ(LoadedFrameRegistry::Instance().Count(), registryCount + 1);
+  EXPECT_EQ(TextureProbe::RegistryCount(), registryCount + 1);
   ExpectSeparated(*texture, 4);
 }
 
@@ -349,8 +348,7 @@ TEST_F(FrameLoadingTest, AnotherFileReusesTheTexturesEntry) {
   texture->FreeBitmap();
   ASSERT_EQ(texture->LoadFrameForTime(0), kBmmOk);
   EXPECT_EQ(TextureProbe::RegistryEntry(*texture), entry);
-  EXPECT_STREQ(entry->fileName.data(), second.c_str());
-  EXPECT_EQ(LoadedFrameRegistry::Instance().Count(), registryCount + 1);
+  EXPECT_EQ(TextureProbe::RegistryCount(), registryCount + 1);
   ExpectSeparated(*texture, 2);
 }
 
@@ -375,7 +373,7 @@ TEST_F(FrameLoadingTest, TwoTexturesOnOneFileAtTheSameFrame) {
   ExpectSeparated(*first, 6);
   ExpectSeparated(*second, 6);
   EXPECT_NE(TextureProbe::RegistryEntry(*first), TextureProbe::RegistryEntry(*second));
-  EXPECT_EQ(LoadedFrameRegistry::Instance().Count(), registryCount + 2);
+  EXPECT_EQ(TextureProbe::RegistryCount(), registryCount + 2);
   // Rendering both again in the same frame changes neither.
   ASSERT_EQ(first->LoadFrameForTime(80), kBmmOk);
   ASSERT_EQ(second->LoadFrameForTime(80), kBmmOk);
@@ -384,8 +382,8 @@ TEST_F(FrameLoadingTest, TwoTexturesOnOneFileAtTheSameFrame) {
 
   LoadedFrameEntry* kept = TextureProbe::RegistryEntry(*first);
   second.reset();
-  EXPECT_EQ(LoadedFrameRegistry::Instance().Count(), registryCount + 1);
-  EXPECT_TRUE(LoadedFrameRegistry::Instance().Contains(kept));
+  EXPECT_EQ(TextureProbe::RegistryCount(), registryCount + 1);
+  EXPECT_TRUE(TextureProbe::InRegistry(kept));
 }
 
 TEST_F(FrameLoadingTest, TwoTexturesOnOneSequenceAtDifferentFrames) {
@@ -420,7 +418,7 @@ TEST_F(FrameLoadingTest, CloneShownBesideItsSource) {
     ExpectSeparated(*copy, static_cast<uint16_t>(t / kTicksPerFrame));
   }
   copy.reset();
-  EXPECT_EQ(LoadedFrameRegistry::Instance().Count(), registryCount + 1);
+  EXPECT_EQ(TextureProbe::RegistryCount(), registryCount + 1);
 }
 
 TEST_F(FrameLoadingTest, ResetFreesTheLoadedBitmap) {

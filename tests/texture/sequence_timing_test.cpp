@@ -1,4 +1,5 @@
-// MapTimeToFrame and CurrentFieldParity: the frame a time shows and the half of its frame.
+// FrameForTime, MapTimeToFrame and CurrentFieldParity: the frame a time shows and the half of
+// its frame.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,19 +8,22 @@
 
 #include "minihost/core/ticks.h"
 #include "tests/texture/texture_fixtures.h"
+#include "texture/sequence_timing.h"
 
 namespace texture_tests {
 namespace {
 
-struct FrameAndParity {
-  int32_t frame;
-  int32_t parity;
-  bool operator==(const FrameAndParity&) const = default;
-};
+}  // namespace
+}  // namespace texture_tests
 
 std::ostream& operator<<(std::ostream& out, const FrameAndParity& value) {
-  return out << "(" << value.frame << ", " << value.parity << ")";
+  out << "(" << value.frame << ", ";
+  if (value.parity.has_value()) return out << *value.parity << ")";
+  return out << "no parity)";
 }
+
+namespace texture_tests {
+namespace {
 
 class SequenceTimingTest : public ::testing::Test {
  protected:
@@ -274,6 +278,40 @@ TEST_F(SequenceTimingTest, RangeAndDurationBeyond32Bits) {
   EXPECT_EQ(Map(-1), (FrameAndParity{19999999, 1}));
   texture->SetEndCondition(kEndHold);
   EXPECT_EQ(Map(INT32_MAX), (FrameAndParity{13421772, 1}));
+}
+
+// The timing on its own: a function of the settings value, the time and the ticks per frame,
+// reading and writing no state of any texture or of the host.
+TEST(FrameForTime, IsAFunctionOfItsInputsAlone) {
+  TextureSettings settings;
+  settings.file.lastFrame = 2;
+  settings.endCondition = kEndPingPong;
+  CurrentFieldParity = 1;
+  ASSERT_TRUE(minihost::SetTicksPerFrame(160));
+  EXPECT_EQ(FrameForTime(settings, 560, 160), (FrameAndParity{2, 0}));
+  EXPECT_EQ(CurrentFieldParity, 1);
+  // The ticks per frame come from the caller, not from the host.
+  EXPECT_EQ(FrameForTime(settings, 250, 100), (FrameAndParity{2, 1}));
+  settings.endCondition = kEndHold;
+  settings.startTime = 100;
+  settings.playbackRate = 2.0f;
+  EXPECT_EQ(FrameForTime(settings, 400, 160), (FrameAndParity{2, 1}));  // elapsed 600
+  EXPECT_EQ(FrameForTime(settings, 180, 160), (FrameAndParity{1, 0}));  // elapsed 160
+}
+
+TEST(FrameForTime, WithoutAParityOfItsOwn) {
+  TextureSettings settings;
+  settings.file.lastFrame = 2;
+  for (int32_t end : {-1, 3, 7}) {
+    settings.endCondition = end;
+    EXPECT_EQ(FrameForTime(settings, 400, 160), (FrameAndParity{0, std::nullopt})) << end;
+  }
+  // Ticks per frame below 1 would divide by zero: frame 0, no parity.
+  settings.endCondition = kEndLoop;
+  for (int32_t tpf : {0, -1, INT32_MIN}) {
+    EXPECT_EQ(FrameForTime(settings, 400, tpf), (FrameAndParity{0, std::nullopt})) << tpf;
+  }
+  EXPECT_EQ(FrameForTime(settings, 400, 1), (FrameAndParity{1, 0}));  // 400 mod 3
 }
 
 }  // namespace

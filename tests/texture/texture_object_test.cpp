@@ -330,22 +330,22 @@ TEST(TextureObjectTest, EnumAuxFilesListsTheDescriptionsFiles) {
 
 TEST(TextureObjectTest, DestroyingATextureThatNeverLoadedLeavesTheRegistryAlone) {
   LoadedFrameRegistry& registry = LoadedFrameRegistry::Instance();
-  LoadedFrameEntry* other = registry.Append(CStr("shared/clip.ifl"));
-  LoadedFrameEntry* unnamed = registry.Append(CStr(""));
-  const int count = registry.Count();
+  LoadedFrameEntry* other = registry.Append();
+  LoadedFrameEntry* another = registry.Append();
+  const int count = TextureProbe::RegistryCount();
   {
     TexturePtr empty = NewTexture();
   }
   {
-    // Same name as another texture's entry, but it never loaded: that entry is not its own.
+    // Named like the file another texture shows, but it never loaded: it has no entry.
     TexturePtr named = NewTexture();
     named->SetMapName("shared/clip.ifl");
   }
-  EXPECT_EQ(registry.Count(), count);
-  EXPECT_TRUE(registry.Contains(other));
-  EXPECT_TRUE(registry.Contains(unnamed));
+  EXPECT_EQ(TextureProbe::RegistryCount(), count);
+  EXPECT_TRUE(TextureProbe::InRegistry(other));
+  EXPECT_TRUE(TextureProbe::InRegistry(another));
   registry.RemoveEntry(other);
-  registry.RemoveEntry(unnamed);
+  registry.RemoveEntry(another);
 }
 
 }  // namespace
