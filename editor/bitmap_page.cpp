@@ -15,6 +15,17 @@ namespace {
 // The format of the invalid-name message, kept in the module rather than the string table.
 constexpr const char kInvalidFileNameFormat[] = "Invalid File Name: %s";
 
+// The radio buttons of a setting stand in the order of its values, so a button's offset in its
+// range is the value it sets.
+static_assert(IDC_FILTER_PYRAMIDAL - IDC_FILTER_PYRAMIDAL == kFilterPyramidal &&
+              IDC_FILTER_SUMMED_AREA - IDC_FILTER_PYRAMIDAL == kFilterSummedArea &&
+              IDC_FILTER_NONE - IDC_FILTER_PYRAMIDAL == kFilterNone);
+static_assert(IDC_ALPHA_IMAGE - IDC_ALPHA_FIRST == kAlphaSourceImage &&
+              IDC_ALPHA_RGB_INTENSITY - IDC_ALPHA_FIRST == kAlphaSourceRgbIntensity &&
+              IDC_ALPHA_NONE - IDC_ALPHA_FIRST == kAlphaSourceNone &&
+              IDC_ALPHA_LAST == IDC_ALPHA_NONE);
+static_assert(IDC_MONO_ALPHA - IDC_MONO_RGB_INTENSITY == 1);
+
 }  // namespace
 
 INT_PTR VideoFieldMapEditor::OnBitmapPageMessage(HWND window, UINT message, WPARAM wParam,

@@ -16,6 +16,14 @@ constexpr float kPlaybackRateMaximum = 1000.0f;
 constexpr float kPlaybackRateInitial = 1.0f;
 constexpr float kPlaybackRateStep = 0.1f;
 
+// The radio buttons of a setting stand in the order of its values, so a button's offset in its
+// range is the value it sets.
+static_assert(IDC_END_LOOP - IDC_END_LOOP == kEndLoop &&
+              IDC_END_PING_PONG - IDC_END_LOOP == kEndPingPong &&
+              IDC_END_HOLD - IDC_END_LOOP == kEndHold);
+static_assert(IDC_FIELD_EVEN - IDC_FIELD_EVEN == kFieldOrderEven &&
+              IDC_FIELD_ODD - IDC_FIELD_EVEN == kFieldOrderOdd);
+
 // frames frames in ticks; a product beyond the time line stops at its end.
 TimeTicks FramesToTicks(int frames, int ticksPerFrame) {
   int64_t ticks = static_cast<int64_t>(frames) * ticksPerFrame;

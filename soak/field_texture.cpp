@@ -3,13 +3,12 @@
 #include <stdexcept>
 
 #include "minihost/core/class_registry.h"
+#include "minihost/core/kestrum_identity.h"
 #include "minihost/core/plugin_loader.h"
 
 namespace soak {
 namespace {
 
-// The field texture's class.
-constexpr Class_ID kFieldMapClassId{0x185E5729, 0x1E7550F8};
 constexpr int kFilterNone = 2;
 
 }  // namespace
@@ -18,7 +17,7 @@ FieldTexture::FieldTexture(const std::string& pluginPath, const std::string& ima
     : roots(std::make_unique<minihost::scene::SceneRoots>()) {
   std::string error;
   if (minihost::LoadPlugin(pluginPath, &error) == nullptr) throw std::runtime_error(error);
-  Animatable* made = minihost::CreateInstance(kFieldMapClassId, kTexmapSuperClassId);
+  Animatable* made = minihost::CreateInstance(minihost::kestrum::kFieldMapClassId, kTexmapSuperClassId);
   map = dynamic_cast<BitmapTextureInterface*>(made);
   if (map == nullptr) {
     if (made != nullptr) made->DeleteThis();

@@ -34,8 +34,6 @@ namespace minihost::app {
 namespace {
 
 constexpr int kExitOk = 0;
-// The field texture's button that opens the file dialog.
-constexpr int kMapFileButton = 1033;
 
 enum class ActionKind { kClick, kSpin, kEnter, kChoose, kCancel, kTime, kPaint };
 
@@ -264,7 +262,7 @@ class EditSession {
   bool ChooseFile(const std::optional<std::string>& file, const Action& action,
                   std::string* error) {
     Action click = action;
-    click.id = kMapFileButton;
+    click.id = kestrum::kMapFileButtonId;
     HWND button = Reach(click, error);
     if (button == nullptr) return false;
     ScopedChooser chooser([file](BitmapInfo& info, const char*) {
@@ -313,7 +311,7 @@ std::optional<int32_t> StoredFieldOrder(Texmap& map) {
   scene::LoadStream load(source);
   int32_t order = 0;
   IOResult read = scene::ReadChildChunks(load, [&](uint16_t id) {
-    return id == kFieldOrderPresetChunk ? scene::ReadValue(load, order) : kIoOk;
+    return id == kestrum::kFieldOrderChunk ? scene::ReadValue(load, order) : kIoOk;
   });
   if (read != kIoOk) return std::nullopt;
   return order;
@@ -342,7 +340,7 @@ void PrintSettings(const OpenedMap& opened) {
   std::printf("end: %s\n", NameOrNumber(settings->GetEndCondition(),
                                         {{0, "loop"}, {1, "pingpong"}, {2, "hold"}})
                                .c_str());
-  if (opened.Map()->ClassID() == kFieldMapClassId) {
+  if (opened.Map()->ClassID() == kestrum::kFieldMapClassId) {
     auto order = StoredFieldOrder(*opened.Map());
     std::printf("field-order: %s\n",
                 order ? NameOrNumber(*order, {{0, "even"}, {1, "odd"}}).c_str() : "unknown");

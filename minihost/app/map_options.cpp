@@ -163,7 +163,7 @@ bool ApplyFieldOrder(Texmap& map, int32_t order, std::string* error) {
   scene::MemorySink sink;
   scene::SaveStream save(sink);
   uint32_t written = 0;
-  save.BeginChunk(kFieldOrderPresetChunk);
+  save.BeginChunk(kestrum::kFieldOrderChunk);
   save.Write(&order, sizeof order, &written);
   save.EndChunk();
   if (save.Finish() != kIoOk) return Refuse(error, "the field-order preset: " + save.ErrorText());
@@ -179,7 +179,7 @@ bool ApplyFieldOrder(Texmap& map, int32_t order, std::string* error) {
 }
 
 Texmap* MakeMap(MapClass mapClass, std::string* error) {
-  Class_ID classId = mapClass == MapClass::kPlain ? kPlainBitmapMapClassId : kFieldMapClassId;
+  Class_ID classId = mapClass == MapClass::kPlain ? kPlainBitmapMapClassId : kestrum::kFieldMapClassId;
   if (FindClass(classId, kTexmapSuperClassId) == nullptr) {
     Refuse(error, "no loaded plug-in offers the " +
                       std::string(mapClass == MapClass::kPlain ? "plain" : "field") +

@@ -12,15 +12,10 @@
 #include "host/bitmaptex.h"
 #include "host/mtlbase.h"
 #include "minihost/app/commands.h"
+#include "minihost/core/kestrum_identity.h"
 #include "minihost/scene/scene_roots.h"
 
 namespace minihost::app {
-
-// The field texture's class, which "--map-class field" makes.
-constexpr Class_ID kFieldMapClassId{0x185E5729, 0x1E7550F8};
-// The field texture's field-order chunk (an int32: 0 even, 1 odd). The settings interface has
-// no entry for the field order, so it is applied as a stored preset holding this chunk.
-constexpr uint16_t kFieldOrderPresetChunk = 0x5015;
 
 constexpr int kExitUserError = 1;
 constexpr int kExitInternalError = 2;

@@ -12,11 +12,12 @@
 #include "host/mtlbase.h"
 #include "host/types.h"
 #include "minihost/core/class_registry.h"
+#include "minihost/core/kestrum_identity.h"
 #include "minihost/core/plugin_loader.h"
 
 namespace {
 
-constexpr Class_ID kTextureClassId{0x185E5729, 0x1E7550F8};
+using minihost::kestrum::kFieldMapClassId;
 
 TEST(PluginLoadingTest, LoadsAndCreatesATextureThroughItsDescriptor) {
   std::string error;
@@ -29,14 +30,14 @@ TEST(PluginLoadingTest, LoadsAndCreatesATextureThroughItsDescriptor) {
   ASSERT_EQ(plugin->classes.size(), 1u);
   const minihost::RegisteredClass& registered = plugin->classes[0];
   EXPECT_EQ(registered.name, "Trelvane");
-  EXPECT_EQ(registered.classId, kTextureClassId);
+  EXPECT_EQ(registered.classId, kFieldMapClassId);
   EXPECT_EQ(registered.superClassId, 0xC10u);
   EXPECT_TRUE(registered.isPublic);
   EXPECT_EQ(registered.category, TEXMAP_CAT_2D);
 
   Animatable* made = registered.descriptor->Create(0);
   ASSERT_NE(made, nullptr);
-  EXPECT_EQ(made->ClassID(), kTextureClassId);
+  EXPECT_EQ(made->ClassID(), kFieldMapClassId);
   EXPECT_EQ(made->SuperClassID(), 0xC10u);
   CStr name;
   made->GetClassDisplayName(name);

@@ -7,13 +7,14 @@
 #include "host/reference.h"
 #include "host/win32.h"
 #include "minihost/core/host_module.h"
+#include "minihost/core/kestrum_identity.h"
 #include "minihost/core/plugin_loader.h"
 #include "minihost/core/reference_account.h"
 #include "minihost/win32/message_box.h"
 
 namespace {
 
-constexpr Class_ID kTrelvaneId(0x185E5729, 0x1E7550F8);
+using minihost::kestrum::kFieldMapClassId;
 
 // The reasons the fixture modules' entry functions were called with, from their message boxes.
 std::vector<std::string> EntryCalls() {
@@ -45,7 +46,7 @@ TEST_F(PluginLoader, LoadsTheTextureModuleAndCreatesATextureThroughItsDescriptor
   const minihost::RegisteredClass& c = plugin->classes[0];
   EXPECT_EQ(c.name, "Trelvane");
   EXPECT_EQ(c.category, "2D maps");
-  EXPECT_EQ(c.classId, kTrelvaneId);
+  EXPECT_EQ(c.classId, kFieldMapClassId);
   EXPECT_EQ(c.superClassId, kTexmapSuperClassId);
 
   char text[256];
@@ -53,11 +54,11 @@ TEST_F(PluginLoader, LoadsTheTextureModuleAndCreatesATextureThroughItsDescriptor
   EXPECT_STREQ(text, "Trelvane");
 
   size_t baseline = minihost::LiveObjectCount();
-  Animatable* made = minihost::CreateInstance(kTrelvaneId, kTexmapSuperClassId);
+  Animatable* made = minihost::CreateInstance(kFieldMapClassId, kTexmapSuperClassId);
   ASSERT_NE(made, nullptr);
   auto* texture = dynamic_cast<ReferenceTarget*>(made);
   ASSERT_NE(texture, nullptr);
-  EXPECT_EQ(texture->ClassID(), kTrelvaneId);
+  EXPECT_EQ(texture->ClassID(), kFieldMapClassId);
   EXPECT_EQ(texture->NumRefs(), 2);
   EXPECT_NE(texture->GetReference(0), nullptr);
   EXPECT_NE(texture->GetReference(1), nullptr);
@@ -68,7 +69,7 @@ TEST_F(PluginLoader, LoadsTheTextureModuleAndCreatesATextureThroughItsDescriptor
 
   EXPECT_EQ(minihost::LoadPlugin(KESTRUM_PLUGIN_PATH), module) << "loaded once";
   EXPECT_TRUE(minihost::UnloadPlugin(module));
-  EXPECT_EQ(minihost::FindClass(kTrelvaneId, kTexmapSuperClassId), nullptr);
+  EXPECT_EQ(minihost::FindClass(kFieldMapClassId, kTexmapSuperClassId), nullptr);
   EXPECT_FALSE(minihost::IsLiveModule(module));
   EXPECT_FALSE(minihost::UnloadPlugin(module));
 }

@@ -8,6 +8,7 @@
 
 #include "host/ticks.h"
 #include "minihost/core/class_registry.h"
+#include "minihost/core/kestrum_identity.h"
 #include "minihost/core/remap_dir.h"
 #include "minihost/mapping/default_texture_output.h"
 #include "minihost/mapping/default_uvgen.h"
@@ -240,9 +241,8 @@ TEST(PlainBitmapMap, CloneAndStorageKeepTheImageAndTheSettings) {
 
 TEST(PlainBitmapMap, AFieldOrderPresetMeansNothingToIt) {
   MapPtr map = NewMap("x.png");
-  constexpr uint16_t kFieldOrderChunk = 0x5015;
   EXPECT_EQ(testing_support::LoadChunks(
-                *map, testing_support::ChunkWriter().IntChunk(kFieldOrderChunk, 1).Finish()),
+                *map, testing_support::ChunkWriter().IntChunk(minihost::kestrum::kFieldOrderChunk, 1).Finish()),
             kIoOk);
   EXPECT_EQ(std::string(map->GetMapName()), "x.png");
 }

@@ -186,7 +186,7 @@ Bytes OlderLayoutScene() {
         .Int(static_cast<int32_t>(super))
         .End();
     w.BeginContainer(kObjectDataChunk);
-    if (textureData) w.BeginContainer(0x4000).End();
+    if (textureData) w.BeginContainer(minihost::kestrum::kBaseDataChunk).End();
     w.End();
     w.Begin(kReferencesChunk).Int(static_cast<int32_t>(refs.size()));
     for (int32_t r : refs) w.Int(r);
@@ -195,7 +195,7 @@ Bytes OlderLayoutScene() {
   };
   ChunkWriter w;
   w.BeginContainer(kSettingsChunk).IntChunk(kTicksPerFrameChunk, 160).End();
-  object(w, kFieldMapClass, kTexmapSuperClassId, {1, 2, 3}, true);
+  object(w, kFieldMapClassId, kTexmapSuperClassId, {1, 2, 3}, true);
   object(w, minihost::kDefaultUVGenClassId, kUVGenSuperClassId, {}, false);
   object(w, minihost::kDefaultUVGenClassId, kUVGenSuperClassId, {}, false);  // not kept
   object(w, minihost::kDefaultTextureOutputClassId, kTextureOutputSuperClassId, {}, false);

@@ -17,6 +17,7 @@
 #include "minihost/scene/byte_sink.h"
 #include "minihost/scene/byte_source.h"
 #include "minihost/scene/scene_file.h"
+#include "minihost/core/kestrum_identity.h"
 #include "minihost/scene/scene_format.h"
 #include "minihost/scene/scene_roots.h"
 #include "tests/support/chunk_round_trip.h"
@@ -26,10 +27,10 @@ namespace scene_tests {
 using testing_support::Bytes;
 using namespace minihost::scene;
 
-constexpr Class_ID kFieldMapClass{0x185E5729, 0x1E7550F8};
-constexpr uint16_t kFieldOrderChunk = 0x5015;
-constexpr uint16_t kFilterModeChunk = 0x5002;
-constexpr uint16_t kBitmapInfoChunk = 0x5010;
+using minihost::kestrum::kBitmapInfoChunk;
+using minihost::kestrum::kFieldMapClassId;
+using minihost::kestrum::kFieldOrderChunk;
+using minihost::kestrum::kFilterModeChunk;
 
 inline void LoadFieldMapModule() {
   std::string error;
@@ -39,7 +40,7 @@ inline void LoadFieldMapModule() {
 
 // A new field texture held as the next root of roots.
 inline BitmapTextureInterface* AddFieldMap(SceneRoots& roots) {
-  Animatable* made = minihost::CreateInstance(kFieldMapClass, kTexmapSuperClassId);
+  Animatable* made = minihost::CreateInstance(kFieldMapClassId, kTexmapSuperClassId);
   auto* map = dynamic_cast<BitmapTextureInterface*>(made);
   EXPECT_NE(map, nullptr);
   if (map != nullptr) roots.Add(map);
