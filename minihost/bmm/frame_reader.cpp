@@ -6,6 +6,7 @@
 #include <string>
 
 #include "minihost/bmm/image_file.h"
+#include "minihost/bmm/movie_file.h"
 
 namespace minihost::bmm {
 
@@ -22,6 +23,12 @@ bool IsMovieName(const std::filesystem::path& file) {
 
 BmmError OpenFrameReader(const std::filesystem::path& file, std::unique_ptr<FrameReader>* opened) {
   opened->reset();
+  if (IsMovieName(file)) {
+    std::unique_ptr<MovieFile> movie;
+    if (BmmError error = MovieFile::Open(file, &movie); error.Failed()) return error;
+    *opened = std::move(movie);
+    return BmmError::Ok();
+  }
   std::unique_ptr<ImageFile> image;
   if (BmmError error = ImageFile::Open(file, &image); error.Failed()) return error;
   *opened = std::move(image);

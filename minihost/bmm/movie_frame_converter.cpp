@@ -1,0 +1,221 @@
+#include "minihost/bmm/movie_frame_converter.h"
+
+extern "C" {
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
+}
+
+namespace minihost::bmm {
+namespace {
+
+// Frames of this many lines and more are high definition: untagged, they use BT.709.
+constexpr int kHighDefinitionLines = 720;
+// libswscale's chroma positions are in 1/256 of a luma sample. In an interlaced 4:2:0 frame the
+// chroma rows of the top field lie a quarter of the way down between its two luma rows, those
+// of the bottom field three quarters of the way.
+constexpr int kTopFieldChromaRow = 64;
+constexpr int kBottomFieldChromaRow = 192;
+constexpr int kUnitScale = 1 << 16;  // libswscale's 1.0 for brightness, contrast, saturation
+constexpr int kSwsMatrixCount = 11;  // libswscale's matrices follow FFmpeg's colour spaces 0..10
+
+constexpr int kEightBits = 8;
+constexpr int kRgbChannels = 3;
+constexpr int kRgbaChannels = 4;
+constexpr uint16_t kWiden = 257;  // 8-bit s is 16-bit 257 × s
+constexpr uint16_t kOpaque = 65535;
+
+// Widens 8-bit RGB or RGBA pixels, row after row, into the storage's 16-bit RGBA.
+void Widen(const uint8_t* in, int channels, PixelStorage* storage) {
+  BMM_Color_64* out = storage->Data();
+  for (size_t i = 0, n = storage->PixelCount(); i < n; ++i, in += channels) {
+    out[i].r = static_cast<uint16_t>(in[0] * kWiden);
+    out[i].g = static_cast<uint16_t>(in[1] * kWiden);
+    out[i].b = static_cast<uint16_t>(in[2] * kWiden);
+    out[i].a = channels == kRgbaChannels ? static_cast<uint16_t>(in[3] * kWiden) : kOpaque;
+  }
+}
+
+int FieldOf(FramePart part) { return part == FramePart::kOddField ? 1 : 0; }
+
+// The matrix a frame's colours were coded with: its tag, else the usual default for its height.
+int MatrixOf(const AVFrame& frame) {
+  int tag = frame.colorspace;
+  bool untagged = tag == AVCOL_SPC_UNSPECIFIED || tag == AVCOL_SPC_RESERVED ||
+                  tag == AVCOL_SPC_RGB || tag < 0 || tag >= kSwsMatrixCount;
+  if (!untagged) return tag;
+  return frame.height >= kHighDefinitionLines ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
+}
+
+bool IsFullRange(const AVFrame& frame) {
+  if (frame.color_range == AVCOL_RANGE_JPEG) return true;
+  switch (frame.format) {
+    case AV_PIX_FMT_YUVJ420P:
+    case AV_PIX_FMT_YUVJ411P:
+    case AV_PIX_FMT_YUVJ422P:
+    case AV_PIX_FMT_YUVJ440P:
+    case AV_PIX_FMT_YUVJ444P:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The formats libswscale reads without its own range handling: the full-range "J" formats
+// are their plain counterparts, with the range given apart.
+AVPixelFormat WithoutRangeAlias(AVPixelFormat format) {
+  switch (format) {
+    case AV_PIX_FMT_YUVJ420P:
+      return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ411P:
+      return AV_PIX_FMT_YUV411P;
+    case AV_PIX_FMT_YUVJ422P:
+      return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ440P:
+      return AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ444P:
+      return AV_PIX_FMT_YUV444P;
+    default:
+      return format;
+  }
+}
+
+bool IsYuv(AVPixelFormat format) {
+  const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+  return descriptor != nullptr && (descriptor->flags & AV_PIX_FMT_FLAG_RGB) == 0 &&
+         descriptor->nb_components >= 3;
+}
+
+}  // namespace
+
+bool MovieFrameConverter::ConvertsByField(AVPixelFormat format, int height) {
+  const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+  if (descriptor == nullptr || (descriptor->flags & AV_PIX_FMT_FLAG_PLANAR) == 0) return false;
+  if ((descriptor->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_HWACCEL)) != 0) return false;
+  if (descriptor->nb_components < 3) return false;
+  // 4:2:0: each field has chroma rows of its own only when the height divides into whole
+  // pairs of field rows.
+  if (descriptor->log2_chroma_h == 1) return descriptor->log2_chroma_w <= 1 && height % 4 == 0;
+  return descriptor->log2_chroma_h == 0 && descriptor->log2_chroma_w == 2 && height % 2 == 0;
+}
+
+SwsContext* MovieFrameConverter::ScalerFor(const Setup& setup) {
+  Scaler& scaler = scalers[static_cast<size_t>(setup.part)];
+  if (scaler.context && scaler.setup == setup) return scaler.context.get();
+  scaler.context.reset(sws_alloc_context());
+  SwsContext* context = scaler.context.get();
+  if (context == nullptr) return nullptr;
+  // libswscale's bicubic default, as FFmpeg's own tools use it. Interpolating the chroma to
+  // every column and exact rounding (its other flags) bring movies that FFmpeg made further
+  // from their source, since its encoders subsample the chroma to match this default.
+  av_opt_set_int(context, "sws_flags", SWS_BICUBIC, 0);
+  av_opt_set_int(context, "srcw", setup.sourceWidth, 0);
+  av_opt_set_int(context, "srch", setup.sourceHeight, 0);
+  av_opt_set_int(context, "src_format", setup.sourceFormat, 0);
+  av_opt_set_int(context, "dstw", setup.targetWidth, 0);
+  av_opt_set_int(context, "dsth", setup.targetHeight, 0);
+  av_opt_set_int(context, "dst_format", setup.targetFormat, 0);
+  av_opt_set_int(context, "src_range", setup.fullRange ? 1 : 0, 0);
+  av_opt_set_int(context, "dst_range", 1, 0);
+  const AVPixFmtDescriptor* descriptor =
+      av_pix_fmt_desc_get(static_cast<AVPixelFormat>(setup.sourceFormat));
+  if (setup.part != FramePart::kWhole && descriptor != nullptr && descriptor->log2_chroma_h == 1) {
+    av_opt_set_int(context, "src_v_chr_pos",
+                   setup.part == FramePart::kEvenField ? kTopFieldChromaRow : kBottomFieldChromaRow,
+                   0);
+  }
+  if (sws_init_context(context, nullptr, nullptr) < 0) {
+    scaler.context.reset();
+    return nullptr;
+  }
+  if (IsYuv(static_cast<AVPixelFormat>(setup.sourceFormat))) {
+    const int* coefficients = sws_getCoefficients(setup.matrix);
+    sws_setColorspaceDetails(context, coefficients, setup.fullRange ? 1 : 0, coefficients, 1, 0,
+                             kUnitScale, kUnitScale);
+  }
+  scaler.setup = setup;
+  return context;
+}
+
+bool MovieFrameConverter::ConvertPart(const AVFrame& frame, FramePart part,
+                                      AVPixelFormat targetFormat, int targetWidth,
+                                      int targetHeight, uint8_t* target, int targetStride,
+                                      std::string* failure) {
+  int field = FieldOf(part);
+  bool whole = part == FramePart::kWhole;
+  int step = whole ? 1 : 2;
+  Setup setup;
+  setup.sourceFormat = WithoutRangeAlias(static_cast<AVPixelFormat>(frame.format));
+  setup.sourceWidth = frame.width;
+  setup.sourceHeight = whole ? frame.height : (frame.height - field + 1) / 2;
+  setup.targetWidth = targetWidth;
+  setup.targetHeight = whole ? targetHeight : setup.sourceHeight;
+  setup.targetFormat = targetFormat;
+  setup.matrix = MatrixOf(frame);
+  setup.fullRange = IsFullRange(frame);
+  setup.part = part;
+  SwsContext* context = ScalerFor(setup);
+  if (context == nullptr) {
+    const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(frame.format));
+    *failure = std::string("frames of pixel format ") + (name ? name : "unknown") +
+               " cannot be converted";
+    return false;
+  }
+  const uint8_t* planes[AV_NUM_DATA_POINTERS] = {};
+  int strides[AV_NUM_DATA_POINTERS] = {};
+  int planeCount = av_pix_fmt_count_planes(static_cast<AVPixelFormat>(frame.format));
+  for (int p = 0; p < planeCount && p < AV_NUM_DATA_POINTERS; ++p) {
+    planes[p] = frame.data[p] + static_cast<ptrdiff_t>(field) * frame.linesize[p];
+    strides[p] = frame.linesize[p] * step;
+  }
+  uint8_t* targets[1] = {target + static_cast<ptrdiff_t>(field) * targetStride};
+  int targetStrides[1] = {targetStride * step};
+  if (sws_scale(context, planes, strides, 0, setup.sourceHeight, targets, targetStrides) <= 0) {
+    *failure = "the frame cannot be converted to RGB";
+    return false;
+  }
+  return true;
+}
+
+bool MovieFrameConverter::ConvertFrame(const AVFrame& frame, bool byField,
+                                       AVPixelFormat targetFormat, int targetWidth,
+                                       int targetHeight, uint8_t* target, int targetStride,
+                                       std::string* failure) {
+  if (byField) {
+    return ConvertPart(frame, FramePart::kEvenField, targetFormat, targetWidth, targetHeight,
+                       target, targetStride, failure) &&
+           ConvertPart(frame, FramePart::kOddField, targetFormat, targetWidth, targetHeight,
+                       target, targetStride, failure);
+  }
+  return ConvertPart(frame, FramePart::kWhole, targetFormat, targetWidth, targetHeight, target,
+                     targetStride, failure);
+}
+
+bool MovieFrameConverter::Convert(const AVFrame& frame, bool interlaced, PixelStorage* storage,
+                                  std::string* failure) {
+  auto format = static_cast<AVPixelFormat>(frame.format);
+  const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+  if (descriptor == nullptr || frame.width <= 0 || frame.height <= 0) {
+    *failure = "the decoded frame has no pixel format";
+    return false;
+  }
+  bool sameSize = frame.width == storage->Width() && frame.height == storage->Height();
+  bool byField = interlaced && sameSize && ConvertsByField(format, frame.height);
+  int width = storage->Width();
+  int height = storage->Height();
+  if (descriptor->comp[0].depth > kEightBits) {
+    return ConvertFrame(frame, byField, AV_PIX_FMT_RGBA64, width, height,
+                        reinterpret_cast<uint8_t*>(storage->Data()),
+                        static_cast<int>(sizeof(BMM_Color_64)) * width, failure);
+  }
+  bool alpha = (descriptor->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
+  int channels = alpha ? kRgbaChannels : kRgbChannels;
+  eightBit.resize(static_cast<size_t>(width) * height * channels);
+  if (!ConvertFrame(frame, byField, alpha ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24, width, height,
+                    eightBit.data(), width * channels, failure)) {
+    return false;
+  }
+  Widen(eightBit.data(), channels, storage);
+  return true;
+}
+
+}  // namespace minihost::bmm

@@ -1,0 +1,68 @@
+// Converts a movie's decoded frames to the bitmap manager's 16-bit RGBA with libswscale,
+// following the frame's colour tags: its matrix (BT.601 below 720 lines, BT.709 from 720 lines
+// up when untagged) and its range (limited when untagged). Sources of more than 8 bits are
+// converted straight to 16-bit RGBA, so 10- and 12-bit samples never pass through 8 bits;
+// 8-bit sources are converted to 8-bit RGB, as FFmpeg's own tools convert them, and widened
+// exactly (s becomes 257 × s).
+//
+// An interlaced frame whose chroma has fewer rows than its luma (4:2:0) or fewer columns
+// (4:1:1) is converted field by field: each field's chroma rows were sampled from that field's
+// own rows, so each field is upsampled from its own rows alone. Progressive frames are
+// converted whole.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "minihost/bmm/libav_handles.h"
+#include "minihost/bmm/pixel_storage.h"
+
+namespace minihost::bmm {
+
+// How one frame's pixels are read: whole, or one field (its rows f, f + 2, ...).
+enum class FramePart { kWhole, kEvenField, kOddField };
+
+class MovieFrameConverter {
+ public:
+  // Converts frame into storage, resized to the storage's size when the frame's size differs
+  // (a resized frame is converted whole). Answers false and the reason when libswscale cannot
+  // convert the frame's format.
+  bool Convert(const AVFrame& frame, bool interlaced, PixelStorage* storage, std::string* failure);
+
+  // Whether an interlaced frame of this format and height is converted field by field.
+  static bool ConvertsByField(AVPixelFormat format, int height);
+
+ private:
+  struct Setup {
+    int sourceFormat = -1;
+    int sourceWidth = 0;
+    int sourceHeight = 0;
+    int targetWidth = 0;
+    int targetHeight = 0;
+    int targetFormat = -1;
+    int matrix = -1;
+    bool fullRange = false;
+    FramePart part = FramePart::kWhole;
+    bool operator==(const Setup&) const = default;
+  };
+  struct Scaler {
+    Setup setup;
+    ScalerPtr context;
+  };
+
+  SwsContext* ScalerFor(const Setup& setup);
+  bool ConvertPart(const AVFrame& frame, FramePart part, AVPixelFormat targetFormat,
+                   int targetWidth, int targetHeight, uint8_t* target, int targetStride,
+                   std::string* failure);
+  bool ConvertFrame(const AVFrame& frame, bool byField, AVPixelFormat targetFormat,
+                    int targetWidth, int targetHeight, uint8_t* target, int targetStride,
+                    std::string* failure);
+
+  // One scaler for each part, kept while frames keep their format and size.
+  std::array<Scaler, 3> scalers;
+  std::vector<uint8_t> eightBit;  // an 8-bit source's frame as 8-bit RGB or RGBA
+};
+
+}  // namespace minihost::bmm
