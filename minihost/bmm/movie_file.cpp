@@ -18,26 +18,6 @@ namespace fs = std::filesystem;
 // earlier key frame before the reader goes back to the start of the file.
 constexpr int kSeekAttempts = 3;
 
-// Codecs whose frames say themselves whether they are interlaced; for others the stream's
-// declared field order decides.
-bool CodecSignalsInterlacing(AVCodecID codec) {
-  switch (codec) {
-    case AV_CODEC_ID_MPEG1VIDEO:
-    case AV_CODEC_ID_MPEG2VIDEO:
-    case AV_CODEC_ID_MPEG4:
-    case AV_CODEC_ID_H264:
-    case AV_CODEC_ID_HEVC:
-    case AV_CODEC_ID_DVVIDEO:
-    case AV_CODEC_ID_PRORES:
-    case AV_CODEC_ID_DNXHD:
-    case AV_CODEC_ID_VC1:
-    case AV_CODEC_ID_MJPEG:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The timestamp a frame is known by in the index: its presentation time, else its best guess.
 int64_t FrameTime(const AVFrame& frame) {
   return frame.pts != AV_NOPTS_VALUE ? frame.pts : frame.best_effort_timestamp;
@@ -108,7 +88,17 @@ BmmError MovieFile::Open(const fs::path& file, std::unique_ptr<MovieFile>* opene
   } else if (BmmError error = result->CountByDecoding(); error.Failed()) {
     return error;
   }
+  if (BmmError error = result->DeclareFromFirstFrame(); error.Failed()) return error;
   *opened = std::move(result);
+  return BmmError::Ok();
+}
+
+BmmError MovieFile::DeclareFromFirstFrame() {
+  // Decoding frame 0 leaves the decoder at the start, where reading frame 0 finds it.
+  if (header.fieldOrder != DeclaredFieldOrder::kUnknown) return BmmError::Ok();
+  int64_t wanted = index.usable ? index.frameTimes.front() : 0;
+  if (BmmError error = DecodeTo(0, wanted); error.Failed()) return error;
+  header.fieldOrder = FrameFieldOrder(*decoded, movie.Stream()->codecpar->codec_id);
   return BmmError::Ok();
 }
 
@@ -247,6 +237,7 @@ BmmError MovieFile::ReadFrame(int64_t frame, PixelStorage* storage) {
       onward = fromStart && framesOut <= frame;
     }
     if (!onward) {
+      ++seeks;
       BmmError error = index.usable ? SeekBefore(frame) : Restart();
       if (error.Failed()) return error;
     }

@@ -29,12 +29,18 @@ class MovieFile final : public FrameReader {
   const std::filesystem::path& Path() const override { return path; }
   BmmError ReadFrame(int64_t frame, PixelStorage* storage) override;
 
+  // How many reads started the decoder afresh (a seek, or back to the start) rather than
+  // decoding onward from where it stood.
+  int64_t Seeks() const { return seeks; }
+
  private:
   explicit MovieFile(std::filesystem::path file);
   BmmError Failure(BitmapStatus status, const std::string& reason) const;
   BmmError FrameFailure(int64_t frame, const std::string& reason) const;
 
   BmmError CountByDecoding();
+  // Takes the field order from frame 0 for a stream that declares none.
+  BmmError DeclareFromFirstFrame();
   BmmError Restart();
   BmmError SeekBefore(int64_t frame);
   // Decodes onward to the frame that has timestamp wanted (or, counting frames, the frame with
@@ -59,6 +65,7 @@ class MovieFile final : public FrameReader {
   int64_t framesOut = 0;        // frames out of the decoder since it started at the beginning
   bool fromStart = false;       // the decoder started at the beginning: framesOut counts
   int64_t fedPosition = -1;     // position in the index of the last packet fed, -1 unknown
+  int64_t seeks = 0;
 };
 
 }  // namespace minihost::bmm

@@ -92,12 +92,56 @@ DeclaredFieldOrder StreamFieldOrder(const AVCodecParameters& parameters) {
   }
 }
 
+bool CodecSignalsInterlacing(AVCodecID codec) {
+  switch (codec) {
+    case AV_CODEC_ID_MPEG1VIDEO:
+    case AV_CODEC_ID_MPEG2VIDEO:
+    case AV_CODEC_ID_MPEG4:
+    case AV_CODEC_ID_H264:
+    case AV_CODEC_ID_HEVC:
+    case AV_CODEC_ID_DVVIDEO:
+    case AV_CODEC_ID_PRORES:
+    case AV_CODEC_ID_DNXHD:
+    case AV_CODEC_ID_VC1:
+    case AV_CODEC_ID_MJPEG:
+      return true;
+    default:
+      return false;
+  }
+}
+
+DeclaredFieldOrder FrameFieldOrder(const AVFrame& frame, AVCodecID codec) {
+  if (frame.interlaced_frame) {
+    return frame.top_field_first ? DeclaredFieldOrder::kEven : DeclaredFieldOrder::kOdd;
+  }
+  return CodecSignalsInterlacing(codec) ? DeclaredFieldOrder::kProgressive
+                                        : DeclaredFieldOrder::kUnknown;
+}
+
 DeclaredFieldOrder ProbeDeclaredFieldOrder(const std::filesystem::path& file) {
-  FormatInput format;
-  if (OpenFormat(file, &format).Failed()) return DeclaredFieldOrder::kUnknown;
-  int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  if (stream < 0) return DeclaredFieldOrder::kUnknown;
-  return StreamFieldOrder(*format->streams[stream]->codecpar);
+  MovieStream movie;
+  if (OpenMovieStream(file, &movie).Failed()) return DeclaredFieldOrder::kUnknown;
+  const AVCodecParameters& parameters = *movie.Stream()->codecpar;
+  DeclaredFieldOrder declared = StreamFieldOrder(parameters);
+  if (declared != DeclaredFieldOrder::kUnknown) return declared;
+  PacketPtr packet(av_packet_alloc());
+  FramePtr frame(av_frame_alloc());
+  if (!packet || !frame) return declared;
+  bool draining = false;
+  for (;;) {
+    int code = avcodec_receive_frame(movie.decoder.get(), frame.get());
+    if (code == 0) return FrameFieldOrder(*frame, parameters.codec_id);
+    if (code != AVERROR(EAGAIN) || draining) return declared;
+    if (av_read_frame(movie.format.get(), packet.get()) < 0) {
+      avcodec_send_packet(movie.decoder.get(), nullptr);
+      draining = true;
+      continue;
+    }
+    if (packet->stream_index == movie.streamIndex) {
+      avcodec_send_packet(movie.decoder.get(), packet.get());
+    }
+    av_packet_unref(packet.get());
+  }
 }
 
 }  // namespace minihost::bmm

@@ -26,8 +26,17 @@ BmmError OpenMovieStream(const std::filesystem::path& file, MovieStream* opened)
 // The field order that the stream declares, as the container or the codec's headers give it.
 DeclaredFieldOrder StreamFieldOrder(const AVCodecParameters& parameters);
 
-// Reads file's header with libavformat only and answers the field order its video stream
-// declares (unknown when the stream does not say, or the file cannot be opened).
+// Whether the codec's frames say themselves whether they are interlaced (MPEG-2, H.264, DV,
+// ProRes and others). For other codecs the stream's declared field order decides.
+bool CodecSignalsInterlacing(AVCodecID codec);
+
+// The field order of a stream that declares none, from its first decoded frame: the frame's
+// own flags where the codec gives them, otherwise unknown.
+DeclaredFieldOrder FrameFieldOrder(const AVFrame& frame, AVCodecID codec);
+
+// Opens file and answers the field order its video stream declares: the stream's own, else the
+// first frame's (DV declares its order only in its frames). Unknown when neither says, or the
+// file cannot be opened.
 DeclaredFieldOrder ProbeDeclaredFieldOrder(const std::filesystem::path& file);
 
 }  // namespace minihost::bmm
