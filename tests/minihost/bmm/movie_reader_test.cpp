@@ -99,6 +99,8 @@ std::vector<MovieCase> Movies() {
   };
 }
 
+void PrintTo(const MovieCase& c, std::ostream* out) { *out << c.name; }
+
 std::string CaseName(const testing::TestParamInfo<MovieCase>& info) {
   std::string name = info.param.name;
   std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
