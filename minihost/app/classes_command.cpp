@@ -7,35 +7,19 @@
 #include <vector>
 
 #include "minihost/app/commands.h"
+#include "minihost/app/exit_status.h"
+#include "minihost/app/option_table.h"
 #include "minihost/core/plugin_loader.h"
 #include "minihost/win32/message_box.h"
 
 namespace minihost::app {
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitUserError = 1;
 constexpr const char* kPluginExtension = ".dlt";
 
 struct ClassesOptions {
   std::string pluginDir;
 };
-
-bool ParseOptions(const Args& args, ClassesOptions* options) {
-  options->pluginDir = DefaultPluginDir();
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--plugins" && i + 1 < args.size()) {
-      options->pluginDir = args[++i];
-    } else if (args[i] == "--plugins") {
-      std::fputs("minihost classes: --plugins needs a folder\n", stderr);
-      return false;
-    } else {
-      std::fprintf(stderr, "minihost classes: unknown option '%s'\n", args[i].c_str());
-      return false;
-    }
-  }
-  return true;
-}
 
 // The module files of dir, sorted by name so the listing does not depend on the file system.
 bool ModuleFiles(const std::string& dir, std::vector<std::filesystem::path>* files) {
@@ -73,9 +57,15 @@ std::string DefaultPluginDir() {
   return (program.parent_path().parent_path() / "plugins").string();
 }
 
+namespace {
+
 int RunClasses(const Args& args) {
   ClassesOptions options;
-  if (!ParseOptions(args, &options)) return kExitUserError;
+  options.pluginDir = DefaultPluginDir();
+  OptionTable table;
+  table.Add("--plugins", TextValue("DIR", "a folder"), options.pluginDir,
+            "the folder whose plug-in modules (*.dlt) to list", "../plugins beside the program");
+  if (std::optional<int> done = ReadCommandLine(kClassesCommand, table, args)) return *done;
   std::vector<std::filesystem::path> files;
   if (!ModuleFiles(options.pluginDir, &files)) return kExitUserError;
   if (files.empty()) {
@@ -99,5 +89,10 @@ int RunClasses(const Args& args) {
   UnloadAllPlugins();
   return status;
 }
+}  // namespace
+
+const Command kClassesCommand = {"classes", "[--plugins DIR]",
+                                 "list the plug-in modules and the classes each offers",
+                                 RunClasses};
 
 }  // namespace minihost::app

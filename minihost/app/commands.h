@@ -1,22 +1,21 @@
-// The subcommands of the minihost program. Each takes the arguments after its name and answers
-// the exit status: 0 success, 1 an error the user can fix, 2 an internal failure.
+// The program's commands. Each command's file defines its Command; command_list.cpp lists them.
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "minihost/app/command.h"
 
 namespace minihost::app {
 
-using Args = std::vector<std::string>;
-
-int RunClasses(const Args& args);
-int RunRender(const Args& args);
-int RunScene(const Args& args);
-int RunViewport(const Args& args);
-int RunEdit(const Args& args);
-int RunFootage(const Args& args);
+extern const Command kClassesCommand;
+extern const Command kRenderCommand;
+extern const Command kSceneNewCommand;
+extern const Command kSceneDumpCommand;
+extern const Command kViewportCommand;
+extern const Command kEditCommand;
+extern const Command kFootageCommand;
 // Lays images out side by side (whole or one field each), for comparing renders.
-int RunMontage(const Args& args);
+extern const Command kMontageCommand;
 
 // The folder of the program's plug-ins: ../plugins beside the program's own folder.
 std::string DefaultPluginDir();

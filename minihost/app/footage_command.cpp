@@ -7,7 +7,9 @@
 #include <string>
 
 #include "minihost/app/commands.h"
-#include "minihost/app/render_arguments.h"
+#include "minihost/app/exit_status.h"
+#include "minihost/app/option_table.h"
+#include "minihost/app/value_parsers.h"
 #include "minihost/core/atomic_output.h"
 #include "minihost/render/frame_pattern.h"
 #include "minihost/render/image_writer.h"
@@ -17,8 +19,6 @@ namespace minihost::app {
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitUserError = 1;
 constexpr ImageSize kDefaultSize{720, 486};
 constexpr int64_t kDefaultFrames = 30;
 constexpr int64_t kMaxFrames = 100000;
@@ -33,33 +33,8 @@ struct FootageOptions {
 };
 
 bool Fail(const std::string& text) {
-  std::fprintf(stderr, "minihost footage: %s\n", text.c_str());
+  ReportError(kFootageCommand, kExitUserError, text);
   return false;
-}
-
-bool ParseOptions(const Args& args, FootageOptions& options) {
-  std::string error;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& option = args[i];
-    if (option != "--out" && option != "--size" && option != "--frames") {
-      return Fail("unknown option '" + option + "'");
-    }
-    if (i + 1 >= args.size()) return Fail(option + " needs a value");
-    const std::string& value = args[++i];
-    if (option == "--out") {
-      options.pattern = value;
-    } else if (option == "--size") {
-      auto size = ParseImageSize(value, &error);
-      if (!size) return Fail(error);
-      options.size = *size;
-    } else {
-      auto frames = ParseCount(option, value, 1, kMaxFrames, &error);
-      if (!frames) return Fail(error);
-      options.frames = *frames;
-    }
-  }
-  if (options.pattern.empty()) return Fail("give --out PATTERN, for instance clip/f%04d.png");
-  return true;
 }
 
 bool WriteFrame(const std::string& path, FootageSize size, int frame, int frames) {
@@ -100,11 +75,16 @@ bool WriteList(const std::filesystem::path& list, const FramePattern& pattern, i
   return true;
 }
 
-}  // namespace
-
 int RunFootage(const Args& args) {
   FootageOptions options;
-  if (!ParseOptions(args, options)) return kExitUserError;
+  OptionTable table;
+  table.Add("--out", TextValue("PATTERN", "a file name pattern"), options.pattern,
+            "the frames' files: a printf conversion for the frame number, clip/f%04d.png")
+      .Required();
+  table.Add("--size", ImageSizeValue(), options.size, "the frames' size");
+  table.Add("--frames", WholeNumberValue<int64_t>("N", 1, kMaxFrames), options.frames,
+            "how many frames");
+  if (std::optional<int> done = ReadCommandLine(kFootageCommand, table, args)) return *done;
   std::string error;
   auto pattern = FramePattern::Parse(options.pattern, &error);
   if (!pattern) {
@@ -122,5 +102,12 @@ int RunFootage(const Args& args) {
               size.height, list.string().c_str());
   return kExitOk;
 }
+
+}  // namespace
+
+const Command kFootageCommand = {
+    "footage", "--out PATTERN [--size WxH] [--frames N]",
+    "write a synthetic interlaced clip (fields half a frame apart) and its image list",
+    RunFootage};
 
 }  // namespace minihost::app

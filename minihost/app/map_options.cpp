@@ -1,15 +1,14 @@
 #include "minihost/app/map_options.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
-#include <map>
 #include <system_error>
 
 #include "host/ticks.h"
+#include "minihost/app/commands.h"
 #include "minihost/core/class_registry.h"
 #include "minihost/core/plugin_loader.h"
 #include "minihost/core/ticks.h"
@@ -25,125 +24,9 @@ namespace {
 
 constexpr const char* kPluginExtension = ".dlt";
 
-using Choices = std::map<std::string, int32_t>;
-
-const Choices kFieldOrders = {{"even", 0}, {"odd", 1}};
-const Choices kEndConditions = {{"loop", 0}, {"pingpong", 1}, {"hold", 2}};
-const Choices kFilterModes = {{"pyramidal", 0}, {"sat", 1}, {"none", 2}};
-const Choices kAlphaSources = {{"image", 0}, {"rgb", 2}, {"none", 3}};
-const Choices kMonoOutputs = {{"rgb", 0}, {"alpha", 1}};
-
 bool Refuse(std::string* error, const std::string& text) {
   if (error) *error = text;
   return false;
-}
-
-std::string ChoiceList(const Choices& choices) {
-  std::string list;
-  for (const auto& [name, value] : choices) list += (list.empty() ? "" : "|") + name;
-  return list;
-}
-
-bool ParseChoice(const std::string& option, const std::string& text, const Choices& choices,
-                 std::optional<int32_t>& value, std::string* error) {
-  auto found = choices.find(text);
-  if (found == choices.end()) {
-    return Refuse(error, option + " takes " + ChoiceList(choices) + ", not '" + text + "'");
-  }
-  value = found->second;
-  return true;
-}
-
-bool ParseInt(const std::string& option, const std::string& text, int32_t& value,
-              std::string* error) {
-  const char* end = text.data() + text.size();
-  auto [stop, failure] = std::from_chars(text.data(), end, value);
-  if (text.empty() || failure != std::errc() || stop != end) {
-    return Refuse(error, option + " takes a whole number, not '" + text + "'");
-  }
-  return true;
-}
-
-bool ParseFloat(const std::string& option, const std::string& text, float& value,
-                std::string* error) {
-  char* stop = nullptr;
-  value = std::strtof(text.c_str(), &stop);
-  if (text.empty() || stop != text.c_str() + text.size() || !std::isfinite(value)) {
-    return Refuse(error, option + " takes a finite number, not '" + text + "'");
-  }
-  return true;
-}
-
-struct ChoiceOption {
-  const char* name;
-  const Choices* choices;
-  std::optional<int32_t> MapOptions::*field;
-};
-
-const ChoiceOption kChoiceOptions[] = {
-    {"--field-order", &kFieldOrders, &MapOptions::fieldOrder},
-    {"--end", &kEndConditions, &MapOptions::endCondition},
-    {"--filter", &kFilterModes, &MapOptions::filterMode},
-    {"--alpha", &kAlphaSources, &MapOptions::alphaSource},
-    {"--mono", &kMonoOutputs, &MapOptions::monoOutput},
-};
-
-bool ParseTicksPerFrame(const std::string& option, const std::string& value, MapOptions& options,
-                        std::string* error) {
-  int32_t ticks = 0;
-  if (!ParseInt(option, value, ticks, error)) return false;
-  if (ticks < kMinimumTicksPerFrame) {
-    return Refuse(error, option + " must be at least " + std::to_string(kMinimumTicksPerFrame) +
-                             ", not " + value);
-  }
-  options.ticksPerFrame = ticks;
-  return true;
-}
-
-bool ParseOne(const std::string& option, const std::string& value, MapOptions& options,
-              std::string* error) {
-  for (const ChoiceOption& choice : kChoiceOptions) {
-    if (option == choice.name) {
-      return ParseChoice(option, value, *choice.choices, options.*choice.field, error);
-    }
-  }
-  if (option == "--map") {
-    options.mapImage = value;
-  } else if (option == "--scene") {
-    options.sceneFile = value;
-  } else if (option == "--plugins") {
-    options.pluginDir = value;
-  } else if (option == "--start-frame") {
-    int32_t frame = 0;
-    if (!ParseInt(option, value, frame, error)) return false;
-    options.startFrame = frame;
-  } else if (option == "--rate") {
-    float rate = 0.0f;
-    if (!ParseFloat(option, value, rate, error)) return false;
-    options.rate = rate;
-  } else if (option == "--ticks-per-frame") {
-    return ParseTicksPerFrame(option, value, options, error);
-  } else if (option == "--map-class") {
-    if (value == "field") {
-      options.mapClass = MapClass::kField;
-    } else if (value == "plain") {
-      options.mapClass = MapClass::kPlain;
-    } else {
-      return Refuse(error, option + " takes field|plain, not '" + value + "'");
-    }
-  }
-  return true;
-}
-
-bool IsMapOption(const std::string& arg) {
-  static const char* const kValueOptions[] = {
-      "--map",         "--scene",     "--plugins",        "--rate",
-      "--start-frame", "--map-class", "--ticks-per-frame"};
-  for (const ChoiceOption& choice : kChoiceOptions) {
-    if (arg == choice.name) return true;
-  }
-  return std::find(std::begin(kValueOptions), std::end(kValueOptions), arg) !=
-         std::end(kValueOptions);
 }
 
 // The start time of a start frame, in ticks; false when it does not fit the time line.
@@ -247,25 +130,53 @@ bool MapOptions::HasSettings() const {
          monoOutput;
 }
 
-bool ParseMapOptions(Args& args, MapOptions& options, std::string* error) {
-  Args rest;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (!IsMapOption(args[i])) {
-      rest.push_back(args[i]);
-      continue;
+void AddMapOptions(OptionTable& table, MapOptions& options, MapSources sources) {
+  if (sources != MapSources::kSceneOnly) {
+    table.Add("--map", TextValue("IMAGE", "an image file"), options.mapImage,
+              "the image, image file list (.ifl) or movie to map");
+  }
+  if (sources != MapSources::kImageOnly) {
+    table.Add("--scene", TextValue("FILE", "a scene file"), options.sceneFile,
+              sources == MapSources::kSceneOnly ? "the scene file whose root 0 is the map"
+                                                : "a scene file whose root 0 is the map, "
+                                                  "instead of --map");
+  }
+  if (sources != MapSources::kSceneOnly) {
+    table.Add("--map-class", ChoiceValue(MapClassChoices()), options.mapClass,
+              "the class --map makes: the field texture, or the host's plain bitmap map",
+              "field");
+  }
+  table.Add("--field-order", ChoiceValue(FieldOrderChoices()), options.fieldOrder,
+            "the footage's field order: even when rows 0, 2, 4, ... were recorded first",
+            "even, or the scene's");
+  table.Add("--end", ChoiceValue(EndConditionChoices()), options.endCondition,
+            "what the sequence shows after its last frame", "loop, or the scene's");
+  table.Add("--start-frame", WholeNumberValue<int32_t>("N"), options.startFrame,
+            "the frame at which the sequence's first frame shows", "0, or the scene's");
+  table.Add("--rate", FiniteNumberValue<float>("R"), options.rate,
+            "frames of the sequence per frame of the time line", "1, or the scene's");
+  table.Add("--filter", ChoiceValue(FilterChoices()), options.filterMode,
+            "the texture filter: mip pyramid, summed-area table or none",
+            "pyramidal, or the scene's");
+  table.Add("--alpha", ChoiceValue(AlphaSourceChoices()), options.alphaSource,
+            "where alpha comes from: the image's, the colour's intensity, or opaque",
+            "image, or the scene's");
+  table.Add("--mono", ChoiceValue(MonoOutputChoices()), options.monoOutput,
+            "the one channel a mono lookup answers", "rgb, or the scene's");
+  table.Add("--ticks-per-frame", WholeNumberValue<int32_t>("N", kMinimumTicksPerFrame),
+            options.ticksPerFrame, "the time line's ticks per frame",
+            std::to_string(kDefaultTicksPerFrame) + ", or the scene's");
+  table.Add("--plugins", TextValue("DIR", "a folder"), options.pluginDir,
+            "the folder of the plug-in modules", "../plugins beside the program");
+  table.AddCheck([&options](std::string* error) {
+    if (!options.mapImage.empty() && !options.sceneFile.empty()) {
+      return Refuse(error, "give either --map or --scene, not both");
     }
-    if (i + 1 >= args.size()) return Refuse(error, args[i] + " needs a value");
-    if (!ParseOne(args[i], args[i + 1], options, error)) return false;
-    ++i;
-  }
-  if (!options.mapImage.empty() && !options.sceneFile.empty()) {
-    return Refuse(error, "give either --map or --scene, not both");
-  }
-  if (options.mapClass && !options.sceneFile.empty()) {
-    return Refuse(error, "--map-class applies to --map only; a scene names its map's class");
-  }
-  args = std::move(rest);
-  return true;
+    if (options.mapClass && !options.sceneFile.empty()) {
+      return Refuse(error, "--map-class applies to --map only; a scene names its map's class");
+    }
+    return true;
+  });
 }
 
 OpenedMap::OpenedMap(std::unique_ptr<scene::SceneRoots> r) : roots(std::move(r)) {

@@ -11,16 +11,13 @@
 
 #include "host/bitmaptex.h"
 #include "host/mtlbase.h"
-#include "minihost/app/commands.h"
+#include "minihost/app/choices.h"
+#include "minihost/app/exit_status.h"
+#include "minihost/app/option_table.h"
 #include "minihost/core/kestrum_identity.h"
 #include "minihost/scene/scene_roots.h"
 
 namespace minihost::app {
-
-constexpr int kExitUserError = 1;
-constexpr int kExitInternalError = 2;
-
-enum class MapClass { kField, kPlain };
 
 struct MapOptions {
   std::string mapImage;                 // --map IMAGE
@@ -43,10 +40,14 @@ struct MapOptions {
   bool HasSettings() const;
 };
 
-// Takes the options above out of args and leaves every other argument, in its order, for the
-// command. Answers false with *error for a bad value, an option without its value, or both
-// --map and --scene.
-bool ParseMapOptions(Args& args, MapOptions& options, std::string* error);
+// Where a command's map may come from.
+enum class MapSources { kImageOrScene, kImageOnly, kSceneOnly };
+
+// Adds the options above to a command's table (--map and --map-class, --scene, as sources
+// allows), with the checks that --map and --scene exclude each other and that --map-class goes
+// with --map.
+void AddMapOptions(OptionTable& table, MapOptions& options,
+                   MapSources sources = MapSources::kImageOrScene);
 
 // The map a command works on. It holds the map through the scene's roots: root 0 is the map;
 // destroying this deletes the map and everything only it refers to.

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "minihost/app/choice_table.h"
 #include "minihost/app/commands.h"
-#include "minihost/app/render_arguments.h"
+#include "minihost/app/exit_status.h"
+#include "minihost/app/option_table.h"
+#include "minihost/app/value_parsers.h"
 #include "minihost/core/atomic_output.h"
 #include "minihost/render/image_writer.h"
 
@@ -17,8 +20,6 @@ namespace minihost::app {
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitUserError = 1;
 constexpr int kRgb = 3;
 constexpr int kGap = 8;                    // pixels between the images
 constexpr uint16_t kGapValue = 0x3000;     // a dark grey between the images
@@ -26,6 +27,12 @@ constexpr int64_t kMaxZoom = 16;
 constexpr int64_t kMaxColumns = 64;
 
 enum class Lines { kAll, kEven, kOdd };
+
+const ChoiceTable<Lines>& LinesChoices() {
+  static const ChoiceTable<Lines> table{
+      {"all", Lines::kAll}, {"even", Lines::kEven}, {"odd", Lines::kOdd}};
+  return table;
+}
 
 struct Tile {
   std::string file;
@@ -38,6 +45,7 @@ struct MontageOptions {
   int columns = 0;  // 0: every image in one row
   int zoom = 1;
   std::optional<RenderQuad> crop;  // x0, y0, x1, y1
+  Lines nextLines = Lines::kAll;   // what the images given next show
 };
 
 struct Picture {
@@ -50,46 +58,33 @@ struct Picture {
 };
 
 bool Fail(const std::string& text) {
-  std::fprintf(stderr, "minihost montage: %s\n", text.c_str());
+  ReportError(kMontageCommand, kExitUserError, text);
   return false;
 }
 
-bool ParseOptions(const Args& args, MontageOptions& options) {
-  std::string error;
-  Lines lines = Lines::kAll;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg.rfind("--", 0) != 0) {
-      options.tiles.push_back({arg, lines});
-      continue;
-    }
-    if (i + 1 >= args.size()) return Fail(arg + " needs a value");
-    const std::string& value = args[++i];
-    if (arg == "--out") {
-      options.out = value;
-    } else if (arg == "--lines") {
-      if (value != "all" && value != "even" && value != "odd") {
-        return Fail("--lines takes all|even|odd, not '" + value + "'");
-      }
-      lines = value == "all" ? Lines::kAll : value == "even" ? Lines::kEven : Lines::kOdd;
-    } else if (arg == "--columns") {
-      auto columns = ParseCount(arg, value, 1, kMaxColumns, &error);
-      if (!columns) return Fail(error);
-      options.columns = static_cast<int>(*columns);
-    } else if (arg == "--zoom") {
-      auto zoom = ParseCount(arg, value, 1, kMaxZoom, &error);
-      if (!zoom) return Fail(error);
-      options.zoom = static_cast<int>(*zoom);
-    } else if (arg == "--crop") {
-      options.crop = ParseQuad(value, &error);
-      if (!options.crop) return Fail(error);
-    } else {
-      return Fail("unknown option '" + arg + "'");
-    }
-  }
-  if (options.out.empty()) return Fail("give --out FILE");
-  if (options.tiles.empty()) return Fail("give the images to lay out");
-  return true;
+void AddMontageOptions(OptionTable& table, MontageOptions& options) {
+  table.Add("--out", TextValue("FILE", "an image file name"), options.out,
+            "the image to write")
+      .Required();
+  table.Add("--columns", WholeNumberValue<int>("N", 1, kMaxColumns), options.columns,
+            "images per row", "every image in one row");
+  table.Add("--zoom", WholeNumberValue<int>("N", 1, kMaxZoom), options.zoom,
+            "how many times each pixel is enlarged");
+  table.Add("--crop", QuadValue(), options.crop,
+            "the region of every image to show, from X0,Y0 up to X1,Y1",
+            "the whole of the first image");
+  table.Add("--lines", ChoiceValue(LinesChoices()), options.nextLines,
+            "what the images after it show: whole, or one field with each line twice");
+  table.AcceptOperands("IMAGE...", "the images to lay out, left to right, top to bottom",
+                       [&options](const std::string& file, std::string*) {
+                         options.tiles.push_back({file, options.nextLines});
+                         return true;
+                       });
+  table.AddCheck([&options](std::string* error) {
+    if (!options.tiles.empty()) return true;
+    *error = "give the images to lay out";
+    return false;
+  });
 }
 
 bool ReadPicture(const std::string& file, Picture& picture) {
@@ -137,11 +132,11 @@ bool WriteMontage(const std::string& file, int width, int height,
   return true;
 }
 
-}  // namespace
-
 int RunMontage(const Args& args) {
   MontageOptions options;
-  if (!ParseOptions(args, options)) return kExitUserError;
+  OptionTable table;
+  AddMontageOptions(table, options);
+  if (std::optional<int> done = ReadCommandLine(kMontageCommand, table, args)) return *done;
   std::vector<Picture> pictures(options.tiles.size());
   for (size_t i = 0; i < options.tiles.size(); ++i) {
     if (!ReadPicture(options.tiles[i].file, pictures[i])) return kExitUserError;
@@ -189,5 +184,11 @@ int RunMontage(const Args& args) {
               static_cast<long long>(height), options.out.c_str());
   return kExitOk;
 }
+
+}  // namespace
+
+const Command kMontageCommand = {
+    "montage", "--out FILE [options] ([--lines all|even|odd] IMAGE...)...",
+    "lay images out side by side, whole or one field each, to compare renders", RunMontage};
 
 }  // namespace minihost::app

@@ -11,7 +11,9 @@
 #include "host/ticks.h"
 #include "minihost/app/commands.h"
 #include "minihost/app/map_options.h"
-#include "minihost/app/render_arguments.h"
+#include "minihost/app/exit_status.h"
+#include "minihost/app/option_table.h"
+#include "minihost/app/value_parsers.h"
 #include "minihost/plainmap/plain_bitmap_map.h"
 #include "minihost/render/field_renderer.h"
 #include "minihost/render/frame_pattern.h"
@@ -22,8 +24,6 @@
 namespace minihost::app {
 
 namespace {
-
-constexpr int kExitOk = 0;
 
 struct RenderOptions {
   MapOptions map;
@@ -43,66 +43,27 @@ struct ImageFacts {
 };
 
 int Fail(int status, const std::string& text) {
-  std::fprintf(stderr, "minihost render: %s\n", text.c_str());
-  return status;
+  return ReportError(kRenderCommand, status, text);
 }
 
-const char* FieldsName(RenderFields fields) {
-  switch (fields) {
-    case RenderFields::kEven: return "even";
-    case RenderFields::kOdd: return "odd";
-    default: return "none";
-  }
-}
-
-bool ParseOwnOption(const std::string& option, const std::string& value, RenderOptions& options,
-                    std::string* error) {
-  if (option == "--out") {
-    options.pattern = value;
-  } else if (option == "--frames") {
-    options.frames = ParseFrameRange(value, error);
-    return options.frames.has_value();
-  } else if (option == "--size") {
-    options.size = ParseImageSize(value, error);
-    return options.size.has_value();
-  } else if (option == "--quad") {
-    options.quad = ParseQuad(value, error);
-    return options.quad.has_value();
-  } else if (option == "--fields") {
-    auto fields = ParseRenderFields(value, error);
-    if (fields) options.fields = *fields;
-    return fields.has_value();
-  } else if (option == "--depth") {
-    if (value != "8" && value != "16") {
-      *error = "--depth takes 8 or 16, not '" + value + "'";
-      return false;
-    }
-    options.depth = value == "8" ? OutputDepth::k8 : OutputDepth::k16;
-  } else if (option == "--save-scene") {
-    options.saveScene = value;
-  } else {
-    *error = "unknown option '" + option + "'";
-    return false;
-  }
-  return true;
-}
-
-bool ParseOptions(Args args, RenderOptions& options, std::string* error) {
-  if (!ParseMapOptions(args, options.map, error)) return false;
-  // Every option of the command's own takes a value: they come in pairs.
-  for (size_t i = 0; i < args.size(); i += 2) {
-    if (i + 1 >= args.size()) {
-      *error = args[i].rfind("--", 0) == 0 ? args[i] + " needs a value"
-                                            : "unknown argument '" + args[i] + "'";
-      return false;
-    }
-    if (!ParseOwnOption(args[i], args[i + 1], options, error)) return false;
-  }
-  if (options.pattern.empty()) {
-    *error = "give --out PATTERN, for instance out/f%04d.png";
-    return false;
-  }
-  return true;
+void AddRenderOptions(OptionTable& table, RenderOptions& options) {
+  AddMapOptions(table, options.map);
+  table.Add("--out", TextValue("PATTERN", "a file name pattern"), options.pattern,
+            "the output files: a printf conversion for the frame number, out/f%04d.png; the "
+            "extension chooses the format")
+      .Required();
+  table.Add("--frames", FrameRangeValue(), options.frames, "the output frames to render",
+            "0 to the sequence's last frame");
+  table.Add("--size", ImageSizeValue(), options.size, "the output's size", "the image's size");
+  table.Add("--quad", QuadValue(), options.quad,
+            "the output pixels the textured quad covers, from X0,Y0 up to X1,Y1",
+            "the whole frame");
+  table.Add("--fields", ChoiceValue(RenderFieldsChoices()), options.fields,
+            "the output's field order: which lines the first field fills (none: whole frames)");
+  table.Add("--depth", ChoiceValue(DepthChoices()), options.depth,
+            "bits per channel of the files, where the format allows");
+  table.Add("--save-scene", TextValue("FILE", "a file name"), options.saveScene,
+            "also write the map with its settings as a scene file");
 }
 
 // Loads the map's image once through the bitmap manager: it must be there and readable, and
@@ -153,12 +114,12 @@ std::string FrameList(const std::vector<int64_t>& frames) {
   return list;
 }
 
-}  // namespace
-
 int RunRender(const Args& args) {
   RenderOptions options;
+  OptionTable table;
+  AddRenderOptions(table, options);
+  if (std::optional<int> done = ReadCommandLine(kRenderCommand, table, args)) return *done;
   std::string error;
-  if (!ParseOptions(args, options, &error)) return Fail(kExitUserError, error);
   auto pattern = FramePattern::Parse(options.pattern, &error);
   if (!pattern) return Fail(kExitUserError, error);
 
@@ -208,14 +169,21 @@ int RunRender(const Args& args) {
     }
   }
   const bool plain = opened->Map()->ClassID() == kPlainBitmapMapClassId;
+  const std::string fields = NameOrNumber(RenderFieldsChoices(), options.fields);
   std::printf("rendered %lld frames %lld-%lld at %dx%d, fields %s, %s map: %s; %s\n",
               static_cast<long long>(frames.Count()), static_cast<long long>(frames.first),
               static_cast<long long>(frames.last), size.width, size.height,
-              FieldsName(options.fields), plain ? "plain" : "field", pattern->Text().c_str(),
+              fields.c_str(), plain ? "plain" : "field", pattern->Text().c_str(),
               failedFrames.empty() ? "every frame read"
                                    : ("frames not read: " + FrameList(failedFrames)).c_str());
   if (!failedFrames.empty()) return Fail(kExitUserError, firstFailure);
   return kExitOk;
 }
+
+}  // namespace
+
+const Command kRenderCommand = {
+    "render", "(--map IMAGE | --scene FILE) --out PATTERN [options]",
+    "render a map onto a quad, field by field, into one image per output frame", RunRender};
 
 }  // namespace minihost::app

@@ -5,7 +5,9 @@
 
 #include "host/ticks.h"
 #include "minihost/app/commands.h"
+#include "minihost/app/exit_status.h"
 #include "minihost/app/map_options.h"
+#include "minihost/app/option_table.h"
 #include "minihost/scene/byte_source.h"
 #include "minihost/scene/load_stream.h"
 #include "minihost/scene/scene_file.h"
@@ -15,39 +17,38 @@
 namespace minihost::app {
 namespace {
 
-constexpr int kExitOk = 0;
 constexpr int kDumpIndent = 2;  // blanks per level of nesting
 
-int Refuse(const std::string& verb, const std::string& text) {
-  std::string command = verb.empty() ? "minihost scene" : "minihost scene " + verb;
-  std::fprintf(stderr, "%s: %s\n", command.c_str(), text.c_str());
-  return kExitUserError;
+int RefuseNew(const std::string& text) {
+  return ReportError(kSceneNewCommand, kExitUserError, text);
 }
 
-int RunSceneNew(Args args) {
+int RefuseDump(const std::string& text) {
+  return ReportError(kSceneDumpCommand, kExitUserError, text);
+}
+
+int RunSceneNew(const Args& args) {
   MapOptions options;
-  std::string error;
-  if (!ParseMapOptions(args, options, &error)) return Refuse("new", error);
   std::string out;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--out" && i + 1 < args.size()) {
-      out = args[++i];
-    } else {
-      return Refuse("new", "unknown or incomplete option '" + args[i] + "'");
-    }
-  }
-  if (options.mapImage.empty()) return Refuse("new", "needs --map IMAGE");
-  if (out.empty()) return Refuse("new", "needs --out FILE");
+  OptionTable table;
+  AddMapOptions(table, options, MapSources::kImageOnly);
+  table.Add("--out", TextValue("FILE", "a file name"), out, "the scene file to write").Required();
+  table.AddCheck([&options](std::string* error) {
+    if (!options.mapImage.empty()) return true;
+    *error = "needs --map IMAGE";
+    return false;
+  });
+  if (std::optional<int> done = ReadCommandLine(kSceneNewCommand, table, args)) return *done;
+  std::string error;
 
   PrintMessageBoxesOnStdout();
   int status = kExitUserError;
   std::unique_ptr<OpenedMap> opened = OpenMap(options, &error, &status);
   if (!opened) {
-    std::fprintf(stderr, "minihost scene new: %s\n", error.c_str());
-    return status;
+    return ReportError(kSceneNewCommand, status, error);
   }
   if (!scene::SaveScene(out, opened->Roots(), GetTicksPerFrame(), &error)) {
-    return Refuse("new", error);
+    return RefuseNew(error);
   }
   std::printf("scene %s: 1 map\n", out.c_str());
   return kExitOk;
@@ -69,19 +70,30 @@ bool DumpLevel(scene::LoadStream& stream, int depth) {
 }
 
 int RunSceneDump(const Args& args) {
-  if (args.size() != 1) return Refuse("dump", "takes one scene file");
-  const std::string& path = args[0];
+  std::vector<std::string> files;
+  OptionTable table;
+  table.AcceptOperands("FILE", "the scene file to list", [&files](const std::string& file, std::string*) {
+    files.push_back(file);
+    return true;
+  });
+  table.AddCheck([&files](std::string* error) {
+    if (files.size() == 1) return true;
+    *error = "takes one scene file";
+    return false;
+  });
+  if (std::optional<int> done = ReadCommandLine(kSceneDumpCommand, table, args)) return *done;
+  const std::string& path = files[0];
   scene::FileSource source(path);
   if (!source.IsOpen()) {
-    return Refuse("dump", "cannot open " + path + ": no readable file of that name");
+    return RefuseDump("cannot open " + path + ": no readable file of that name");
   }
   std::string error;
-  if (!scene::CheckSceneHeader(source, &error)) return Refuse("dump", path + ": " + error);
+  if (!scene::CheckSceneHeader(source, &error)) return RefuseDump(path + ": " + error);
   scene::LoadStream stream(source, scene::kSceneHeaderSize);
   bool whole = DumpLevel(stream, 0);
   std::fflush(stdout);
   if (!whole) {
-    return Refuse("dump", path + ": byte " + std::to_string(stream.ErrorOffset()) + ": " +
+    return RefuseDump(path + ": byte " + std::to_string(stream.ErrorOffset()) + ": " +
                               stream.ErrorText());
   }
   return kExitOk;
@@ -89,12 +101,10 @@ int RunSceneDump(const Args& args) {
 
 }  // namespace
 
-int RunScene(const Args& args) {
-  if (args.empty()) return Refuse("", "needs 'new' or 'dump'");
-  Args rest(args.begin() + 1, args.end());
-  if (args[0] == "new") return RunSceneNew(rest);
-  if (args[0] == "dump") return RunSceneDump(rest);
-  return Refuse("", "unknown verb '" + args[0] + "'; use 'new' or 'dump'");
-}
+const Command kSceneNewCommand = {"scene new", "--map IMAGE [options] --out FILE",
+                                  "write a scene whose root 0 is one new texture", RunSceneNew};
+
+const Command kSceneDumpCommand = {
+    "scene dump", "FILE", "list the chunks of a scene file, one line each", RunSceneDump};
 
 }  // namespace minihost::app

@@ -1,16 +1,15 @@
 // minihost viewport: writes the display texture that the viewport would draw for a map at a
 // time, or reports why there is none.
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "minihost/app/commands.h"
+#include "minihost/app/exit_status.h"
 #include "minihost/app/map_options.h"
+#include "minihost/app/option_table.h"
 #include "minihost/render/frame_image.h"
 #include "minihost/render/image_writer.h"
 #include "minihost/render/viewport_handles.h"
@@ -20,7 +19,6 @@ namespace minihost::app {
 
 namespace {
 
-constexpr int kExitOk = 0;
 constexpr float kByteScale = 1.0f / 255.0f;
 
 struct ViewportOptions {
@@ -30,55 +28,17 @@ struct ViewportOptions {
 };
 
 int Fail(int status, const std::string& text) {
-  std::fprintf(stderr, "minihost viewport: %s\n", text.c_str());
-  return status;
+  return ReportError(kViewportCommand, status, text);
 }
 
-std::optional<TimeTicks> ParseTime(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  const long long value = std::strtoll(text.c_str(), &end, 10);
-  if (errno != 0 || end == nullptr || *end != '\0') return std::nullopt;
-  if (value < std::numeric_limits<TimeTicks>::min() ||
-      value > std::numeric_limits<TimeTicks>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<TimeTicks>(value);
-}
-
-bool ParseOptions(Args args, ViewportOptions& options, std::string* error) {
-  if (!ParseMapOptions(args, options.map, error)) return false;
-  for (size_t i = 0; i < args.size(); i += 2) {
-    const std::string& option = args[i];
-    if (i + 1 >= args.size()) {
-      *error = option.rfind("--", 0) == 0 ? option + " needs a value"
-                                          : "unknown argument '" + option + "'";
-      return false;
-    }
-    const std::string& value = args[i + 1];
-    if (option == "--time") {
-      options.time = ParseTime(value);
-      if (!options.time) {
-        *error = "--time takes a time in ticks, not '" + value + "'";
-        return false;
-      }
-    } else if (option == "--out") {
-      options.out = value;
-    } else {
-      *error = "unknown option '" + option + "'";
-      return false;
-    }
-  }
-  if (!options.time) {
-    *error = "give --time T, in ticks";
-    return false;
-  }
-  if (options.out.empty()) {
-    *error = "give --out IMAGE";
-    return false;
-  }
-  return true;
+void AddViewportOptions(OptionTable& table, ViewportOptions& options) {
+  AddMapOptions(table, options.map);
+  table.Add("--time", WholeNumberValue<TimeTicks>("T"), options.time,
+            "the time to show, in ticks")
+      .Required();
+  table.Add("--out", TextValue("IMAGE", "an image file name"), options.out,
+            "the image to write the display texture to")
+      .Required();
 }
 
 // The display texture as an image: its 8-bit values come back exactly in an 8-bit file.
@@ -95,12 +55,12 @@ FrameImage ToFrameImage(const ViewportDisplayTexture& texture) {
   return image;
 }
 
-}  // namespace
-
 int RunViewport(const Args& args) {
   ViewportOptions options;
+  OptionTable table;
+  AddViewportOptions(table, options);
+  if (std::optional<int> done = ReadCommandLine(kViewportCommand, table, args)) return *done;
   std::string error;
-  if (!ParseOptions(args, options, &error)) return Fail(kExitUserError, error);
 
   PrintMessageBoxesOnStdout();
   options.map.allowMissingImage = true;
@@ -127,5 +87,11 @@ int RunViewport(const Args& args) {
               texture->Width(), texture->Height(), static_cast<int>(*options.time));
   return kExitOk;
 }
+
+}  // namespace
+
+const Command kViewportCommand = {
+    "viewport", "(--map IMAGE | --scene FILE) --time T --out IMAGE",
+    "write the display texture that the viewport shows of a map at a time", RunViewport};
 
 }  // namespace minihost::app
