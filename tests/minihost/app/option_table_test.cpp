@@ -147,7 +147,7 @@ TEST(OptionTable, OperandsAreRefusedWhereTheCommandTakesNone) {
 TEST_F(OptionTableTest, HelpListsEveryOptionWithItsValuesAndDefault) {
   const std::string help = table.Help(kSample);
   EXPECT_EQ(help.rfind("usage: minihost sample --out FILE [options] IMAGE...\n", 0), 0u) << help;
-  for (const std::string& line : {
+  for (const char* line : {
            "  IMAGE...                      the images\n",
            "  --out FILE                    the file to write (required)\n",
            "  --size WxH                    the output's size (default: the image's size)\n",
@@ -178,7 +178,9 @@ TEST(OptionTable, HelpWrapsLongTextBelowItsColumn) {
   ASSERT_GE(lines.size(), 2u) << help;
   for (size_t i = 0; i < lines.size(); ++i) {
     EXPECT_LE(lines[i].size(), 100u) << lines[i];
-    if (i > 0) EXPECT_EQ(lines[i].rfind(std::string(32, ' ') + "word", 0), 0u) << lines[i];
+    if (i > 0) {
+      EXPECT_EQ(lines[i].rfind(std::string(32, ' ') + "word", 0), 0u) << lines[i];
+    }
   }
 }
 
