@@ -2,7 +2,8 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 
-.PHONY: all deps configure build test demo bench fuzz sanitize sanitize-build soak soak-sanitize clean
+.PHONY: all deps configure build test demo bench fuzz sanitize sanitize-build soak soak-sanitize clean \
+	windows windows-test
 
 all: build
 
@@ -60,5 +61,17 @@ soak-sanitize: sanitize-build
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target kestrum-soak
 	@$(SANITIZE_BUILD)/bin/kestrum-soak
 
+# The 32-bit Windows build (mingw-w64) in build-windows, and its tests under Wine (a prefix in
+# build-windows, one kept-alive wineserver and one Xvfb display for the whole run).
+WINDOWS_BUILD := build-windows
+
+windows:
+	@tools/install-deps windows
+	@cmake --preset windows >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+windows-test: windows
+	@tools/windows-test $(WINDOWS_BUILD)
+
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz
+	rm -rf $(BUILD) build-sanitize build-fuzz $(WINDOWS_BUILD)

@@ -8,6 +8,8 @@
 // and a module imports them, so that the module's references to the host's data go through the
 // import table rather than the linker's auto-import.
 // PLUGIN_EXPORT marks the few entry points a plug-in module exports to the host.
+// PLUGIN_ENTRY marks a module's DLL entry function: on Windows the system calls it through the
+// image's entry point, so it is not exported there; elsewhere the host finds it by name.
 #if defined(_WIN32)
 #if defined(MINIHOST_BUILDING_HOST)
 #define HOST_API __declspec(dllexport)
@@ -15,7 +17,9 @@
 #define HOST_API __declspec(dllimport)
 #endif
 #define PLUGIN_EXPORT __declspec(dllexport)
+#define PLUGIN_ENTRY
 #else
 #define HOST_API __attribute__((visibility("default")))
 #define PLUGIN_EXPORT __attribute__((visibility("default")))
+#define PLUGIN_ENTRY __attribute__((visibility("default")))
 #endif

@@ -17,7 +17,7 @@ PLUGIN_EXPORT const char* LibDescription();
 PLUGIN_EXPORT int LibNumberClasses();
 PLUGIN_EXPORT ClassDescriptor* LibClassDesc(int i);
 PLUGIN_EXPORT uint32_t LibVersion();
-PLUGIN_EXPORT BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
+PLUGIN_ENTRY BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
 }
 
 // Outside Windows a module carries its compiled resources (string table, dialog templates,

@@ -17,7 +17,7 @@ HINSTANCE ModuleInstance() { return moduleInstance; }
 
 int ModuleControlsInitialised() { return controlsInitialised; }
 
-extern "C" PLUGIN_EXPORT BOOL WINAPI DllMain(HINSTANCE instance, DWORD, LPVOID) {
+extern "C" PLUGIN_ENTRY BOOL WINAPI DllMain(HINSTANCE instance, DWORD, LPVOID) {
   moduleInstance = instance;
   if (controlsInitialised == 0) {
     controlsInitialised = 1;

@@ -2,7 +2,6 @@
 
 #include <OpenImageIO/imageio.h>
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -10,16 +9,8 @@ namespace minihost {
 
 namespace {
 
-constexpr double kEightBitScale = 255.0;
-constexpr double kSixteenBitScale = 65536.0;
-constexpr double kSixteenBitMax = 65535.0;
 constexpr int kRgb = 3;
 constexpr int kRgba = 4;
-
-double Clamped(float f) {
-  if (!(f > 0.0f)) return 0.0;  // negative, zero or not a number
-  return f < 1.0f ? f : 1.0;
-}
 
 float Channel(const RgbaColor& c, int channel) {
   switch (channel) {
@@ -56,15 +47,6 @@ std::string EncoderReason(OIIO::ImageOutput& output) {
 }
 
 }  // namespace
-
-uint8_t ToEightBit(float f) {
-  return static_cast<uint8_t>(std::round(Clamped(f) * kEightBitScale));
-}
-
-uint16_t ToSixteenBit(float f) {
-  double scaled = std::round(Clamped(f) * kSixteenBitScale);
-  return static_cast<uint16_t>(scaled < kSixteenBitMax ? scaled : kSixteenBitMax);
-}
 
 bool ImageFileWriter::Open(const std::string& target, const OIIO::ImageSpec& spec,
                            std::string* error) {

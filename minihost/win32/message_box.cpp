@@ -48,15 +48,26 @@ void PrintMessageBoxesOnStdout() {
 
 }  // namespace minihost
 
-int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR title, UINT style) {
-  minihost::MessageBoxRecord box{owner, text == nullptr ? "" : text,
-                                 title == nullptr ? "" : title, style};
-  minihost::MessageBoxPrinter printer;
+namespace minihost {
+
+void RecordMessageBox(const MessageBoxRecord& box) {
+  MessageBoxPrinter printer;
   {
-    std::lock_guard lock(minihost::Boxes().mutex);
-    minihost::Boxes().log.push_back(box);
-    printer = minihost::Boxes().printer;
+    std::lock_guard lock(Boxes().mutex);
+    Boxes().log.push_back(box);
+    printer = Boxes().printer;
   }
   if (printer) printer(box);
+}
+
+}  // namespace minihost
+
+// On Windows the system shows message boxes, and the host's hook records and closes them
+// (minihost/windows/message_box_hook.cpp).
+#if !defined(_WIN32)
+int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR title, UINT style) {
+  minihost::RecordMessageBox(minihost::MessageBoxRecord{owner, text == nullptr ? "" : text,
+                                                        title == nullptr ? "" : title, style});
   return IDOK;
 }
+#endif

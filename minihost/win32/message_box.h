@@ -25,6 +25,9 @@ void ClearMessageBoxLog();
 using MessageBoxPrinter = std::function<void(const MessageBoxRecord&)>;
 MessageBoxPrinter SetMessageBoxPrinter(MessageBoxPrinter printer);
 
+// Adds box to the log and hands it to the printer: what showing a message box does.
+void RecordMessageBox(const MessageBoxRecord& box);
+
 // The line the program prints for a message box: messagebox "TITLE": TEXT
 std::string MessageBoxLine(const MessageBoxRecord& box);
 // Installs the printer that writes MessageBoxLine of each box to standard output.

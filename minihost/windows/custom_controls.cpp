@@ -1,0 +1,284 @@
+// The host's custom controls on Windows: "SpinnerControl" and "CustEdit" as real window
+// classes, registered for every module's dialogs, and the ISpinnerControl handles that pages
+// get for them. A spinner's value lives in its window; dragging it up or down steps the value
+// and sends the page the spinner messages, as the user's drag does.
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "host/custcont.h"
+#include "minihost/core/controls.h"
+
+namespace {
+
+// Decimals a float spinner shows: enough for steps down to a thousandth.
+constexpr int kFloatDecimals = 3;
+// Pixels of vertical drag per step.
+constexpr int kPixelsPerStep = 1;
+
+struct SpinnerValue {
+  bool integer = true;
+  double minimum = 0.0;
+  double maximum = 0.0;
+  double step = 1.0;
+  double value = 0.0;
+  HWND edit = nullptr;  // the bound custom edit
+  bool dragging = false;
+  int dragStartY = 0;
+  double dragStartValue = 0.0;
+
+  double Clamp(double v) const {
+    double clamped = std::fmin(std::fmax(v, minimum), maximum);
+    return integer ? std::round(clamped) : clamped;
+  }
+  int IntValue() const {
+    constexpr double kLow = std::numeric_limits<int>::min();
+    constexpr double kHigh = std::numeric_limits<int>::max();
+    return static_cast<int>(std::fmin(std::fmax(std::round(value), kLow), kHigh));
+  }
+  std::string Text() const {
+    char buffer[64];
+    if (integer) {
+      std::snprintf(buffer, sizeof buffer, "%d", IntValue());
+      return buffer;
+    }
+    std::snprintf(buffer, sizeof buffer, "%.*f", kFloatDecimals, value);
+    std::string text = buffer;
+    while (text.size() > 1 && text.back() == '0' && text[text.size() - 2] != '.') text.pop_back();
+    return text;
+  }
+};
+
+SpinnerValue* ValueOf(HWND window) {
+  if (window == nullptr || !IsWindow(window)) return nullptr;
+  char name[32] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (lstrcmpiA(name, SPINNER_WINDOW_CLASS) != 0) return nullptr;
+  return reinterpret_cast<SpinnerValue*>(GetWindowLongPtrA(window, 0));
+}
+
+void Show(const SpinnerValue& state) {
+  if (state.edit != nullptr && IsWindow(state.edit)) {
+    SetWindowTextA(state.edit, state.Text().c_str());
+  }
+}
+
+void SetSpinnerValue(SpinnerValue* state, double v) {
+  if (std::isnan(v)) return;
+  state->value = state->Clamp(v);
+  Show(*state);
+}
+
+void Notify(HWND control, UINT message, WORD high = 0) {
+  const int id = GetDlgCtrlID(control);
+  SendMessageA(GetParent(control), message, MAKEWPARAM(static_cast<WORD>(id), high),
+               reinterpret_cast<LPARAM>(control));
+}
+
+void PaintSpinner(HWND window) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window, &paint);
+  RECT all;
+  GetClientRect(window, &all);
+  RECT up = all;
+  up.bottom = (all.top + all.bottom) / 2;
+  RECT down = all;
+  down.top = up.bottom;
+  DrawFrameControl(dc, &up, DFC_SCROLL, DFCS_SCROLLUP);
+  DrawFrameControl(dc, &down, DFC_SCROLL, DFCS_SCROLLDOWN);
+  EndPaint(window, &paint);
+}
+
+LRESULT CALLBACK SpinnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  SpinnerValue* state = reinterpret_cast<SpinnerValue*>(GetWindowLongPtrA(window, 0));
+  switch (message) {
+    case WM_NCCREATE:
+      SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(new SpinnerValue()));
+      break;
+    case WM_NCDESTROY:
+      delete state;
+      SetWindowLongPtrA(window, 0, 0);
+      break;
+    case WM_PAINT:
+      PaintSpinner(window);
+      return 0;
+    case WM_LBUTTONDOWN:
+      if (state == nullptr) break;
+      SetCapture(window);
+      state->dragging = true;
+      state->dragStartY = static_cast<short>(HIWORD(lParam));
+      state->dragStartValue = state->value;
+      Notify(window, kSpinnerButtonDown);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (state == nullptr || !state->dragging) break;
+      {
+        const int moved = state->dragStartY - static_cast<short>(HIWORD(lParam));
+        const double next = state->Clamp(state->dragStartValue +
+                                         (moved / kPixelsPerStep) * state->step);
+        if (next != state->value) {
+          SetSpinnerValue(state, next);
+          Notify(window, kSpinnerChange);
+        }
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (state == nullptr || !state->dragging) break;
+      state->dragging = false;
+      ReleaseCapture();
+      Notify(window, kSpinnerButtonUp, 1);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The system's edit procedure, which the custom edit extends.
+WNDPROC systemEditProc = nullptr;
+
+LRESULT CALLBACK CustEditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_GETDLGCODE) return DLGC_WANTALLKEYS | CallWindowProcA(systemEditProc, window, message, wParam, lParam);
+  if (message == WM_CHAR && wParam == VK_RETURN) {
+    Notify(window, kCustEditEnter);
+    return 0;
+  }
+  return CallWindowProcA(systemEditProc, window, message, wParam, lParam);
+}
+
+HINSTANCE HostInstance() {
+  HMODULE self = nullptr;
+  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                         GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCSTR>(&SpinnerProc), &self);
+  return self;
+}
+
+void RegisterControlClasses() {
+  HINSTANCE host = HostInstance();
+  WNDCLASSA spinner = {};
+  spinner.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
+  spinner.lpfnWndProc = SpinnerProc;
+  spinner.cbWndExtra = sizeof(LONG_PTR);
+  spinner.hInstance = host;
+  spinner.hCursor = LoadCursorA(nullptr, IDC_SIZENS);
+  spinner.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  spinner.lpszClassName = SPINNER_WINDOW_CLASS;
+  RegisterClassA(&spinner);
+
+  WNDCLASSA edit = {};
+  if (GetClassInfoA(nullptr, "EDIT", &edit)) {
+    systemEditProc = edit.lpfnWndProc;
+    edit.style |= CS_GLOBALCLASS;
+    edit.lpfnWndProc = CustEditProc;
+    edit.hInstance = host;
+    edit.lpszClassName = CUSTEDIT_WINDOW_CLASS;
+    RegisterClassA(&edit);
+  }
+}
+
+struct ControlsLog {
+  std::mutex mutex;
+  std::once_flag registered;
+  std::vector<HINSTANCE> customControlModules;
+};
+
+ControlsLog& Log() {
+  static ControlsLog log;
+  return log;
+}
+
+// The handle a page holds; it reaches the value through the window, so a spinner whose page is
+// gone answers 0 and ignores changes.
+class SpinnerHandle final : public ISpinnerControl {
+ public:
+  explicit SpinnerHandle(HWND spinnerWindow) : window(spinnerWindow) {}
+
+  float FloatValue() override {
+    SpinnerValue* state = ValueOf(window);
+    return state != nullptr ? static_cast<float>(state->value) : 0.0f;
+  }
+  int IntegerValue() override {
+    SpinnerValue* state = ValueOf(window);
+    return state != nullptr ? state->IntValue() : 0;
+  }
+  void SetValue(int v, int notify) override { Set(static_cast<double>(v), notify); }
+  void SetValue(float v, int notify) override { Set(static_cast<double>(v), notify); }
+
+ private:
+  void Set(double v, int notify) {
+    SpinnerValue* state = ValueOf(window);
+    if (state == nullptr) return;
+    SetSpinnerValue(state, v);
+    if (notify != 0) Notify(window, kSpinnerChange);
+  }
+
+  HWND window;
+};
+
+bool IsCustEdit(HWND window) {
+  if (window == nullptr) return false;
+  char name[32] = {};
+  GetClassNameA(window, name, sizeof name);
+  return lstrcmpiA(name, CUSTEDIT_WINDOW_CLASS) == 0;
+}
+
+ISpinnerControl* Setup(HWND page, int spinId, int editId, bool integer, double minimum,
+                       double maximum, double step, double value) {
+  HWND spinner = GetDlgItem(page, spinId);
+  SpinnerValue* state = ValueOf(spinner);
+  if (state == nullptr) return nullptr;
+  HWND edit = GetDlgItem(page, editId);
+  state->edit = IsCustEdit(edit) ? edit : nullptr;
+  state->integer = integer;
+  state->minimum = std::isfinite(minimum) ? minimum : 0.0;
+  state->maximum = std::isfinite(maximum) ? maximum : 0.0;
+  if (state->maximum < state->minimum) state->maximum = state->minimum;
+  state->step = std::isfinite(step) && step > 0.0 ? step : 1.0;
+  if (integer) state->step = std::max(1.0, std::round(state->step));
+  state->value = state->Clamp(state->value);
+  SetSpinnerValue(state, value);
+  return new SpinnerHandle(spinner);
+}
+
+}  // namespace
+
+namespace minihost {
+
+std::vector<HINSTANCE> CustomControlsInitModules() {
+  std::lock_guard lock(Log().mutex);
+  return Log().customControlModules;
+}
+
+void ClearControlsInitLog() {
+  std::lock_guard lock(Log().mutex);
+  Log().customControlModules.clear();
+}
+
+}  // namespace minihost
+
+void InitCustomControls(HINSTANCE module) {
+  std::call_once(Log().registered, RegisterControlClasses);
+  std::lock_guard lock(Log().mutex);
+  Log().customControlModules.push_back(module);
+}
+
+ISpinnerControl::~ISpinnerControl() = default;
+
+ISpinnerControl* SetupIntSpinner(HWND page, int spinId, int editId, int minimum, int maximum,
+                                 int value) {
+  return Setup(page, spinId, editId, true, minimum, maximum, 1.0, value);
+}
+
+ISpinnerControl* SetupFloatSpinner(HWND page, int spinId, int editId, float minimum, float maximum,
+                                   float value, float step) {
+  return Setup(page, spinId, editId, false, minimum, maximum, step, value);
+}
+
+void ReleaseISpinner(ISpinnerControl* spinner) { delete spinner; }

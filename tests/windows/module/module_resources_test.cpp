@@ -1,0 +1,116 @@
+// The module's string table and dialog templates, compiled by windres into kestrum.dlt and
+// read through the system's resource calls on its instance handle, against what our own
+// resource compiler reads from the same script.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <optional>
+
+#include "minihost/core/resource_blob.h"
+#include "minihost/tools/rc/script_compiler.h"
+#include "minihost/windows/dialog_template_bytes.h"
+
+namespace {
+
+constexpr int kTextBufferSize = 1024;
+
+class ModuleResourcesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    script = new minihost::CompiledResources(minihost::rc::CompileScriptFile(KESTRUM_RC_PATH));
+  }
+  static void TearDownTestSuite() {
+    delete script;
+    script = nullptr;
+  }
+  void SetUp() override {
+    module = LoadLibraryA(KESTRUM_PLUGIN_PATH);
+    ASSERT_NE(module, nullptr) << KESTRUM_PLUGIN_PATH;
+  }
+  void TearDown() override {
+    if (module != nullptr) FreeLibrary(module);
+  }
+
+  std::optional<minihost::DialogTemplate> SystemTemplate(int id) const {
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), RT_DIALOG);
+    if (found == nullptr) return std::nullopt;
+    HGLOBAL loaded = LoadResource(module, found);
+    const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
+    if (bytes == nullptr) return std::nullopt;
+    return minihost::windows::ParseDialogTemplate(bytes, SizeofResource(module, found));
+  }
+
+  static minihost::CompiledResources* script;
+  HMODULE module = nullptr;
+};
+
+minihost::CompiledResources* ModuleResourcesTest::script = nullptr;
+
+TEST_F(ModuleResourcesTest, EveryStringRowThroughLoadString) {
+  ASSERT_FALSE(script->strings.empty());
+  for (const auto& [row, text] : script->strings) {
+    char buffer[kTextBufferSize] = {};
+    const int copied = LoadStringA(module, row, buffer, kTextBufferSize);
+    EXPECT_EQ(copied, static_cast<int>(text.size())) << "row " << row;
+    EXPECT_EQ(std::string(buffer), text) << "row " << row;
+  }
+}
+
+TEST_F(ModuleResourcesTest, RowsOutsideTheTableAreEmpty) {
+  for (UINT row : {0u, 1u, 65535u}) {
+    if (script->strings.count(row) != 0) continue;
+    char buffer[kTextBufferSize] = "unchanged";
+    EXPECT_EQ(LoadStringA(module, row, buffer, kTextBufferSize), 0) << "row " << row;
+  }
+}
+
+TEST_F(ModuleResourcesTest, BothDialogTemplatesThroughFindResource) {
+  ASSERT_EQ(script->dialogs.size(), 2u);
+  for (int id : {1040, 1051}) {
+    ASSERT_EQ(script->dialogs.count(id), 1u) << id;
+    const minihost::DialogTemplate& expected = script->dialogs.at(id);
+    std::optional<minihost::DialogTemplate> found = SystemTemplate(id);
+    ASSERT_TRUE(found.has_value()) << "dialog " << id;
+    EXPECT_EQ(found->caption, expected.caption) << id;
+    EXPECT_EQ(found->fontName, expected.fontName) << id;
+    EXPECT_EQ(found->fontSize, expected.fontSize) << id;
+    EXPECT_EQ(found->width, expected.width) << id;
+    EXPECT_EQ(found->height, expected.height) << id;
+    // windres adds DS_SETFONT for the FONT statement; the rest of the style is as written.
+    EXPECT_EQ(found->style & ~static_cast<uint32_t>(DS_SETFONT),
+              expected.style & ~static_cast<uint32_t>(DS_SETFONT))
+        << id;
+    ASSERT_EQ(found->controls.size(), expected.controls.size()) << id;
+    for (size_t i = 0; i < expected.controls.size(); ++i) {
+      const minihost::DialogControl& want = expected.controls[i];
+      const minihost::DialogControl& got = found->controls[i];
+      EXPECT_EQ(got.id, want.id) << id << " control " << i;
+      EXPECT_EQ(CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, got.windowClass.c_str(), -1,
+                               want.windowClass.c_str(), -1),
+                CSTR_EQUAL)
+          << id << " control " << i << ": " << got.windowClass << " / " << want.windowClass;
+      EXPECT_EQ(got.text, want.text) << id << " control " << i;
+      EXPECT_EQ(got.style, want.style) << id << " control " << i << " " << got.text;
+      EXPECT_EQ(got.exStyle, want.exStyle) << id << " control " << i;
+      EXPECT_EQ((std::array{got.x, got.y, got.width, got.height}),
+                (std::array{want.x, want.y, want.width, want.height}))
+          << id << " control " << i;
+    }
+  }
+}
+
+TEST_F(ModuleResourcesTest, HostTemplatesSurviveTheSystemLayout) {
+  // The host builds its own pages' templates in memory; what it builds reads back the same.
+  for (const auto& [id, templ] : script->dialogs) {
+    std::vector<WORD> bytes = minihost::windows::DialogTemplateBytes(templ);
+    std::optional<minihost::DialogTemplate> back =
+        minihost::windows::ParseDialogTemplate(bytes.data(), bytes.size() * sizeof(WORD));
+    ASSERT_TRUE(back.has_value()) << id;
+    minihost::DialogTemplate expected = templ;
+    expected.id = 0;  // a DLGTEMPLATE carries no id
+    expected.style |= DS_SETFONT;
+    EXPECT_EQ(*back, expected) << id;
+  }
+}
+
+}  // namespace
