@@ -1,8 +1,7 @@
-// Float channels to the integers image files store, shared by every image writer.
+#include "minihost/render/channel_quantization.h"
+
 #include <cmath>
 #include <cstdint>
-
-#include "minihost/render/image_writer.h"
 
 namespace minihost {
 

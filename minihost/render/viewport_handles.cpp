@@ -5,7 +5,7 @@
 #include <new>
 #include <utility>
 
-#include "minihost/render/image_writer.h"
+#include "minihost/render/channel_quantization.h"
 
 namespace minihost {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "minihost/core/message_box.h"
+#include "minihost/win32/message_box.h"
 
 namespace {
 

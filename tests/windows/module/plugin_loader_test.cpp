@@ -7,7 +7,7 @@
 
 #include "host/mtlbase.h"
 #include "minihost/core/class_registry.h"
-#include "minihost/core/message_box.h"
+#include "minihost/win32/message_box.h"
 #include "minihost/core/plugin_loader.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/custcont.h"
-#include "minihost/core/controls.h"
+#include "minihost/ui/custom_controls.h"
 
 namespace {
 
@@ -256,7 +256,7 @@ std::vector<HINSTANCE> CustomControlsInitModules() {
   return Log().customControlModules;
 }
 
-void ClearControlsInitLog() {
+void ClearCustomControlsInitLog() {
   std::lock_guard lock(Log().mutex);
   Log().customControlModules.clear();
 }

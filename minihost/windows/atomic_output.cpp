@@ -1,0 +1,178 @@
+// Output files that appear at their name only complete, on Windows: the bytes go to a
+// temporary file in the target's folder, flushed to the disk and moved over the target with
+// MoveFileEx only when every write succeeded. Ctrl+C, Ctrl+Break and closing the console remove
+// the temporary files in flight before the process ends.
+#include "minihost/core/atomic_output.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <system_error>
+
+namespace minihost {
+
+namespace {
+
+std::atomic<unsigned long long> nextTempNumber{0};
+
+// The temporary files in flight, for the console handler, which runs on a thread of its own.
+struct InFlight {
+  std::mutex mutex;
+  std::set<std::string> paths;
+};
+
+InFlight& Files() {
+  static InFlight files;
+  return files;
+}
+
+BOOL WINAPI RemoveTemporaryFiles(DWORD) {
+  std::lock_guard lock(Files().mutex);
+  for (const std::string& path : Files().paths) DeleteFileA(path.c_str());
+  Files().paths.clear();
+  return FALSE;  // the process ends as it would have without us
+}
+
+void InstallConsoleCleanup() {
+  static std::once_flag once;
+  std::call_once(once, [] { SetConsoleCtrlHandler(RemoveTemporaryFiles, TRUE); });
+}
+
+std::string TemporaryName() {
+  return ".mh-" + std::to_string(GetCurrentProcessId()) + "-" +
+         std::to_string(nextTempNumber++) + ".tmp";
+}
+
+std::string SystemReason(DWORD code) {
+  char text[512] = {};
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                nullptr, code, 0, text, sizeof text, nullptr);
+  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' ||
+                        text[length - 1] == ' ' || text[length - 1] == '.')) {
+    text[--length] = 0;
+  }
+  std::string reason = length > 0 ? std::string(text) : "error " + std::to_string(code);
+  if (reason.size() > 1 && std::isupper(static_cast<unsigned char>(reason[0])) &&
+      std::islower(static_cast<unsigned char>(reason[1]))) {
+    reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  }
+  return reason;
+}
+
+}  // namespace
+
+std::string ErrnoReason(int error) {
+  std::string reason = std::strerror(error);  // the CRT's table: the same text on every thread
+  if (reason.size() > 1 && std::isupper(static_cast<unsigned char>(reason[0])) &&
+      std::islower(static_cast<unsigned char>(reason[1]))) {
+    reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  }
+  return reason;
+}
+
+bool MakeParentFolders(const std::string& target, std::string* error) {
+  std::filesystem::path parent = std::filesystem::path(target).parent_path();
+  if (parent.empty()) return true;
+  std::error_code failure;
+  std::filesystem::create_directories(parent, failure);
+  if (!failure) return true;
+  if (error) *error = "cannot make the folder " + parent.string() + ": " + failure.message();
+  return false;
+}
+
+AtomicOutput::~AtomicOutput() { Abandon(); }
+
+bool AtomicOutput::Fail(const std::string& reason, std::string* error) {
+  Abandon();
+  if (error) *error = "cannot write " + target + ": " + reason;
+  return false;
+}
+
+bool AtomicOutput::Open(const std::string& path, std::string* error) {
+  Abandon();
+  InstallConsoleCleanup();
+  target = path;
+  std::filesystem::path split(path);
+  folder = split.has_parent_path() ? split.parent_path().string() : std::string(".");
+  name = split.filename().string();
+  if (name.empty()) {
+    if (error) *error = "cannot write " + target + ": it names a folder, not a file";
+    return false;
+  }
+  tempName = TemporaryName();
+  {
+    std::lock_guard lock(Files().mutex);
+    Files().paths.insert(TemporaryPath());
+  }
+  slot = 0;  // registered among the files in flight
+  fd = _open(TemporaryPath().c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+             _S_IREAD | _S_IWRITE);
+  if (fd < 0) return Fail(ErrnoReason(errno), error);
+  return true;
+}
+
+bool AtomicOutput::Write(const void* bytes, size_t count, std::string* error) {
+  if (fd < 0) return Fail("the file is not open", error);
+  const auto* next = static_cast<const unsigned char*>(bytes);
+  while (count > 0) {
+    // _write takes an unsigned int count: large buffers go in pieces.
+    const unsigned piece = count > (1u << 30) ? (1u << 30) : static_cast<unsigned>(count);
+    int written = _write(fd, next, piece);
+    if (written < 0) return Fail(ErrnoReason(errno), error);
+    if (written == 0) return Fail(ErrnoReason(ENOSPC), error);
+    next += written;
+    count -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+bool AtomicOutput::Commit(std::string* error) {
+  if (fd < 0) return Fail("the file is not open", error);
+  // The bytes reach the disk before the name does.
+  if (_commit(fd) != 0) return Fail(ErrnoReason(errno), error);
+  int closing = _close(fd);
+  fd = -1;
+  if (closing != 0) return Fail(ErrnoReason(errno), error);
+  const std::string final = folder + "/" + name;
+  if (!MoveFileExA(TemporaryPath().c_str(), final.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return Fail(SystemReason(GetLastError()), error);
+  }
+  {
+    std::lock_guard lock(Files().mutex);
+    Files().paths.erase(TemporaryPath());
+  }
+  slot = -1;
+  return true;
+}
+
+void AtomicOutput::Abandon() {
+  if (fd >= 0) {
+    _close(fd);
+    fd = -1;
+  }
+  if (slot >= 0) {
+    DeleteFileA(TemporaryPath().c_str());
+    std::lock_guard lock(Files().mutex);
+    Files().paths.erase(TemporaryPath());
+    slot = -1;
+  }
+}
+
+bool WriteFileAtomically(const std::string& target, const void* bytes, size_t count,
+                         std::string* error) {
+  AtomicOutput output;
+  return output.Open(target, error) && output.Write(bytes, count, error) &&
+         output.Commit(error);
+}
+
+}  // namespace minihost
