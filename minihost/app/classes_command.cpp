@@ -1,5 +1,4 @@
 // minihost classes: the modules in the plug-in folder and the classes each offers.
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -15,29 +14,9 @@
 namespace minihost::app {
 namespace {
 
-constexpr const char* kPluginExtension = ".dlt";
-
 struct ClassesOptions {
   std::string pluginDir;
 };
-
-// The module files of dir, sorted by name so the listing does not depend on the file system.
-bool ModuleFiles(const std::string& dir, std::vector<std::filesystem::path>* files) {
-  std::error_code failure;
-  std::filesystem::directory_iterator entries(dir, failure);
-  if (failure) {
-    std::fprintf(stderr, "minihost classes: cannot read the plug-in folder %s: %s\n",
-                 dir.c_str(), failure.message().c_str());
-    return false;
-  }
-  for (const auto& entry : entries) {
-    if (entry.path().extension() == kPluginExtension && !entry.is_directory(failure)) {
-      files->push_back(entry.path());
-    }
-  }
-  std::sort(files->begin(), files->end());
-  return true;
-}
 
 void PrintModule(const PluginModule& module) {
   std::printf("module %s version 0x%08X description \"%s\"\n", module.fileName.c_str(),
@@ -66,26 +45,19 @@ int RunClasses(const Args& args) {
   table.Add("--plugins", TextValue("DIR", "a folder"), options.pluginDir,
             "the folder whose plug-in modules (*.dlt) to list", "../plugins beside the program");
   if (std::optional<int> done = ReadCommandLine(kClassesCommand, table, args)) return *done;
-  std::vector<std::filesystem::path> files;
-  if (!ModuleFiles(options.pluginDir, &files)) return kExitUserError;
-  if (files.empty()) {
-    std::fprintf(stderr, "minihost classes: no plug-in modules (*%s) in %s\n", kPluginExtension,
-                 options.pluginDir.c_str());
+  PrintMessageBoxesOnStdout();
+  PluginFolderLoad folder;
+  std::string error;
+  if (!LoadPluginFolder(options.pluginDir, &folder, &error)) {
+    std::fprintf(stderr, "minihost classes: %s\n", error.c_str());
     return kExitUserError;
   }
-  PrintMessageBoxesOnStdout();
-  int status = kExitOk;
-  for (const auto& file : files) {
-    std::string error;
-    HINSTANCE module = LoadPlugin(file.string(), &error);
-    if (module == nullptr) {
-      std::fprintf(stderr, "minihost classes: %s\n", error.c_str());
-      status = kExitUserError;
-      continue;
-    }
-    PrintModule(*FindPlugin(module));
-    std::fflush(stdout);
+  for (const std::string& skipped : folder.skipped) {
+    std::fprintf(stderr, "minihost classes: %s\n", skipped.c_str());
   }
+  for (HINSTANCE module : folder.loaded) PrintModule(*FindPlugin(module));
+  std::fflush(stdout);
+  const int status = folder.skipped.empty() ? kExitOk : kExitUserError;
   UnloadAllPlugins();
   return status;
 }

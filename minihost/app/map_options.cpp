@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -22,7 +23,6 @@
 namespace minihost::app {
 namespace {
 
-constexpr const char* kPluginExtension = ".dlt";
 
 bool Refuse(std::string* error, const std::string& text) {
   if (error) *error = text;
@@ -61,9 +61,12 @@ bool ApplyFieldOrder(Texmap& map, int32_t order, std::string* error) {
   return true;
 }
 
-Texmap* MakeMap(MapClass mapClass, std::string* error) {
+// A class that no module offers is the user's to fix (another plug-in folder); a descriptor that
+// makes no map is an internal failure. *exitStatus tells which.
+Texmap* MakeMap(MapClass mapClass, std::string* error, int* exitStatus) {
   Class_ID classId = mapClass == MapClass::kPlain ? kPlainBitmapMapClassId : kestrum::kFieldMapClassId;
   if (FindClass(classId, kTexmapSuperClassId) == nullptr) {
+    *exitStatus = kExitUserError;
     Refuse(error, "no loaded plug-in offers the " +
                       std::string(mapClass == MapClass::kPlain ? "plain" : "field") +
                       " map class " + scene::ClassIdText(classId));
@@ -113,8 +116,9 @@ std::unique_ptr<OpenedMap> OpenImageMap(const MapOptions& options, std::string* 
   }
   if (options.ticksPerFrame) SetTicksPerFrame(*options.ticksPerFrame);
   std::string why;
-  Texmap* map = MakeMap(options.mapClass.value_or(MapClass::kField), &why);
-  if (map == nullptr) return Failed(error, exitStatus, kExitInternalError, why);
+  int mapStatus = kExitInternalError;
+  Texmap* map = MakeMap(options.mapClass.value_or(MapClass::kField), &why, &mapStatus);
+  if (map == nullptr) return Failed(error, exitStatus, mapStatus, why);
   auto roots = std::make_unique<scene::SceneRoots>();
   roots->Add(map);
   if (auto* settings = dynamic_cast<BitmapTextureInterface*>(map)) {
@@ -186,21 +190,11 @@ OpenedMap::OpenedMap(std::unique_ptr<scene::SceneRoots> r) : roots(std::move(r))
 
 OpenedMap::~OpenedMap() = default;
 
-bool LoadPluginFolder(const std::string& dir, std::string* error) {
-  std::error_code failure;
-  std::filesystem::directory_iterator entries(dir, failure);
-  if (failure) {
-    return Refuse(error, "cannot read the plug-in folder " + dir + ": " + failure.message());
-  }
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : entries) {
-    if (entry.path().extension() == kPluginExtension && !entry.is_directory(failure)) {
-      files.push_back(entry.path());
-    }
-  }
-  std::sort(files.begin(), files.end());
-  for (const auto& file : files) {
-    if (LoadPlugin(file.string(), error) == nullptr) return false;
+bool LoadPlugins(const std::string& dir, std::string* error) {
+  PluginFolderLoad folder;
+  if (!LoadPluginFolder(dir, &folder, error)) return false;
+  for (const std::string& skipped : folder.skipped) {
+    std::fprintf(stderr, "minihost: warning: %s\n", skipped.c_str());
   }
   return true;
 }
@@ -233,7 +227,7 @@ std::unique_ptr<OpenedMap> OpenMap(const MapOptions& options, std::string* error
   }
   std::string why;
   std::string dir = options.pluginDir.empty() ? DefaultPluginDir() : options.pluginDir;
-  if (!LoadPluginFolder(dir, &why)) return Failed(error, exitStatus, kExitUserError, why);
+  if (!LoadPlugins(dir, &why)) return Failed(error, exitStatus, kExitUserError, why);
   std::unique_ptr<OpenedMap> opened = options.sceneFile.empty()
                                           ? OpenImageMap(options, error, exitStatus)
                                           : OpenSceneMap(options, error, exitStatus);

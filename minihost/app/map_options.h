@@ -70,9 +70,10 @@ class OpenedMap {
   BitmapTextureInterface* settings = nullptr;
 };
 
-// Loads every plug-in module of dir (*.dlt, in name order). Answers false with *error when the
-// folder cannot be read or a module is refused.
-bool LoadPluginFolder(const std::string& dir, std::string* error);
+// Loads every plug-in module of dir (*.dlt, in name order); a module that cannot be loaded is
+// skipped with a warning line on standard error. Answers false with *error when the folder
+// cannot be read or holds no module file.
+bool LoadPlugins(const std::string& dir, std::string* error);
 
 // Loads the plug-ins, sets the frame rate (the option, else the scene's), and makes the map
 // the options name, with the given settings applied (on top of the scene's, for a scene). On

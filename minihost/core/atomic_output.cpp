@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -87,18 +86,6 @@ std::string TemporaryName() {
 }
 
 }  // namespace
-
-std::string ErrnoReason(int error) {
-  char buffer[256];
-  // The GNU strerror_r answers a text that another thread's call does not change.
-  std::string reason = strerror_r(error, buffer, sizeof buffer);
-  // "No space left on device" reads as part of our line; an abbreviation keeps its capitals.
-  if (reason.size() > 1 && std::isupper(static_cast<unsigned char>(reason[0])) &&
-      std::islower(static_cast<unsigned char>(reason[1]))) {
-    reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
-  }
-  return reason;
-}
 
 bool MakeParentFolders(const std::string& target, std::string* error) {
   std::filesystem::path parent = std::filesystem::path(target).parent_path();

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <string>
 
+#include "minihost/core/errno_reason.h"
+
 namespace minihost {
 
 class AtomicOutput {
@@ -57,8 +59,5 @@ bool WriteFileAtomically(const std::string& target, const void* bytes, size_t co
 // Creates the folders of target's path that are missing. Answers false with *error
 // "cannot make the folder DIR: REASON".
 bool MakeParentFolders(const std::string& target, std::string* error);
-
-// The reason for an errno value as a line of ours words it: "no space left on device".
-std::string ErrnoReason(int error);
 
 }  // namespace minihost
