@@ -18,6 +18,8 @@ namespace minihost::app {
 namespace {
 
 constexpr int kDumpIndent = 2;  // blanks per level of nesting
+// Far deeper than any scene: the host's own chunks nest three levels, a texture's a few more.
+constexpr int kMaxDumpDepth = 256;
 
 int RefuseNew(const std::string& text) {
   return ReportError(kSceneNewCommand, kExitUserError, text);
@@ -54,19 +56,38 @@ int RunSceneNew(const Args& args) {
   return kExitOk;
 }
 
-// Prints the chunks of the current level and, below each container, its children. Answers
-// false when the stream met damage.
-bool DumpLevel(scene::LoadStream& stream, int depth) {
-  IOResult opened;
-  while ((opened = stream.OpenNextChunk()) == kIoOk) {
-    std::printf("%*s%u size %u%s\n", depth * kDumpIndent, "",
-                static_cast<unsigned>(stream.CurrentChunkId()),
-                static_cast<unsigned>(stream.CurChunkSize()),
-                stream.CurChunkIsContainer() ? " container" : "");
-    if (stream.CurChunkIsContainer() && !DumpLevel(stream, depth + 1)) return false;
+// Prints every chunk, depth-first in file order, without recursing: the stream keeps the open
+// containers, this loop only their count. A file nested deeper than anyone writes is refused
+// at that depth rather than printed: its indentation alone would grow with the square of the
+// depth. Answers false when the stream met damage or the nesting is too deep (*error says).
+bool DumpChunks(scene::LoadStream& stream, std::string* error) {
+  int depth = 0;
+  for (;;) {
+    const IOResult opened = stream.OpenNextChunk();
+    if (opened == kIoOk) {
+      std::printf("%*s%u size %u%s\n", depth * kDumpIndent, "",
+                  static_cast<unsigned>(stream.CurrentChunkId()),
+                  static_cast<unsigned>(stream.CurChunkSize()),
+                  stream.CurChunkIsContainer() ? " container" : "");
+      if (!stream.CurChunkIsContainer()) {
+        stream.CloseCurrentChunk();
+      } else if (++depth > kMaxDumpDepth) {
+        *error = "byte " + std::to_string(stream.CurChunkOffset()) +
+                 ": containers nested deeper than " + std::to_string(kMaxDumpDepth) +
+                 " levels; the dump stops here";
+        return false;
+      }
+      continue;
+    }
+    if (opened != kIoEnd) {
+      *error = "byte " + std::to_string(stream.ErrorOffset()) + ": " + stream.ErrorText();
+      return false;
+    }
+    if (depth == 0) return true;
+    // The container's children are done: back to its own level.
     stream.CloseCurrentChunk();
+    --depth;
   }
-  return opened == kIoEnd;
 }
 
 int RunSceneDump(const Args& args) {
@@ -90,12 +111,9 @@ int RunSceneDump(const Args& args) {
   std::string error;
   if (!scene::CheckSceneHeader(source, &error)) return RefuseDump(path + ": " + error);
   scene::LoadStream stream(source, scene::kSceneHeaderSize);
-  bool whole = DumpLevel(stream, 0);
+  const bool whole = DumpChunks(stream, &error);
   std::fflush(stdout);
-  if (!whole) {
-    return RefuseDump(path + ": byte " + std::to_string(stream.ErrorOffset()) + ": " +
-                              stream.ErrorText());
-  }
+  if (!whole) return RefuseDump(path + ": " + error);
   return kExitOk;
 }
 

@@ -26,12 +26,33 @@ class ObjectTable {
   }
 
  private:
+  // Numbers object and everything it refers to, depth-first with the references in index
+  // order. The walk keeps its own stack, so a long chain of references cannot exhaust the
+  // thread's.
   void Visit(ReferenceTarget* object) {
-    if (object == nullptr || indices.count(object) != 0) return;
+    struct Step {
+      ReferenceTarget* object;
+      int nextReference;
+    };
+    if (!Number(object)) return;
+    std::vector<Step> path{{object, 0}};
+    while (!path.empty()) {
+      Step& step = path.back();
+      if (step.nextReference >= step.object->NumRefs()) {
+        path.pop_back();
+        continue;
+      }
+      ReferenceTarget* target = step.object->GetReference(step.nextReference++);
+      if (Number(target)) path.push_back({target, 0});
+    }
+  }
+
+  // Gives object the next index; false when it is null or has one already.
+  bool Number(ReferenceTarget* object) {
+    if (object == nullptr || indices.count(object) != 0) return false;
     indices.emplace(object, static_cast<int32_t>(objects.size()));
     objects.push_back(object);
-    int count = object->NumRefs();
-    for (int i = 0; i < count; ++i) Visit(object->GetReference(i));
+    return true;
   }
 
   std::vector<ReferenceTarget*> objects;

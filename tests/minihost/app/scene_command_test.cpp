@@ -116,4 +116,56 @@ TEST_F(SceneCommand, DumpOfADamagedSceneNamesTheOffsetAndReason) {
   EXPECT_FALSE(Lines(run.out).empty());  // the chunks before the damage are listed
 }
 
+// A scene file of depth containers, each holding the next, the innermost empty.
+std::vector<uint8_t> NestedContainers(uint32_t depth) {
+  std::vector<uint8_t> bytes = {'M', 'H', 'S', 'C', 'E', 'N', 'E', 0, 1, 0, 0, 0};
+  constexpr uint32_t kHeader = 6;
+  constexpr uint32_t kContainerBit = 0x80000000u;
+  for (uint32_t level = 0; level < depth; ++level) {
+    const uint16_t id = 0x7700;
+    const uint32_t size = ((depth - level) * kHeader) | kContainerBit;
+    for (int b = 0; b < 2; ++b) bytes.push_back(static_cast<uint8_t>(id >> (8 * b)));
+    for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<uint8_t>(size >> (8 * b)));
+  }
+  return bytes;
+}
+
+TEST_F(SceneCommand, DeeplyNestedFilesArePrintedOrRefusedWithOneLine) {
+  struct Case {
+    uint32_t depth;
+    int exitStatus;
+    size_t printed;  // lines on standard output
+  };
+  const Case cases[] = {{3, 0, 3}, {256, 0, 256}, {257, 1, 257}, {200000, 1, 257}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.depth);
+    const std::string file = testing_support::WriteBytes(dir.Path() / "deep.kscn",
+                                                         NestedContainers(c.depth));
+    auto run = RunMinihost({"scene", "dump", file});
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
+    EXPECT_EQ(Lines(run.out).size(), c.printed);
+    if (c.exitStatus == 0) {
+      EXPECT_TRUE(run.err.empty()) << run.err;
+      EXPECT_EQ(Lines(run.out).back(),
+                std::string(2 * (c.depth - 1), ' ') + "30464 size 6 container");
+    } else {
+      EXPECT_EQ(Lines(run.err), std::vector<std::string>{
+                                    "minihost scene dump: " + file + ": byte " +
+                                    std::to_string(12 + 6 * 256) +
+                                    ": containers nested deeper than 256 levels; the dump "
+                                    "stops here"});
+    }
+  }
+}
+
+// Loading walks the chunks it knows and skips the others whole: a deep file costs no stack.
+TEST_F(SceneCommand, ADeeplyNestedSceneIsRefusedAsAScene) {
+  const std::string file =
+      testing_support::WriteBytes(dir.Path() / "deep.kscn", NestedContainers(200000));
+  auto run = RunMinihost({"render", "--scene", file, "--out", dir.File("r%04d.png")});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+  EXPECT_NE(run.err.find(file), std::string::npos) << run.err;
+}
+
 }  // namespace
