@@ -8,6 +8,7 @@
 #include "minihost/app/commands.h"
 #include "minihost/app/exit_status.h"
 #include "minihost/app/option_table.h"
+#include "minihost/core/plugin_folder.h"
 #include "minihost/core/plugin_loader.h"
 #include "minihost/win32/message_box.h"
 

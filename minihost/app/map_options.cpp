@@ -11,6 +11,7 @@
 #include "host/ticks.h"
 #include "minihost/app/commands.h"
 #include "minihost/core/class_registry.h"
+#include "minihost/core/plugin_folder.h"
 #include "minihost/core/plugin_loader.h"
 #include "minihost/core/ticks.h"
 #include "minihost/plainmap/plain_bitmap_map.h"

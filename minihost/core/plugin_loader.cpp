@@ -7,11 +7,9 @@
 #include <filesystem>
 #include <list>
 #include <memory>
-#include <system_error>
 #include <utility>
 
 #include "host/plugin.h"
-#include "minihost/core/errno_reason.h"
 #include "minihost/core/host_module.h"
 #include "minihost/core/module_file_check.h"
 
@@ -31,8 +29,6 @@ struct Exports {
   DllMainFunction dllMain = nullptr;
   const unsigned char* resources = nullptr;
 };
-
-constexpr const char* kPluginExtension = ".dlt";
 
 std::list<PluginModule>& Plugins() {
   static std::list<PluginModule> plugins;
@@ -187,39 +183,6 @@ HINSTANCE LoadPlugin(const std::string& path, std::string* error) {
   library.Release();
   Plugins().push_back(std::move(plugin));
   return instance;
-}
-
-bool FindPluginFiles(const std::string& dir, std::vector<std::string>* files, std::string* error) {
-  std::error_code failure;
-  std::filesystem::directory_iterator entries(dir, failure);
-  if (failure) {
-    return Fail(error, "cannot read the plug-in folder " + dir + ": " + ErrnoReason(failure.value()));
-  }
-  for (const auto& entry : entries) {
-    if (entry.path().extension() == kPluginExtension && !entry.is_directory(failure)) {
-      files->push_back(entry.path().string());
-    }
-  }
-  std::sort(files->begin(), files->end());
-  return true;
-}
-
-bool LoadPluginFolder(const std::string& dir, PluginFolderLoad* result, std::string* error) {
-  std::vector<std::string> files;
-  if (!FindPluginFiles(dir, &files, error)) return false;
-  if (files.empty()) {
-    return Fail(error, std::string("no plug-in modules (*") + kPluginExtension + ") in " + dir);
-  }
-  for (const std::string& file : files) {
-    std::string why;
-    HINSTANCE module = LoadPlugin(file, &why);
-    if (module != nullptr) {
-      result->loaded.push_back(module);
-    } else {
-      result->skipped.push_back(why);
-    }
-  }
-  return true;
 }
 
 bool UnloadPlugin(HINSTANCE module) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "minihost/core/plugin_folder.h"
 #include "minihost/core/plugin_loader.h"
 #include "tests/support/damaged_modules.h"
 #include "tests/support/temp_dir.h"
