@@ -4,6 +4,7 @@
 #include <sstream>
 #include <vector>
 
+#include "minihost/app/control_names.h"
 #include "minihost/app/value_parsers.h"
 
 namespace minihost::app {
@@ -19,7 +20,9 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
-std::optional<int> ParseControlId(const std::string& text) {
+// A control by its id or its name.
+std::optional<int> ParseControl(const std::string& text) {
+  if (std::optional<int> named = ControlIdOfName(text)) return named;
   std::optional<int> value = ParseWholeNumber<int>(text);
   if (!value || *value < 0 || *value > kLargestControlId) return std::nullopt;
   return value;
@@ -52,25 +55,28 @@ std::optional<Action> ParseAction(const std::string& text, std::string* error) {
   const std::string& verb = words[0];
   auto needs = [&](size_t count) { return words.size() == count + 1; };
   auto id = [&]() -> bool {
-    auto parsed = ParseControlId(words[1]);
+    auto parsed = ParseControl(words[1]);
     if (parsed) action.id = *parsed;
     return parsed.has_value();
   };
+  auto notControl = [&]() {
+    return bad("'" + words[1] + "' is not a control id or name (edit --list shows them)");
+  };
   if (verb == "click") {
     action.kind = ActionKind::kClick;
-    if (!needs(1)) return bad("takes a control id: click ID");
-    if (!id()) return bad("'" + words[1] + "' is not a control id");
+    if (!needs(1)) return bad("takes a control: click ID");
+    if (!id()) return notControl();
   } else if (verb == "spin") {
     action.kind = ActionKind::kSpin;
-    if (!needs(2)) return bad("takes a spinner id and a value: spin ID VALUE");
-    if (!id()) return bad("'" + words[1] + "' is not a control id");
+    if (!needs(2)) return bad("takes a spinner and a value: spin ID VALUE");
+    if (!id()) return notControl();
     auto value = ParseFiniteNumber(words[2]);
     if (!value) return bad("'" + words[2] + "' is not a number");
     action.value = *value;
   } else if (verb == "enter") {
     action.kind = ActionKind::kEnter;
-    if (words.size() < 3) return bad("takes an edit id and a value: enter ID VALUE");
-    if (!id()) return bad("'" + words[1] + "' is not a control id");
+    if (words.size() < 3) return bad("takes an edit and a value: enter ID VALUE");
+    if (!id()) return notControl();
     // What is typed is the rest of the action after the id.
     action.argument = RestAfterWords(text, 2);
   } else if (verb == "choose") {

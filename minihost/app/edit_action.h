@@ -1,5 +1,6 @@
 // The actions of the edit command's --do: what a user does at the parameter editor, read from
-// one line of text ("click 1130", "spin 1123 12", "enter 1025 2.5", "choose clip.ifl").
+// one line of text ("click field-odd", "spin 1123 12", "enter playback-rate-edit 2.5",
+// "choose clip.ifl"). A control is named by its id or its name (control_names.h).
 #pragma once
 
 #include <optional>

@@ -10,6 +10,7 @@
 #include "host/ticks.h"
 #include "minihost/app/choices.h"
 #include "minihost/app/commands.h"
+#include "minihost/app/control_listing.h"
 #include "minihost/app/edit_action.h"
 #include "minihost/app/edit_session.h"
 #include "minihost/app/exit_status.h"
@@ -32,6 +33,7 @@ struct EditOptions {
   MapOptions map;
   std::vector<Action> actions;
   std::string saveFile;
+  bool listControls = false;
 };
 
 int Fail(int status, const std::string& text) { return ReportError(kEditCommand, status, text); }
@@ -49,6 +51,8 @@ void AddEditOptions(OptionTable& table, EditOptions& options) {
   table.Add(std::move(action));
   table.Add("--save", TextValue("FILE", "a file name"), options.saveFile,
             "write the scene with the edited map");
+  table.AddFlag("--list", options.listControls,
+                "after the actions, list the pages' controls: id, name, kind, state and value");
   table.AddCheck([&options](std::string* error) {
     if (!options.map.sceneFile.empty()) return true;
     *error = "edit needs --scene FILE";
@@ -122,6 +126,10 @@ int RunEdit(const Args& args) {
     EditSession session(materialEditor);
     for (const Action& action : options.actions) {
       if (!session.Perform(action, &error)) return Fail(kExitUserError, error);
+    }
+    if (options.listControls) {
+      std::fflush(stdout);
+      std::fputs(ListControls(materialEditor).c_str(), stdout);
     }
     materialEditor.CloseEditor();
   }

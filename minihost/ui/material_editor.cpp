@@ -33,7 +33,11 @@ HWND MaterialEditor::AddParamPage(HINSTANCE module, int templateId, DLGPROC proc
                                   const char* title, LPARAM userValue, int flags) {
   const DialogTemplate* templ = ModuleDialogTemplate(module, templateId);
   if (templ == nullptr) return nullptr;
-  return AddPage(*templ, proc, title, userValue, flags);
+  HWND page = AddPage(*templ, proc, title, userValue, flags);
+  for (ParamPage& made : pages) {
+    if (made.window == page) made.module = module;
+  }
+  return page;
 }
 
 HWND MaterialEditor::AddPage(const DialogTemplate& templ, DLGPROC proc, const char* title,
@@ -42,7 +46,7 @@ HWND MaterialEditor::AddPage(const DialogTemplate& templ, DLGPROC proc, const ch
   if (page == nullptr) return nullptr;
   bool rolledUp = (flags & kPageRolledUp) != 0;
   page->collapsed = rolledUp;
-  pages.push_back({page, title != nullptr ? title : "", templ.id, rolledUp});
+  pages.push_back({page, title != nullptr ? title : "", templ.id, rolledUp, nullptr});
   SendPageMessage(page, WM_INITDIALOG, reinterpret_cast<WPARAM>(FirstTabStop(page)), userValue);
   return IsLiveWindow(page) ? page : nullptr;
 }

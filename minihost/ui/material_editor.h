@@ -19,6 +19,8 @@ struct ParamPage {
   std::string title;
   int templateId = 0;
   bool rolledUp = false;
+  // The module whose template made the page; null for the host's own pages.
+  HINSTANCE module = nullptr;
 };
 
 struct RelayedMouseMessage {

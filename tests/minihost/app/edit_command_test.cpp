@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,72 @@ TEST_F(EditCommandTest, ClickOnADisabledControlIsReportedAndChangesNothing) {
   EXPECT_TRUE(HasLine(run, "alpha: none")) << run.out;
 }
 
+TEST_F(EditCommandTest, ControlsAreNamedAsTheResourceHeaderNamesThem) {
+  // Each pair does the same by name and by id.
+  struct Case {
+    std::vector<std::string> byName;
+    std::vector<std::string> byId;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"click field-odd", "spin start-frame-spin 12"}, {"click 1130", "spin 1123 12"}},
+           {{"click filter-none", "click mono-alpha", "click end-hold"},
+            {"click 1037", "click 1125", "click 1121"}},
+           {{"enter playback-rate-edit 2.5", "spin playback-rate-spin 0.3"},
+            {"enter 1025 2.5", "spin 1028 0.3"}},
+       }) {
+    ProgramResult named = Edit(c.byName);
+    ProgramResult numbered = Edit(c.byId);
+    ASSERT_EQ(named.exitStatus, 0) << c.byName[0] << ": " << named.err;
+    ASSERT_EQ(numbered.exitStatus, 0) << numbered.err;
+    EXPECT_EQ(named.out, numbered.out) << c.byName[0];
+  }
+  ProgramResult run = Edit({"click field-odd", "spin start-frame-spin 12"});
+  EXPECT_TRUE(HasLine(run, "field-order: odd")) << run.out;
+  EXPECT_TRUE(HasLine(run, "start-frame: 12")) << run.out;
+}
+
+TEST_F(EditCommandTest, ListShowsThePluginsPagesAfterTheActions) {
+  ProgramResult run = RunMinihost({"edit", "--scene", scene, "--do", "click field-odd", "--do",
+                                   "spin start-frame-spin 12", "--do", "click alpha-none",
+                                   "--list"});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  std::vector<std::string> lines = Lines(run.out);
+  // The two pages of the plug-in's editor, not the host's pages of coordinates and output.
+  std::vector<std::string> pages;
+  for (const std::string& line : lines) {
+    if (line.rfind("page ", 0) == 0) pages.push_back(line);
+  }
+  EXPECT_EQ(pages, (std::vector<std::string>{"page \"Bitmap Parameters\"",
+                                             "page \"Time and fieldorder\""}));
+  // id, name, kind, state, value; the state as the actions left it.
+  for (const std::vector<std::string>& expected : std::vector<std::vector<std::string>>{
+           {"1033", "bitmap-name", "button", "enabled", "\"f.ifl\""},
+           {"1037", "filter-none", "radio", "enabled", "unchecked"},
+           {"1046", "alpha-none", "radio", "enabled", "checked"},
+           {"1108", "reload", "button", "enabled", "\"Reload\""},
+           {"1123", "start-frame-spin", "spinner", "enabled", "12"},
+           {"1122", "start-frame-edit", "edit", "enabled", "\"12\""},
+           {"1129", "field-even", "radio", "enabled", "unchecked"},
+           {"1130", "field-odd", "radio", "enabled", "checked"},
+       }) {
+    int found = 0;
+    for (const std::string& line : lines) {
+      std::istringstream words(line);
+      std::vector<std::string> fields{std::istream_iterator<std::string>(words), {}};
+      if (fields == expected) ++found;
+    }
+    EXPECT_EQ(found, 1) << expected[1] << " in\n" << run.out;
+  }
+  // Every control of those pages has a name.
+  for (const std::string& line : lines) {
+    if (line.rfind("  ", 0) == 0) {
+      EXPECT_EQ(line.find(" - "), std::string::npos) << line;
+    }
+  }
+  // The settings still follow.
+  EXPECT_TRUE(HasLine(run, "field-order: odd")) << run.out;
+}
+
 TEST_F(EditCommandTest, BadInputIsRefusedWithExitOne) {
   struct Case {
     std::vector<std::string> args;
@@ -183,6 +250,9 @@ TEST_F(EditCommandTest, BadInputIsRefusedWithExitOne) {
         Case{{"edit", "--scene", "", "--do", "click"}, "click ID"},
         Case{{"edit", "--scene", "", "--do", "spin 1123 fast"}, "not a number"},
         Case{{"edit", "--scene", "", "--do", "click 4242"}, "4242"},
+        Case{{"edit", "--scene", "", "--do", "click field-oddd"}, "'field-oddd' is not a control"},
+        Case{{"edit", "--scene", "", "--do", "click FIELD_ODD"}, "'FIELD_ODD' is not a control"},
+        Case{{"edit", "--scene", "", "--do", "spin field-odd 3"}, "not a spinner"},
         Case{{"edit", "--scene", "", "--do", "spin 1130 3"}, "not a spinner"},
         Case{{"edit", "--scene", "", "--do", "enter 1123 3"}, "not a custom edit"},
         Case{{"edit", "--scene", "", "--bogus"}, "--bogus"},
