@@ -1,6 +1,8 @@
 // minihost montage: lays images out side by side in one image, for comparing renders. Each
 // image may be shown whole or as one of its fields (the even or the odd lines, each line
 // doubled), cropped and enlarged alike.
+#include <OpenImageIO/imagebuf.h>
+#include <OpenImageIO/imagebufalgo.h>
 #include <OpenImageIO/imageio.h>
 
 #include <algorithm>
@@ -25,6 +27,13 @@ constexpr int kGap = 8;                    // pixels between the images
 constexpr uint16_t kGapValue = 0x3000;     // a dark grey between the images
 constexpr int64_t kMaxZoom = 16;
 constexpr int64_t kMaxColumns = 64;
+// Labels: DejaVu Sans from Debian's fonts-dejavu-core (tools/install-deps), light grey on the
+// gap's grey, in a strip above each image of a row that has one.
+constexpr const char* kLabelFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr int kLabelSize = 16;           // pixels
+constexpr int kLabelStrip = kLabelSize + 10;
+constexpr int kLabelIndent = 4;
+constexpr float kLabelGrey = 0.9f;
 
 enum class Lines { kAll, kEven, kOdd };
 
@@ -37,6 +46,7 @@ const ChoiceTable<Lines>& LinesChoices() {
 struct Tile {
   std::string file;
   Lines lines = Lines::kAll;
+  std::string label;  // empty: none
 };
 
 struct MontageOptions {
@@ -46,6 +56,32 @@ struct MontageOptions {
   int zoom = 1;
   std::optional<RenderQuad> crop;  // x0, y0, x1, y1
   Lines nextLines = Lines::kAll;   // what the images given next show
+  std::string nextLabel;           // the label of the image given next
+};
+
+// Where the tiles go: a grid of columns, a gap between tiles, a label strip above each tile
+// when any image has a label.
+struct Layout {
+  int tileWidth = 0;
+  int tileHeight = 0;
+  int labelHeight = 0;
+  int columns = 0;
+  int rows = 0;
+  int64_t width = 0;
+  int64_t height = 0;
+
+  Layout(const RenderQuad& region, int zoom, int count, int maxColumns, bool labelled)
+      : tileWidth((region.x1 - region.x0) * zoom),
+        tileHeight((region.y1 - region.y0) * zoom),
+        labelHeight(labelled ? kLabelStrip : 0),
+        columns(maxColumns > 0 ? std::min(maxColumns, count) : count),
+        rows((count + columns - 1) / columns),
+        width(int64_t{columns} * tileWidth + int64_t{columns - 1} * kGap),
+        height(int64_t{rows} * (labelHeight + tileHeight) + int64_t{rows - 1} * kGap) {}
+
+  // The top left pixel of tile i's label strip; its image starts labelHeight below.
+  int Left(int i) const { return (i % columns) * (tileWidth + kGap); }
+  int Top(int i) const { return (i / columns) * (labelHeight + tileHeight + kGap); }
 };
 
 struct Picture {
@@ -75,9 +111,12 @@ void AddMontageOptions(OptionTable& table, MontageOptions& options) {
             "the whole of the first image");
   table.Add("--lines", ChoiceValue(LinesChoices()), options.nextLines,
             "what the images after it show: whole, or one field with each line twice");
+  table.Add("--label", TextValue("TEXT", "a text"), options.nextLabel,
+            "a label drawn above the image given next");
   table.AcceptOperands("IMAGE...", "the images to lay out, left to right, top to bottom",
                        [&options](const std::string& file, std::string*) {
-                         options.tiles.push_back({file, options.nextLines});
+                         options.tiles.push_back({file, options.nextLines, options.nextLabel});
+                         options.nextLabel.clear();
                          return true;
                        });
   table.AddCheck([&options](std::string* error) {
@@ -132,6 +171,51 @@ bool WriteMontage(const std::string& file, int width, int height,
   return true;
 }
 
+// Copies the region of picture, enlarged zoom times, into tile i of the montage.
+void CopyTile(const Picture& picture, Lines lines, const RenderQuad& region, int zoom,
+              const Layout& layout, int i, std::vector<uint16_t>& rgb) {
+  const int left = layout.Left(i);
+  const int top = layout.Top(i) + layout.labelHeight;
+  for (int y = 0; y < layout.tileHeight; ++y) {
+    const int sourceY = SourceLine(region.y0 + y / zoom, lines, picture.height);
+    for (int x = 0; x < layout.tileWidth; ++x) {
+      const uint16_t* from = picture.At(region.x0 + x / zoom, sourceY);
+      uint16_t* to = &rgb[(static_cast<size_t>(top + y) * layout.width + left + x) * kRgb];
+      std::copy(from, from + kRgb, to);
+    }
+  }
+}
+
+// Draws each tile's label in its strip. The text is drawn into a strip of its own, the size
+// of the tile, which cuts off what does not fit, and the strip is then copied into the montage.
+bool DrawLabels(const std::vector<Tile>& tiles, const Layout& layout, std::vector<uint16_t>& rgb) {
+  const size_t stripRow = static_cast<size_t>(layout.tileWidth) * kRgb;
+  std::vector<uint16_t> pixels(stripRow * layout.labelHeight);
+  const float grey[kRgb] = {kLabelGrey, kLabelGrey, kLabelGrey};
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    if (tiles[i].label.empty()) continue;
+    std::fill(pixels.begin(), pixels.end(), kGapValue);
+    OIIO::ImageBuf strip(
+        OIIO::ImageSpec(layout.tileWidth, layout.labelHeight, kRgb, OIIO::TypeDesc::UINT16),
+        pixels.data());
+    if (!OIIO::ImageBufAlgo::render_text(strip, kLabelIndent, layout.labelHeight / 2,
+                                         tiles[i].label, kLabelSize, kLabelFont, grey,
+                                         OIIO::ImageBufAlgo::TextAlignX::Left,
+                                         OIIO::ImageBufAlgo::TextAlignY::Center)) {
+      std::string reason = strip.geterror();
+      return Fail("cannot draw the label '" + tiles[i].label + "' with the font " + kLabelFont +
+                  ": " + (reason.empty() ? OIIO::geterror() : reason));
+    }
+    const int left = layout.Left(static_cast<int>(i));
+    const int top = layout.Top(static_cast<int>(i));
+    for (int y = 0; y < layout.labelHeight; ++y) {
+      std::copy_n(&pixels[y * stripRow], stripRow,
+                  &rgb[(static_cast<size_t>(top + y) * layout.width + left) * kRgb]);
+    }
+  }
+  return true;
+}
+
 int RunMontage(const Args& args) {
   MontageOptions options;
   OptionTable table;
@@ -151,32 +235,22 @@ int RunMontage(const Args& args) {
       return kExitUserError;
     }
   }
-  const int tileWidth = (region.x1 - region.x0) * options.zoom;
-  const int tileHeight = (region.y1 - region.y0) * options.zoom;
   const int count = static_cast<int>(pictures.size());
-  const int columns = options.columns > 0 ? std::min(options.columns, count) : count;
-  const int rows = (count + columns - 1) / columns;
-  const int64_t width = int64_t{columns} * tileWidth + int64_t{columns - 1} * kGap;
-  const int64_t height = int64_t{rows} * tileHeight + int64_t{rows - 1} * kGap;
+  const bool labelled = std::any_of(options.tiles.begin(), options.tiles.end(),
+                                    [](const Tile& tile) { return !tile.label.empty(); });
+  const Layout layout(region, options.zoom, count, options.columns, labelled);
+  const int64_t width = layout.width;
+  const int64_t height = layout.height;
   if (width * height > kMaxImagePixels) {
     Fail("the montage would exceed " + std::to_string(kMaxImagePixels) + " pixels");
     return kExitUserError;
   }
   std::vector<uint16_t> rgb(static_cast<size_t>(width * height) * kRgb, kGapValue);
   for (int i = 0; i < count; ++i) {
-    const int left = (i % columns) * (tileWidth + kGap);
-    const int top = (i / columns) * (tileHeight + kGap);
-    const Picture& picture = pictures[static_cast<size_t>(i)];
-    for (int y = 0; y < tileHeight; ++y) {
-      const int sourceY = SourceLine(region.y0 + y / options.zoom, options.tiles[i].lines,
-                                     picture.height);
-      for (int x = 0; x < tileWidth; ++x) {
-        const uint16_t* from = picture.At(region.x0 + x / options.zoom, sourceY);
-        uint16_t* to = &rgb[(static_cast<size_t>(top + y) * width + left + x) * kRgb];
-        std::copy(from, from + kRgb, to);
-      }
-    }
+    CopyTile(pictures[static_cast<size_t>(i)], options.tiles[i].lines, region, options.zoom,
+             layout, i, rgb);
   }
+  if (labelled && !DrawLabels(options.tiles, layout, rgb)) return kExitUserError;
   if (!WriteMontage(options.out, static_cast<int>(width), static_cast<int>(height), rgb)) {
     return kExitUserError;
   }
@@ -188,7 +262,7 @@ int RunMontage(const Args& args) {
 }  // namespace
 
 const Command kMontageCommand = {
-    "montage", "--out FILE [options] ([--lines all|even|odd] IMAGE...)...",
+    "montage", "--out FILE [options] ([--lines all|even|odd] [--label TEXT] IMAGE...)...",
     "lay images out side by side, whole or one field each, to compare renders", RunMontage};
 
 }  // namespace minihost::app

@@ -82,6 +82,40 @@ TEST(MontageCommand, CropAndZoomShowADetail) {
   EXPECT_EQ(m.Red(5, 3), 1030);
 }
 
+TEST(MontageCommand, LabelsAreDrawnInAStripAboveEachRowCutAtTheTile) {
+  TempDir folder;
+  const std::string a = RowImage(folder, "a.png", 1000);
+  const std::string b = RowImage(folder, "b.png", 2000);
+  // A label far wider than its 32-pixel tile on the first image only; none on the second.
+  ProgramResult run = RunMinihost({"montage", "--out", folder.File("m.png"), "--zoom", "8",
+                                   "--label", "field map: first field, far too long to fit", a,
+                                   b});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  Picture m = Read(folder.File("m.png"));
+  ProgramResult unlabelled =
+      RunMinihost({"montage", "--out", folder.File("u.png"), "--zoom", "8", a, b});
+  ASSERT_EQ(unlabelled.exitStatus, 0) << unlabelled.err;
+  Picture u = Read(folder.File("u.png"));
+  ASSERT_EQ(m.width, u.width);
+  const int strip = m.height - u.height;
+  ASSERT_GT(strip, 0);
+  // The images sit below the strip, unchanged.
+  for (int y = 0; y < u.height; ++y) {
+    for (int x = 0; x < u.width; ++x) ASSERT_EQ(m.Red(x, y + strip), u.Red(x, y)) << x << "," << y;
+  }
+  // The first tile's strip holds bright text; the gap and the second tile's strip hold none.
+  const uint16_t gapGrey = m.Red(u.width - 1, 0);
+  int textPixels = 0;
+  for (int y = 0; y < strip; ++y) {
+    for (int x = 0; x < m.width; ++x) {
+      if (m.Red(x, y) == gapGrey) continue;
+      EXPECT_LT(x, 32) << "label drawn outside its tile at " << x << "," << y;
+      ++textPixels;
+    }
+  }
+  EXPECT_GT(textPixels, 20);
+}
+
 TEST(MontageCommand, BadInputExitsWithOneLineNamingTheFile) {
   TempDir folder;
   const std::string a = RowImage(folder, "a.png", 1000);
