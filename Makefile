@@ -1,4 +1,5 @@
-# The two commands of the README, and a few more. Each installs what is missing first.
+# The two commands of the README, and a few more. Each installs what is missing first
+# (tools/install-deps TARGET installs what that target needs and nothing else).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 
@@ -7,24 +8,39 @@ BUILD := build
 
 all: build
 
+# Configures a build folder from a preset ($(1)) with further cache settings ($(2)). The output
+# is shown only when configuring fails.
+define configure
+	@log=$$(cmake --preset $(1) $(2) 2>&1) || { printf '%s\n' "$$log" >&2; \
+	  echo "make: configuring the $(1) build failed (output above)" >&2; exit 1; }
+endef
+
 deps:
 	@tools/install-deps test
 
 configure: deps
-	@cmake --preset default >/dev/null
+	$(call configure,default,-DKESTRUM_TESTS=ON)
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+# Builds what the tests run (their programs, the fixture modules, the plug-in and the host
+# program) and runs every test case; `ctest -R NAME` in $(BUILD) runs single cases.
+test: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target kestrum_tests
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-demo: build
+# The demo needs the host program and the plug-in only. A build folder that is not configured
+# yet is configured without the tests, which need GoogleTest; an existing one keeps its setting.
+demo:
+	@tools/install-deps demo
+	$(call configure,default,$(if $(wildcard $(BUILD)/CMakeCache.txt),,-DKESTRUM_TESTS=OFF))
+	@cmake --build $(BUILD) -j $(JOBS) --target minihost_app kestrum
 	@tools/demo $(BUILD)
 
-bench: build
+bench:
 	@tools/install-deps bench
-	@cmake --preset default >/dev/null
+	$(call configure,default,-DKESTRUM_TESTS=ON)
 	@cmake --build $(BUILD) -j $(JOBS)
 	@tools/bench $(BUILD)
 
@@ -39,21 +55,25 @@ export LSAN_OPTIONS ?= suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions
 
 sanitize-build:
 	@tools/install-deps sanitize
-	@cmake --preset sanitize >/dev/null
+	$(call configure,sanitize)
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
 sanitize: sanitize-build
 	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Runs every fuzz target for FUZZ_SECONDS on a copy of its seed corpus (fuzz/corpus/TARGET);
-# new inputs go to $(SANITIZE_BUILD)/fuzz-corpus, findings to $(SANITIZE_BUILD)/fuzz-findings.
-fuzz: sanitize-build
-	@FUZZ_FINDINGS=$(FUZZ_FINDINGS) tools/run-fuzzers $(SANITIZE_BUILD) $(FUZZ_SECONDS)
+# Runs every fuzz target for FUZZ_SECONDS on a copy of its seed corpus (fuzz/corpus/TARGET),
+# JOBS targets at a time; new inputs go to $(SANITIZE_BUILD)/fuzz-corpus, findings to
+# $(SANITIZE_BUILD)/fuzz-findings.
+fuzz:
+	@tools/install-deps fuzz
+	$(call configure,sanitize)
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target fuzz_targets
+	@FUZZ_FINDINGS=$(FUZZ_FINDINGS) FUZZ_JOBS=$(JOBS) tools/run-fuzzers $(SANITIZE_BUILD) $(FUZZ_SECONDS)
 
 # Long runs with the resident memory watched (soak/): 600 fields of a 1920x1080 sequence and
 # 200 clicks of the editor's Reload button. soak-sanitize runs them in the sanitizer build,
 # where the leak checker reports at exit.
-soak: build
+soak: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target kestrum-soak
 	@$(BUILD)/bin/kestrum-soak
 
@@ -67,11 +87,11 @@ WINDOWS_BUILD := build-windows
 
 windows:
 	@tools/install-deps windows
-	@cmake --preset windows >/dev/null
+	$(call configure,windows)
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 windows-test: windows
 	@tools/windows-test $(WINDOWS_BUILD)
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD)
