@@ -7,17 +7,13 @@
 
 #include "host/reference.h"
 #include "minihost/plainmap/plain_bitmap_map.h"
+#include "tests/support/texture_ptr.h"
 #include "texture/Kestrum.h"
 
 namespace bench {
 
-struct DeleteAnimatable {
-  void operator()(Animatable* object) const {
-    if (object != nullptr) object->DeleteThis();
-  }
-};
-using FieldTexturePtr = std::unique_ptr<VideoFieldMap, DeleteAnimatable>;
-using PlainMapPtr = std::unique_ptr<minihost::PlainBitmapMap, DeleteAnimatable>;
+using FieldTexturePtr = testing_support::TexturePtr;
+using PlainMapPtr = testing_support::AnimatablePtr<minihost::PlainBitmapMap>;
 
 // A new texture with its defaults. Throws std::runtime_error when the descriptor makes none.
 FieldTexturePtr NewFieldTexture();

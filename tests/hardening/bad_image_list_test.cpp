@@ -62,14 +62,7 @@ TEST_P(BadImageListTest, AnswersItsStatusAndLeavesTheTextureUsable) {
   VideoFieldMap* texture = AddTexture(roots);
   texture->SetFilterMode(kFilterNone);
 
-  texture->SetMapName(bad.c_str());
-  EXPECT_EQ(texture->LoadFrameForTime(0), c.status);
-  EXPECT_EQ(TextureProbe::GetBitmap(*texture), nullptr);
-  const std::string error = TheManager->LastError();
-  EXPECT_NE(error.find(bad), std::string::npos) << error;
-  EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-  EXPECT_EQ(error.find('\n'), std::string::npos) << error;
-  EXPECT_EQ(RenderFrame(*texture, kSide, kSide, 0).At(0, 0), kNoImageColor);
+  ExpectRefusedWithOneLine(*texture, bad, c.status, c.reason, kSide);
 
   texture->SetMapName(good.c_str());
   EXPECT_FLOAT_EQ(RenderFrame(*texture, kSide, kSide, 0).At(2, 2).r, ChannelOf8Bit(kRedA));

@@ -123,15 +123,7 @@ TEST_P(BadImageTest, AnswersItsStatusAndLeavesTheTextureUsable) {
   VideoFieldMap* texture = AddTexture(roots);
   texture->SetFilterMode(kFilterNone);
 
-  texture->SetMapName(bad.c_str());
-  EXPECT_EQ(texture->LoadFrameForTime(0), c.status);
-  EXPECT_EQ(TextureProbe::GetBitmap(*texture), nullptr);
-  const std::string error = TheManager->LastError();
-  EXPECT_NE(error.find(bad), std::string::npos) << error;
-  EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-  EXPECT_EQ(error.find('\n'), std::string::npos) << error;
-  minihost::FrameImage blank = RenderFrame(*texture, kSide, kSide, 0);
-  EXPECT_EQ(blank.At(1, 1), kNoImageColor);
+  ExpectRefusedWithOneLine(*texture, bad, c.status, c.reason, kSide);
 
   texture->SetMapName(good.c_str());
   ASSERT_EQ(texture->LoadFrameForTime(0), kBmmOk) << TheManager->LastError();

@@ -25,22 +25,12 @@
 #include "module/module.h"
 #include "tests/support/chunk_round_trip.h"
 #include "tests/support/linked_module.h"
+#include "tests/support/texture_probe.h"
 #include "texture/Kestrum.h"
 
 namespace hardening_tests {
 
 using testing_support::Bytes;
-
-// The linked module attached and its classes registered with the host, once per process.
-inline void RegisterLinkedModule() {
-  static const bool registered = [] {
-    HINSTANCE module = testing_support::LinkedKestrumModule();
-    for (int i = 0; i < LibNumberClasses(); ++i) minihost::RegisterClass(LibClassDesc(i), module);
-    minihost::RegisterMappingClasses();
-    return true;
-  }();
-  (void)registered;
-}
 
 // A new texture made through the module's class descriptor, as root of roots.
 inline VideoFieldMap* AddTexture(minihost::scene::SceneRoots& roots) {
@@ -101,11 +91,29 @@ inline bool IsFinite(const RgbaColor& c) {
 // A float channel as the renderer gives it for a stored 8-bit value s (s × 257 × 2^-16).
 inline float ChannelOf8Bit(int s) { return static_cast<float>(s * 257) / 65536.0f; }
 
+// Shows bad on texture and checks the refusal every bad input must give: the bitmap manager's
+// status, no bitmap, a one-line error naming the file and the reason, and a side × side render
+// of the no-image colour only.
+inline void ExpectRefusedWithOneLine(VideoFieldMap& texture, const std::string& bad,
+                                     BitmapStatus status, const char* reason, int side) {
+  texture.SetMapName(bad.c_str());
+  EXPECT_EQ(texture.LoadFrameForTime(0), status);
+  EXPECT_EQ(TextureProbe::GetBitmap(texture), nullptr);
+  const std::string error = TheManager->LastError();
+  EXPECT_NE(error.find(bad), std::string::npos) << error;
+  EXPECT_NE(error.find(reason), std::string::npos) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  const minihost::FrameImage blank = RenderFrame(texture, side, side, 0);
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) EXPECT_EQ(blank.At(x, y), kNoImageColor) << x << "," << y;
+  }
+}
+
 // Every message box is only recorded, and each test starts with the default frame rate.
 class HardeningTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterLinkedModule();
+    testing_support::RegisterLinkedModuleClasses();
     minihost::SetTicksPerFrame(minihost::kDefaultTicksPerFrame);
     minihost::ClearMessageBoxLog();
     previousSilence = TheManager->SetSilentMode(1);

@@ -7,12 +7,12 @@
 #include "minihost/ui/custom_controls.h"
 #include "minihost/win32/common_controls.h"
 #include "module/module.h"
-#include "tests/support/static_module.h"
+#include "tests/support/linked_module.h"
 
 namespace {
 
 TEST(DllEntryTest, FirstCallInitialisedTheControlsWithTheModuleHandle) {
-  const HINSTANCE module = testing_support::EnsureStaticModuleAttached();
+  const HINSTANCE module = testing_support::LinkedKestrumModule();
   EXPECT_EQ(ModuleInstance(), module);
   EXPECT_EQ(ModuleControlsInitialised(), 1);
   const auto modules = minihost::CustomControlsInitModules();
@@ -21,7 +21,7 @@ TEST(DllEntryTest, FirstCallInitialisedTheControlsWithTheModuleHandle) {
 }
 
 TEST(DllEntryTest, LaterCallsOnlyStoreTheHandle) {
-  const HINSTANCE module = testing_support::EnsureStaticModuleAttached();
+  const HINSTANCE module = testing_support::LinkedKestrumModule();
   const auto customBefore = minihost::CustomControlsInitModules();
   const int commonBefore = minihost::CommonControlsInitCount();
   // Any non-null value serves as a handle here: the entry function only stores it.

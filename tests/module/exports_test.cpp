@@ -7,14 +7,14 @@
 #include "host/mtlbase.h"
 #include "host/plugin.h"
 #include "module/module.h"
-#include "tests/support/static_module.h"
+#include "tests/support/linked_module.h"
 #include "texture/Kestrum.h"
 
 namespace {
 
 class ExportsTest : public ::testing::Test {
  protected:
-  void SetUp() override { testing_support::EnsureStaticModuleAttached(); }
+  void SetUp() override { testing_support::LinkedKestrumModule(); }
 };
 
 TEST_F(ExportsTest, ClassDescOnlyForIndexZero) {

@@ -6,13 +6,13 @@
 #include "host/plugin.h"
 #include "module/module.h"
 #include "resources/resource.h"
-#include "tests/support/static_module.h"
+#include "tests/support/linked_module.h"
 
 namespace {
 
 class ResourceTextTest : public ::testing::Test {
  protected:
-  void SetUp() override { testing_support::EnsureStaticModuleAttached(); }
+  void SetUp() override { testing_support::LinkedKestrumModule(); }
 };
 
 struct Row {

@@ -10,24 +10,21 @@
 
 #include "module/module.h"
 #include "tests/support/chunk_round_trip.h"
-#include "tests/support/static_module.h"
+#include "tests/support/linked_module.h"
+#include "tests/support/texture_ptr.h"
 #include "tests/support/texture_probe.h"
 #include "texture/Kestrum.h"
 
 namespace storage_tests {
 
-struct DeleteAnimatable {
-  void operator()(Animatable* object) const {
-    if (object != nullptr) object->DeleteThis();
-  }
-};
-using TexturePtr = std::unique_ptr<VideoFieldMap, DeleteAnimatable>;
+using testing_support::DeleteAnimatable;
+using testing_support::TexturePtr;
 
+// A texture as the host makes one for a scene it loads.
 inline TexturePtr NewTexture() {
-  testing_support::EnsureStaticModuleAttached();
-  auto* texture = dynamic_cast<VideoFieldMap*>(VideoFieldMapClassDescriptor()->Create(1));
+  TexturePtr texture = testing_support::NewLinkedTexture(testing_support::Creation::kForLoading);
   EXPECT_NE(texture, nullptr);
-  return TexturePtr(texture);
+  return texture;
 }
 
 // What a load must bring back: the settings value, the field order as both samplers hold it,

@@ -1,11 +1,14 @@
-// The plug-in module linked into a test program, set up as the host sets up a loaded one: a
-// module record that carries its compiled resources, and its DLL entry function run once.
-// Header-only so that the references to the module's symbols come from the test's own objects.
+// The plug-in module linked into a test, benchmark or fuzz program, set up as the host sets up a
+// loaded one: a module record that carries its compiled resources, and its DLL entry function
+// run once. Header-only so that the references to the module's symbols come from the program's
+// own objects, and the linker takes them from the module's static library.
 #pragma once
 
 #include "host/plugin.h"
 #include "host/win32.h"
+#include "minihost/core/class_registry.h"
 #include "minihost/core/host_module.h"
+#include "minihost/mapping/mapping_classes.h"
 
 namespace testing_support {
 
@@ -17,6 +20,18 @@ inline HINSTANCE LinkedKestrumModule() {
     return m;
   }();
   return module;
+}
+
+// The linked module's classes and the host's own mapping classes registered with the host, so
+// that scene files can make them; once per process.
+inline void RegisterLinkedModuleClasses() {
+  static const bool registered = [] {
+    HINSTANCE module = LinkedKestrumModule();
+    for (int i = 0; i < LibNumberClasses(); ++i) minihost::RegisterClass(LibClassDesc(i), module);
+    minihost::RegisterMappingClasses();
+    return true;
+  }();
+  (void)registered;
 }
 
 }  // namespace testing_support

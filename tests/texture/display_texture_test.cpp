@@ -37,7 +37,7 @@ class WatchingMaker final : public ViewportHandleMaker {
 class DisplayTextureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing_support::EnsureStaticModuleAttached();
+    testing_support::LinkedKestrumModule();
     minihost::ClearMessageBoxLog();
     liveBefore = minihost::LiveViewportTextureCount();
     texture = NewTexture();

@@ -23,7 +23,7 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 class FieldSamplersTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    testing_support::EnsureStaticModuleAttached();
+    testing_support::LinkedKestrumModule();
     dir = new testing_support::TempDir();
     bitmap = LoadBitmap(WriteCoordinateImage(*dir, "coordinates.tif", 720, 480, 77)).release();
     alphaRows = LoadBitmap(WriteAlphaRowImage(*dir, "alpha.tif", 720, 480)).release();
@@ -234,7 +234,7 @@ TEST(FieldSamplerPixelsTest, WhitePixelAndIntensityAlpha) {
 }
 
 TEST(FieldSamplerPixelsTest, BitmapsWithoutBandRowsReadNothing) {
-  testing_support::EnsureStaticModuleAttached();
+  testing_support::LinkedKestrumModule();
   ShadingContext sc;
   FieldColorSampler color;
   FieldAlphaSampler alpha;

@@ -30,7 +30,7 @@ constexpr TimeTicks kTicksPerFrame = 160;
 class FrameLoadingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing_support::EnsureStaticModuleAttached();
+    testing_support::LinkedKestrumModule();
     registryCount = TextureProbe::RegistryCount();
   }
   void TearDown() override { CurrentFieldParity = 0; }

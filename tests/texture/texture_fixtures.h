@@ -13,26 +13,20 @@
 #include "host/reference.h"
 #include "minihost/ui/material_editor.h"
 #include "module/module.h"
-#include "tests/support/static_module.h"
+#include "tests/support/linked_module.h"
+#include "tests/support/texture_ptr.h"
 #include "texture/Kestrum.h"
 #include "texture/editor_link.h"
 
 namespace texture_tests {
 
-struct DeleteAnimatable {
-  void operator()(Animatable* object) const {
-    if (object != nullptr) object->DeleteThis();
-  }
-};
-using TexturePtr = std::unique_ptr<VideoFieldMap, DeleteAnimatable>;
+using testing_support::TexturePtr;
 
 // A new texture with its defaults, made as the host makes one.
 inline TexturePtr NewTexture() {
-  testing_support::EnsureStaticModuleAttached();
-  Animatable* made = VideoFieldMapClassDescriptor()->Create(0);
-  auto* texture = dynamic_cast<VideoFieldMap*>(made);
+  TexturePtr texture = testing_support::NewLinkedTexture();
   EXPECT_NE(texture, nullptr);
-  return TexturePtr(texture);
+  return texture;
 }
 
 // One message as a dependent received it.

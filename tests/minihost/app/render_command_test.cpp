@@ -1,5 +1,4 @@
 // minihost render, end to end: the built program renders generated footage into real files.
-#include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/image_files.h"
+#include "tests/support/image_read_back.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -23,27 +23,12 @@ constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 constexpr int kFrames = 4;
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  int channels = 0;
-  std::vector<uint16_t> pixels;
-};
+using Picture = testing_support::ImageReadBack;
 
+// The file read back; a file that cannot be read fails the test and gives an empty picture.
 Picture Read(const std::string& file) {
-  Picture picture;
-  OIIO::ImageSpec config;
-  config.attribute("oiio:UnassociatedAlpha", 1);  // channels as stored
-  auto in = OIIO::ImageInput::open(file, &config);
-  if (!in) {
-    ADD_FAILURE() << "cannot read " << file << ": " << OIIO::geterror();
-    return picture;
-  }
-  picture.width = in->spec().width;
-  picture.height = in->spec().height;
-  picture.channels = in->spec().nchannels;
-  picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height * picture.channels);
-  in->read_image(0, 0, 0, picture.channels, OIIO::TypeDesc::UINT16, picture.pixels.data());
+  Picture picture = testing_support::ReadImageBack(file);
+  if (!picture.Read()) ADD_FAILURE() << picture.error;
   return picture;
 }
 

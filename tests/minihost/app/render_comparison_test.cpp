@@ -2,13 +2,13 @@
 // Within each output field the field map shows the disc as one field recorded it (its edge
 // runs smoothly from line to line), the plain map combs it (its edge jumps back and forth
 // between the positions of the two source fields).
-#include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "tests/support/image_read_back.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -24,31 +24,19 @@ constexpr int kFrames = 6;
 constexpr int kShownFrame = 2;
 // The quad: 60% of the frame, centred.
 constexpr int kX0 = 72, kY0 = 49, kX1 = 288, kY1 = 195;
-constexpr uint16_t kDiscLevel = 60000;  // the disc is the only thing this bright in red and blue
+constexpr uint16_t kDiscLevel = 60000;
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  int channels = 0;
-  std::vector<uint16_t> pixels;
-  bool Disc(int x, int y) const {
-    const uint16_t* p = &pixels[(static_cast<size_t>(y) * width + x) * channels];
-    return p[0] > kDiscLevel && p[2] > kDiscLevel;
-  }
-};
+using Picture = testing_support::ImageReadBack;
 
+// The disc is the only thing this bright in red and blue.
+bool Disc(const Picture& picture, int x, int y) {
+  return picture.At(x, y, 0) > kDiscLevel && picture.At(x, y, 2) > kDiscLevel;
+}
+
+// The file read back; a file that cannot be read fails the test and gives an empty picture.
 Picture Read(const std::string& file) {
-  Picture picture;
-  auto in = OIIO::ImageInput::open(file);
-  if (!in) {
-    ADD_FAILURE() << OIIO::geterror();
-    return picture;
-  }
-  picture.width = in->spec().width;
-  picture.height = in->spec().height;
-  picture.channels = in->spec().nchannels;
-  picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height * picture.channels);
-  in->read_image(0, 0, 0, picture.channels, OIIO::TypeDesc::UINT16, picture.pixels.data());
+  Picture picture = testing_support::ReadImageBack(file);
+  if (!picture.Read()) ADD_FAILURE() << picture.error;
   return picture;
 }
 
@@ -59,7 +47,7 @@ int LargestEdgeJump(const Picture& picture, int parity) {
   for (int y = kY0 + parity; y < kY1; y += 2) {
     int edge = -1;
     for (int x = kX0; x < kX1 && edge < 0; ++x) {
-      if (picture.Disc(x, y)) edge = x;
+      if (Disc(picture, x, y)) edge = x;
     }
     if (edge >= 0) edges.push_back(edge);
   }

@@ -1,11 +1,11 @@
 // minihost montage, end to end: renders laid out side by side for comparison.
-#include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "tests/support/image_files.h"
+#include "tests/support/image_read_back.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -17,28 +17,16 @@ using testing_support::ProgramResult;
 using testing_support::RunMinihost;
 using testing_support::TempDir;
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint16_t> rgb;
-  uint16_t Red(int x, int y) const { return rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
+using Picture = testing_support::ImageReadBack;
 
+// The file read back; a file that cannot be read fails the test and gives an empty picture.
 Picture Read(const std::string& file) {
-  Picture picture;
-  OIIO::ImageSpec config;
-  config.attribute("oiio:UnassociatedAlpha", 1);  // channels as stored
-  auto in = OIIO::ImageInput::open(file, &config);
-  if (!in) {
-    ADD_FAILURE() << OIIO::geterror();
-    return picture;
-  }
-  picture.width = in->spec().width;
-  picture.height = in->spec().height;
-  picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
-  in->read_image(0, 0, 0, 3, OIIO::TypeDesc::UINT16, picture.rgb.data());
+  Picture picture = testing_support::ReadImageBack(file);
+  if (!picture.Read()) ADD_FAILURE() << picture.error;
   return picture;
 }
+
+uint16_t Red(const Picture& picture, int x, int y) { return picture.At(x, y, 0); }
 
 // Red tells the row (10 × y) and the image (+ 100 for the second).
 std::string RowImage(const TempDir& folder, const std::string& name, uint16_t base) {
@@ -60,11 +48,11 @@ TEST(MontageCommand, LaysImagesSideBySideWholeOrAsOneField) {
   ASSERT_GT(gap, 0);
   ASSERT_EQ(m.height, 8 + gap);
   for (int y = 0; y < 4; ++y) {
-    EXPECT_EQ(m.Red(0, y), 1000 + 10 * y);
-    EXPECT_EQ(m.Red(4 + gap, y), 2000 + 10 * y);
+    EXPECT_EQ(Red(m, 0, y), 1000 + 10 * y);
+    EXPECT_EQ(Red(m, 4 + gap, y), 2000 + 10 * y);
     // The odd field below: each odd line shown twice.
-    EXPECT_EQ(m.Red(0, 4 + gap + y), 1000 + 10 * (y - y % 2 + 1));
-    EXPECT_EQ(m.Red(4 + gap + 3, 4 + gap + y), 2000 + 10 * (y - y % 2 + 1));
+    EXPECT_EQ(Red(m, 0, 4 + gap + y), 1000 + 10 * (y - y % 2 + 1));
+    EXPECT_EQ(Red(m, 4 + gap + 3, 4 + gap + y), 2000 + 10 * (y - y % 2 + 1));
   }
 }
 
@@ -77,9 +65,9 @@ TEST(MontageCommand, CropAndZoomShowADetail) {
   Picture m = Read(folder.File("m.png"));
   ASSERT_EQ(m.width, 6);
   ASSERT_EQ(m.height, 6);
-  EXPECT_EQ(m.Red(0, 0), 1020);
-  EXPECT_EQ(m.Red(5, 2), 1020);
-  EXPECT_EQ(m.Red(5, 3), 1030);
+  EXPECT_EQ(Red(m, 0, 0), 1020);
+  EXPECT_EQ(Red(m, 5, 2), 1020);
+  EXPECT_EQ(Red(m, 5, 3), 1030);
 }
 
 TEST(MontageCommand, LabelsAreDrawnInAStripAboveEachRowCutAtTheTile) {

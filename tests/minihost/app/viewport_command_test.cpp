@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <OpenImageIO/imageio.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -13,12 +11,14 @@
 #include <vector>
 
 #include "tests/support/image_files.h"
+#include "tests/support/image_read_back.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ChannelValues;
+using testing_support::Widen8;
 
 constexpr int kWidth = 6;
 constexpr int kHeight = 8;
@@ -66,17 +66,6 @@ std::string WriteClip(const testing_support::TempDir& dir) {
   return testing_support::WriteTextLines(dir.Path() / "clip.ifl", lines);
 }
 
-// The RGB pixels of an 8-bit image file, row after row.
-std::vector<uint8_t> ReadRgb(const std::string& file, int* width, int* height) {
-  auto input = OIIO::ImageInput::open(file);
-  if (!input) return {};
-  const OIIO::ImageSpec& spec = input->spec();
-  *width = spec.width;
-  *height = spec.height;
-  std::vector<uint8_t> pixels(static_cast<size_t>(spec.width) * spec.height * 3);
-  input->read_image(0, 0, 0, 3, OIIO::TypeDesc::UINT8, pixels.data());
-  return pixels;
-}
 
 TEST(ViewportCommand, WritesTheSeparatedFrameOfTheTime) {
   testing_support::TempDir dir;
@@ -87,19 +76,18 @@ TEST(ViewportCommand, WritesTheSeparatedFrameOfTheTime) {
       "viewport --map " + Quoted(clip) + " --time 420 --out " + Quoted(out), dir);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("v.png"), std::string::npos) << run.out;
-  int width = 0;
-  int height = 0;
-  const std::vector<uint8_t> pixels = ReadRgb(out, &width, &height);
-  ASSERT_EQ(width, kWidth);
-  ASSERT_EQ(height, kHeight);
+  const testing_support::ImageReadBack image = testing_support::ReadImageBack(out);
+  ASSERT_TRUE(image.Read()) << image.error;
+  ASSERT_EQ(image.width, kWidth);
+  ASSERT_EQ(image.height, kHeight);
+  EXPECT_EQ(image.fileFormat, "uint8");
   for (int y = 0; y < kHeight; ++y) {
     // Even rows 0, 2, 4, 6 in the top half, odd rows 1, 3, 5, 7 in the bottom half.
     const int source = y < kHeight / 2 ? 2 * y : 2 * (y - kHeight / 2) + 1;
     for (int x = 0; x < kWidth; ++x) {
-      const uint8_t* p = pixels.data() + (static_cast<size_t>(y) * kWidth + x) * 3;
-      EXPECT_EQ(p[0], 140) << x << "," << y;
-      EXPECT_EQ(p[1], source * 30) << x << "," << y;
-      EXPECT_EQ(p[2], x * 40) << x << "," << y;
+      EXPECT_EQ(image.At(x, y, 0), Widen8(140)) << x << "," << y;
+      EXPECT_EQ(image.At(x, y, 1), Widen8(source * 30)) << x << "," << y;
+      EXPECT_EQ(image.At(x, y, 2), Widen8(x * 40)) << x << "," << y;
     }
   }
 }

@@ -1,12 +1,13 @@
 #include "minihost/render/image_writer.h"
 
-#include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
+#include "tests/support/image_read_back.h"
 #include "tests/support/temp_dir.h"
 
 namespace minihost {
@@ -53,18 +54,13 @@ FrameImage Ramp() {
   return image;
 }
 
-std::vector<uint16_t> ReadBack(const std::string& file, int* channels, OIIO::TypeDesc* format) {
-  OIIO::ImageSpec config;
-  config.attribute("oiio:UnassociatedAlpha", 1);  // channels as stored
-  auto in = OIIO::ImageInput::open(file, &config);
-  EXPECT_TRUE(in) << OIIO::geterror();
-  if (!in) return {};
-  *channels = in->spec().nchannels;
-  *format = in->spec().format;
-  std::vector<uint16_t> pixels(static_cast<size_t>(in->spec().width) * in->spec().height *
-                               *channels);
-  in->read_image(0, 0, 0, *channels, OIIO::TypeDesc::UINT16, pixels.data());
-  return pixels;
+// The file read back; a file that cannot be read fails the test and gives no pixels.
+std::vector<uint16_t> ReadBack(const std::string& file, int* channels, std::string* format) {
+  testing_support::ImageReadBack image = testing_support::ReadImageBack(file);
+  EXPECT_TRUE(image.Read()) << image.error;
+  *channels = image.channels;
+  *format = image.fileFormat;
+  return image.pixels;
 }
 
 TEST(ImageWriter, WritesSixteenBitsWithAlphaWhereTheFormatHoldsThem) {
@@ -74,10 +70,10 @@ TEST(ImageWriter, WritesSixteenBitsWithAlphaWhereTheFormatHoldsThem) {
   const std::string file = folder.File("ramp.png");
   ASSERT_TRUE(WriteFrameImage(file, image, OutputDepth::k16, &error)) << error;
   int channels = 0;
-  OIIO::TypeDesc format;
+  std::string format;
   std::vector<uint16_t> pixels = ReadBack(file, &channels, &format);
   ASSERT_EQ(channels, 4);
-  EXPECT_EQ(format, OIIO::TypeDesc::UINT16);
+  EXPECT_EQ(format, "uint16");
   for (int y = 0; y < 2; ++y) {
     for (int x = 0; x < 3; ++x) {
       const uint16_t* p = &pixels[(static_cast<size_t>(y) * 3 + x) * 4];
@@ -106,9 +102,9 @@ TEST(ImageWriter, EightBitsWhenAskedOrWhenTheFormatHoldsNoMore) {
     const std::string file = folder.File(k.name);
     ASSERT_TRUE(WriteFrameImage(file, image, k.depth, &error)) << error;
     int channels = 0;
-    OIIO::TypeDesc format;
+    std::string format;
     std::vector<uint16_t> pixels = ReadBack(file, &channels, &format);
-    EXPECT_EQ(format, OIIO::TypeDesc::UINT8) << k.name;
+    EXPECT_EQ(format, "uint8") << k.name;
     ASSERT_EQ(channels, k.channels) << k.name;
     if (!k.lossless) continue;
     // Read back at 16 bits, an 8-bit s is 257 × s.

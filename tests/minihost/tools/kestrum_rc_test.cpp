@@ -5,47 +5,35 @@
 #include "host/plugin.h"
 #include "minihost/core/resource_blob.h"
 #include "minihost/tools/rc/script_compiler.h"
+#include "tests/support/page_tables.h"
 
 namespace {
 
 using minihost::CompiledResources;
 using minihost::DialogControl;
 using minihost::DialogTemplate;
+using testing_support::BitmapPageTable;
+using testing_support::PageControl;
+using testing_support::PageTable;
+using testing_support::TimePageTable;
 
 constexpr uint32_t kChild = 0x40000000;
 constexpr uint32_t kVisible = 0x10000000;
-constexpr uint32_t kGroup = 0x00020000;
-constexpr uint32_t kTabStop = 0x00010000;
 constexpr uint32_t kCaption = 0x00C00000;
 constexpr uint32_t kBorder = 0x00800000;
 constexpr uint32_t kPopup = 0x80000000;
-constexpr uint32_t kPushButton = 0x0;
-constexpr uint32_t kGroupBox = 0x7;
-constexpr uint32_t kAutoRadio = 0x9;
-constexpr uint32_t kLeftText = 0x0;
-constexpr uint32_t kRightText = 0x2;
-constexpr uint32_t kNoKind = 0x0;
 
 const CompiledResources& Script() {
   static const CompiledResources resources = minihost::rc::CompileScriptFile(KESTRUM_RC_PATH);
   return resources;
 }
 
-struct ExpectedControl {
-  int id;
-  const char* windowClass;
-  const char* text;
-  int x, y, width, height;
-  uint32_t kind;   // the low style bits of the control's kind
-  uint32_t flags;  // WS_GROUP and WS_TABSTOP as the page's table gives them
-};
-
-void ExpectPage(const DialogTemplate& page, int width, int height,
-                const std::vector<ExpectedControl>& expected) {
+void ExpectPage(const DialogTemplate& page, const PageTable& table) {
+  const std::vector<PageControl>& expected = table.controls;
   EXPECT_EQ(page.x, 0);
   EXPECT_EQ(page.y, 0);
-  EXPECT_EQ(page.width, width);
-  EXPECT_EQ(page.height, height);
+  EXPECT_EQ(page.width, table.width);
+  EXPECT_EQ(page.height, table.height);
   // A visible child page without caption or border.
   EXPECT_EQ(page.style & (kChild | kVisible), kChild | kVisible);
   EXPECT_EQ(page.style & (kCaption | kBorder | kPopup), 0u);
@@ -54,7 +42,7 @@ void ExpectPage(const DialogTemplate& page, int width, int height,
   EXPECT_EQ(page.fontSize, 8);
   ASSERT_EQ(page.controls.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
-    const ExpectedControl& want = expected[i];
+    const PageControl& want = expected[i];
     const DialogControl& got = page.controls[i];
     SCOPED_TRACE("control " + std::to_string(i) + " \"" + want.text + "\"");
     EXPECT_EQ(got.id, want.id);
@@ -88,23 +76,7 @@ TEST(KestrumResources, StringTableHoldsEveryRow) {
 
 TEST(KestrumResources, BitmapParametersPage) {
   ASSERT_EQ(Script().dialogs.count(1040), 1u);
-  ExpectPage(Script().dialogs.at(1040), 217, 112,
-             {
-                 {1033, "BUTTON", "", 34, 4, 178, 13, kPushButton, kTabStop},
-                 {1035, "BUTTON", "Pyramidal", 19, 32, 50, 10, kAutoRadio, kGroup | kTabStop},
-                 {1036, "BUTTON", "Summed Area", 19, 43, 65, 10, kAutoRadio, 0},
-                 {1037, "BUTTON", "None", 19, 55, 50, 10, kAutoRadio, 0},
-                 {1124, "BUTTON", "RBG Intensity", 19, 86, 66, 10, kAutoRadio, kGroup | kTabStop},
-                 {1125, "BUTTON", "Alpha", 19, 97, 66, 10, kAutoRadio, kTabStop},
-                 {1108, "BUTTON", "Reload", 132, 27, 44, 12, kPushButton, kTabStop},
-                 {1043, "BUTTON", "Image alpha", 123, 68, 56, 10, kAutoRadio, kGroup | kTabStop},
-                 {1045, "BUTTON", "RGB Intensity", 123, 82, 61, 10, kAutoRadio, kTabStop},
-                 {1046, "BUTTON", "None (opaque)", 123, 94, 61, 10, kAutoRadio, kTabStop},
-                 {-1, "STATIC", "Bitmap:", 4, 8, 25, 8, kLeftText, kGroup},
-                 {-1, "BUTTON", "Filtering", 11, 22, 89, 46, kGroupBox, 0},
-                 {-1, "BUTTON", "Mono Channel Output:", 11, 73, 90, 36, kGroupBox, 0},
-                 {-1, "BUTTON", "Alpha source", 109, 52, 96, 58, kGroupBox, 0},
-             });
+  ExpectPage(Script().dialogs.at(1040), BitmapPageTable());
 }
 
 TEST(KestrumResources, TimeAndFieldOrderPage) {
@@ -112,23 +84,7 @@ TEST(KestrumResources, TimeAndFieldOrderPage) {
   const DialogTemplate& page = Script().dialogs.at(1051);
   // The page ends below the "Field info setup" group box, which reaches 103 units down.
   EXPECT_GE(page.height, 103);
-  ExpectPage(page, 217, 105,
-             {
-                 {1122, "CustEdit", "", 71, 15, 33, 10, kNoKind, kTabStop},
-                 {-1, "STATIC", "Playbackrate:", 21, 38, 44, 8, kLeftText, kGroup},
-                 {1123, "SpinnerControl", "", 105, 15, 11, 10, kNoKind, 0},
-                 {1028, "SpinnerControl", "", 105, 36, 11, 10, kNoKind, 0},
-                 {-1, "BUTTON", "End Condition", 147, 6, 62, 56, kGroupBox, 0},
-                 {1129, "BUTTON", "Even", 17, 78, 33, 10, kAutoRadio, 0},
-                 {1130, "BUTTON", "Odd", 17, 89, 29, 10, kAutoRadio, 0},
-                 {1119, "BUTTON", "Loop", 153, 19, 35, 10, kAutoRadio, kGroup | kTabStop},
-                 {1120, "BUTTON", "Ping Pong", 153, 32, 47, 10, kAutoRadio, kTabStop},
-                 {1121, "BUTTON", "Hold", 153, 46, 35, 10, kAutoRadio, kTabStop},
-                 {1025, "CustEdit", "", 71, 36, 33, 10, kNoKind, kTabStop},
-                 {-1, "STATIC", "Start Frame:", 21, 16, 43, 8, kLeftText, kGroup},
-                 {-1, "BUTTON", "Field info setup", 5, 62, 205, 41, kGroupBox, 0},
-                 {-1, "STATIC", "v 1.16", 185, 69, 21, 9, kRightText, kGroup},
-             });
+  ExpectPage(page, TimePageTable());
 }
 
 TEST(KestrumResources, OnlyTheTwoPages) {

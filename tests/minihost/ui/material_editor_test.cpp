@@ -15,6 +15,7 @@
 #include "minihost/win32/window_styles.h"
 #include "resources/resource.h"
 #include "tests/support/linked_module.h"
+#include "tests/support/page_tables.h"
 #include "tests/support/recording_page.h"
 
 namespace {
@@ -24,18 +25,13 @@ using testing_support::LinkedKestrumModule;
 using testing_support::RecordedPageMessages;
 using testing_support::RecordingPageProc;
 
-struct ExpectedControl {
-  int id;
-  const char* windowClass;
-  const char* text;
-  int x, y, width, height;
-};
-
-void ExpectControls(HWND page, const std::vector<ExpectedControl>& expected) {
+// The page's controls follow the template's table in order, each where the table puts it.
+void ExpectControls(HWND page, const testing_support::PageTable& table) {
+  const std::vector<testing_support::PageControl>& expected = table.controls;
   ASSERT_EQ(page->children.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     const HostWindow& w = *page->children[i];
-    const ExpectedControl& e = expected[i];
+    const testing_support::PageControl& e = expected[i];
     SCOPED_TRACE("control " + std::to_string(i));
     EXPECT_EQ(w.id, e.id);
     EXPECT_TRUE(IsWindowClass(page->children[i].get(), e.windowClass)) << w.windowClass;
@@ -63,20 +59,7 @@ class MaterialEditorTest : public ::testing::Test {
 TEST_F(MaterialEditorTest, BitmapPageHasTheControlsOfTemplate1040) {
   HWND page = AddBitmapPage();
   ASSERT_NE(page, nullptr);
-  ExpectControls(page, {{1033, "BUTTON", "", 34, 4, 178, 13},
-                        {1035, "BUTTON", "Pyramidal", 19, 32, 50, 10},
-                        {1036, "BUTTON", "Summed Area", 19, 43, 65, 10},
-                        {1037, "BUTTON", "None", 19, 55, 50, 10},
-                        {1124, "BUTTON", "RBG Intensity", 19, 86, 66, 10},
-                        {1125, "BUTTON", "Alpha", 19, 97, 66, 10},
-                        {1108, "BUTTON", "Reload", 132, 27, 44, 12},
-                        {1043, "BUTTON", "Image alpha", 123, 68, 56, 10},
-                        {1045, "BUTTON", "RGB Intensity", 123, 82, 61, 10},
-                        {1046, "BUTTON", "None (opaque)", 123, 94, 61, 10},
-                        {-1, "STATIC", "Bitmap:", 4, 8, 25, 8},
-                        {-1, "BUTTON", "Filtering", 11, 22, 89, 46},
-                        {-1, "BUTTON", "Mono Channel Output:", 11, 73, 90, 36},
-                        {-1, "BUTTON", "Alpha source", 109, 52, 96, 58}});
+  ExpectControls(page, testing_support::BitmapPageTable());
   for (int id : {1035, 1036, 1037, 1124, 1125, 1043, 1045, 1046}) {
     EXPECT_TRUE(IsButtonKind(FindControl(page, id), kButtonAutoRadio)) << id;
   }
@@ -87,20 +70,7 @@ TEST_F(MaterialEditorTest, TimePageHasTheControlsOfTemplate1051) {
   HWND page = editor.AddParamPage(LinkedKestrumModule(), IDD_TIME_PARAMETERS, RecordingPageProc,
                                   "Time and fieldorder", kUserValue, kPageRolledUp);
   ASSERT_NE(page, nullptr);
-  ExpectControls(page, {{1122, "CustEdit", "", 71, 15, 33, 10},
-                        {-1, "STATIC", "Playbackrate:", 21, 38, 44, 8},
-                        {1123, "SpinnerControl", "", 105, 15, 11, 10},
-                        {1028, "SpinnerControl", "", 105, 36, 11, 10},
-                        {-1, "BUTTON", "End Condition", 147, 6, 62, 56},
-                        {1129, "BUTTON", "Even", 17, 78, 33, 10},
-                        {1130, "BUTTON", "Odd", 17, 89, 29, 10},
-                        {1119, "BUTTON", "Loop", 153, 19, 35, 10},
-                        {1120, "BUTTON", "Ping Pong", 153, 32, 47, 10},
-                        {1121, "BUTTON", "Hold", 153, 46, 35, 10},
-                        {1025, "CustEdit", "", 71, 36, 33, 10},
-                        {-1, "STATIC", "Start Frame:", 21, 16, 43, 8},
-                        {-1, "BUTTON", "Field info setup", 5, 62, 205, 41},
-                        {-1, "STATIC", "v 1.16", 185, 69, 21, 9}});
+  ExpectControls(page, testing_support::TimePageTable());
 }
 
 TEST_F(MaterialEditorTest, AddParamPageSendsInitDialogWithTheUserValue) {
