@@ -20,8 +20,7 @@ file(COPY ${KESTRUM_MINGW_RUNTIME_DLLS} DESTINATION ${KESTRUM_PLUGIN_DIR})
 add_subdirectory(minihost/windows)
 
 # The plug-in module: the same sources as on Linux, linked against the host's DLL.
-file(GLOB KESTRUM_SOURCES CONFIGURE_DEPENDS
-  module/*.cpp texture/*.cpp storage/*.cpp editor/*.cpp)
+include(KestrumSources)
 add_library(kestrum_objects OBJECT ${KESTRUM_SOURCES})
 target_include_directories(kestrum_objects PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(kestrum_objects PRIVATE kestrum_warnings)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -51,7 +52,10 @@ TEST(PluginLoadingTest, LoadsAndCreatesATextureThroughItsDescriptor) {
   EXPECT_TRUE(minihost::UnloadPlugin(module));
 }
 
-// The dynamic symbols the module defines, as nm lists them.
+// The dynamic symbols the module defines and another object can bind to, as nm lists them.
+// Local entries (a lower-case kind) are left out: the linker may put the start and end markers
+// of the sanitizer build's coverage sections into the dynamic table as local symbols, which
+// nothing outside the module can see.
 std::set<std::string> DefinedDynamicSymbols(const std::string& path) {
   const std::string command = "nm -D --defined-only '" + path + "'";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
@@ -61,7 +65,9 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& path) {
   while (std::fgets(line.data(), line.size(), pipe.get()) != nullptr) {
     std::istringstream fields(line.data());
     std::string address, kind, symbol;
-    if (fields >> address >> kind >> symbol) symbols.insert(symbol);
+    if (!(fields >> address >> kind >> symbol)) continue;
+    if (std::islower(static_cast<unsigned char>(kind[0]))) continue;
+    symbols.insert(symbol);
   }
   return symbols;
 }
