@@ -15,16 +15,18 @@
 #include "fuzz/support/scratch_folder.h"
 #include "host/bitmap.h"
 #include "host/ticks.h"
+#include "minihost/bmm/movie_stream.h"
 #include "tests/support/texture_probe.h"
 
 namespace {
 
 // The still-image formats OpenImageIO reads, by extension (its movie and volume readers are
-// not among them: movies take seconds to probe, and volumes are refused from their header).
+// not among them: movies take seconds to probe, and volumes are refused from their header),
+// then the movie containers that the bitmap manager reads through FFmpeg's libraries.
 constexpr const char* kExtensions[] = {
     "png", "tif", "tga", "bmp", "jpg", "exr", "dpx", "ppm", "pgm", "sgi", "hdr", "psd",
     "gif", "ico", "iff", "rla", "pic", "cin", "dds", "fits", "webp", "jp2", "heic", "dcm",
-    "dng", "zfile"};
+    "dng", "zfile", "mkv", "mov", "avi", "mpg", "ts", "dv"};
 constexpr uint32_t kExtensionCount = sizeof kExtensions / sizeof kExtensions[0];
 constexpr int kRandomLookups = 64;
 constexpr int32_t kFilterModes = 3;
@@ -80,6 +82,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // One thread: a finding then reproduces from its input alone.
   OIIO::attribute("threads", 1);
   OIIO::attribute("exr_threads", 1);
+  minihost::bmm::SetMovieDecoderThreads(1);
   return 0;
 }
 

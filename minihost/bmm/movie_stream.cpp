@@ -1,6 +1,7 @@
 #include "minihost/bmm/movie_stream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -11,7 +12,10 @@ namespace {
 // holds more frames in flight without decoding faster.
 constexpr unsigned kMaxDecoderThreads = 8;
 
+std::atomic<int> chosenThreads{0};
+
 int DecoderThreads() {
+  if (int chosen = chosenThreads.load(); chosen > 0) return chosen;
   unsigned processors = std::max(1u, std::thread::hardware_concurrency());
   return static_cast<int>(std::min(processors, kMaxDecoderThreads));
 }
@@ -42,6 +46,8 @@ BmmError OpenFormat(const std::filesystem::path& file, FormatInput* opened) {
 }
 
 }  // namespace
+
+void SetMovieDecoderThreads(int count) { chosenThreads.store(std::max(0, count)); }
 
 BmmError OpenMovieStream(const std::filesystem::path& file, MovieStream* opened) {
   MovieStream movie;
