@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "host/bitmap.h"
@@ -13,6 +12,7 @@
 #include "minihost/app/map_options.h"
 #include "minihost/app/exit_status.h"
 #include "minihost/app/option_table.h"
+#include "minihost/app/render_output.h"
 #include "minihost/app/value_parsers.h"
 #include "minihost/plainmap/plain_bitmap_map.h"
 #include "minihost/render/field_renderer.h"
@@ -34,6 +34,7 @@ struct RenderOptions {
   RenderFields fields = RenderFields::kEven;
   OutputDepth depth = OutputDepth::k16;
   std::string saveScene;
+  std::string codec;
 };
 
 // The image the map shows, as a load finds it: its size and its last frame.
@@ -50,7 +51,8 @@ void AddRenderOptions(OptionTable& table, RenderOptions& options) {
   AddMapOptions(table, options.map);
   table.Add("--out", TextValue("PATTERN", "a file name pattern"), options.pattern,
             "the output files: a printf conversion for the frame number, out/f%04d.png; the "
-            "extension chooses the format")
+            "extension chooses the format; a movie name without one (out/r.mkv, .mov, .avi, "
+            ".mp4) writes one movie")
       .Required();
   table.Add("--frames", FrameRangeValue(), options.frames, "the output frames to render",
             "0 to the sequence's last frame");
@@ -62,6 +64,9 @@ void AddRenderOptions(OptionTable& table, RenderOptions& options) {
             "the output's field order: which lines the first field fills (none: whole frames)");
   table.Add("--depth", ChoiceValue(DepthChoices()), options.depth,
             "bits per channel of the files, where the format allows");
+  table.Add("--codec", TextValue("NAME", "an FFmpeg video encoder's name"), options.codec,
+            "the encoder of movie output (ffv1, libx264, mpeg2video, prores_ks, ...)",
+            "ffv1, lossless; libx264 in .mp4");
   table.Add("--save-scene", TextValue("FILE", "a file name"), options.saveScene,
             "also write the map with its settings as a scene file");
 }
@@ -99,15 +104,6 @@ bool CheckFrameTimes(const FrameRange& frames, int32_t tpf, std::string* error) 
   return false;
 }
 
-bool MakeParentFolder(const std::string& file, std::string* error) {
-  std::filesystem::path path(file);
-  std::error_code failure;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), failure);
-  if (!failure) return true;
-  *error = "cannot make the folder " + path.parent_path().string() + ": " + failure.message();
-  return false;
-}
-
 std::string FrameList(const std::vector<int64_t>& frames) {
   std::string list;
   for (int64_t n : frames) list += (list.empty() ? "" : ", ") + std::to_string(n);
@@ -120,8 +116,9 @@ int RunRender(const Args& args) {
   AddRenderOptions(table, options);
   if (std::optional<int> done = ReadCommandLine(kRenderCommand, table, args)) return *done;
   std::string error;
-  auto pattern = FramePattern::Parse(options.pattern, &error);
-  if (!pattern) return Fail(kExitUserError, error);
+  if (!IsMovieOutput(options.pattern) && !FramePattern::Parse(options.pattern, &error)) {
+    return Fail(kExitUserError, error);
+  }
 
   int status = kExitUserError;
   std::unique_ptr<OpenedMap> opened = OpenMap(options.map, &error, &status);
@@ -148,6 +145,19 @@ int RunRender(const Args& args) {
     return Fail(kExitUserError, error);
   }
 
+  RenderOutputSettings outputSettings;
+  outputSettings.out = options.pattern;
+  outputSettings.codec = options.codec;
+  outputSettings.depth = options.depth;
+  outputSettings.movie.width = settings.width;
+  outputSettings.movie.height = settings.height;
+  outputSettings.movie.ticksPerFrame = tpf;
+  outputSettings.movie.fields = settings.fields;
+  RenderOutput output;
+  if (!output.Open(outputSettings, &error)) return Fail(kExitUserError, error);
+  if (std::string notice = output.Notice(); !notice.empty()) {
+    std::fprintf(stderr, "minihost render: %s\n", notice.c_str());
+  }
   FieldRenderer renderer(*opened->Map(), settings, tpf);
   std::vector<int64_t> failedFrames;
   std::string firstFailure;
@@ -159,21 +169,20 @@ int RunRender(const Args& args) {
         failedFrames.push_back(n);
         if (firstFailure.empty()) firstFailure = result.error;
       }
-      const std::string file = pattern->Name(n);
-      if (!MakeParentFolder(file, &error) ||
-          !WriteFrameImage(file, renderer.Image(), options.depth, &error)) {
+      if (!output.Write(n, renderer.Image(), &error)) {
         progress.Finish();
         return Fail(kExitUserError, error);
       }
       progress.Step();
     }
   }
+  if (!output.Finish(&error)) return Fail(kExitUserError, error);
   const bool plain = opened->Map()->ClassID() == kPlainBitmapMapClassId;
   const std::string fields = NameOrNumber(RenderFieldsChoices(), options.fields);
   std::printf("rendered %lld frames %lld-%lld at %dx%d, fields %s, %s map: %s; %s\n",
               static_cast<long long>(frames.Count()), static_cast<long long>(frames.first),
               static_cast<long long>(frames.last), size.width, size.height,
-              fields.c_str(), plain ? "plain" : "field", pattern->Text().c_str(),
+              fields.c_str(), plain ? "plain" : "field", output.Describe().c_str(),
               failedFrames.empty() ? "every frame read"
                                    : ("frames not read: " + FrameList(failedFrames)).c_str());
   if (!failedFrames.empty()) return Fail(kExitUserError, firstFailure);
@@ -184,6 +193,7 @@ int RunRender(const Args& args) {
 
 const Command kRenderCommand = {
     "render", "(--map IMAGE | --scene FILE) --out PATTERN [options]",
-    "render a map onto a quad, field by field, into one image per output frame", RunRender};
+    "render a map onto a quad, field by field, into one image per output frame or one movie",
+    RunRender};
 
 }  // namespace minihost::app

@@ -1,0 +1,48 @@
+// Where the render command's frames go: one image file per frame named by a pattern, or one
+// movie when the output names a movie (.mkv, .mov, .avi, .mp4) without a frame-number
+// conversion.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "minihost/render/frame_image.h"
+#include "minihost/render/frame_pattern.h"
+#include "minihost/render/image_writer.h"
+#include "minihost/render/movie_writer.h"
+
+namespace minihost::app {
+
+// Whether out names one movie rather than a pattern of image files.
+bool IsMovieOutput(const std::string& out);
+
+struct RenderOutputSettings {
+  std::string out;    // the pattern or the movie's name
+  std::string codec;  // the movie's encoder; empty for the container's default
+  OutputDepth depth = OutputDepth::k16;
+  MovieOutputSettings movie;  // size, frame rate and fields of a movie
+};
+
+class RenderOutput {
+ public:
+  // Checks the output's name (a pattern must hold one conversion; --codec needs a movie) and
+  // opens a movie. Answers false with *error.
+  bool Open(const RenderOutputSettings& settings, std::string* error);
+  // A line for the user about the output (a field order the movie cannot declare), or "".
+  std::string Notice() const;
+  bool Write(int64_t frame, const FrameImage& image, std::string* error);
+  // Puts a movie in place; image files are in place already.
+  bool Finish(std::string* error);
+  // What the summary line names: the pattern, or the movie and its encoder.
+  std::string Describe() const;
+
+ private:
+  std::string out;
+  OutputDepth depth = OutputDepth::k16;
+  std::optional<FramePattern> pattern;
+  std::unique_ptr<MovieWriter> movie;
+};
+
+}  // namespace minihost::app
