@@ -1,0 +1,28 @@
+// The parts of a frame range that a render farm's tasks share: part K of N is contiguous, the
+// parts follow each other in order, and together they cover the range exactly once for any N,
+// also when N exceeds the number of frames (some parts are then empty).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "minihost/app/render_arguments.h"
+
+namespace minihost::app {
+
+struct FrameChunk {
+  int64_t index = 0;  // K, from 0
+  int64_t count = 1;  // N
+};
+
+// "K/N" with 0 <= K < N and N from 1 to kMaxFrameChunks.
+std::optional<FrameChunk> ParseFrameChunk(const std::string& text, std::string* error);
+
+// Part chunk.index of chunk.count of range; nothing when that part is empty.
+std::optional<FrameRange> ChunkOfRange(const FrameRange& range, const FrameChunk& chunk);
+
+// A farm job array larger than this is a mistake, not a render.
+constexpr int64_t kMaxFrameChunks = 1 << 20;
+
+}  // namespace minihost::app
