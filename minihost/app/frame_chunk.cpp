@@ -1,32 +1,15 @@
 #include "minihost/app/frame_chunk.h"
 
-#include <charconv>
 
 namespace minihost::app {
 
-namespace {
-
-std::optional<int64_t> WholeNumber(std::string_view text) {
-  int64_t value = 0;
-  const char* end = text.data() + text.size();
-  auto [stop, failure] = std::from_chars(text.data(), end, value);
-  if (failure != std::errc() || stop != end || text.empty()) return std::nullopt;
-  return value;
-}
-
-}  // namespace
-
-std::optional<FrameChunk> ParseFrameChunk(const std::string& text, std::string* error) {
+std::optional<FrameChunk> ParseFrameChunk(std::string_view text) {
   const size_t slash = text.find('/');
-  std::optional<int64_t> index, count;
-  if (slash != std::string::npos) {
-    index = WholeNumber(std::string_view(text).substr(0, slash));
-    count = WholeNumber(std::string_view(text).substr(slash + 1));
-  }
+  if (slash == std::string_view::npos) return std::nullopt;
+  std::optional<int64_t> index = ParseWholeNumber<int64_t>(text.substr(0, slash));
+  std::optional<int64_t> count = ParseWholeNumber<int64_t>(text.substr(slash + 1));
   if (!index || !count || *count < 1 || *count > kMaxFrameChunks || *index < 0 ||
       *index >= *count) {
-    *error = "--chunk takes K/N with 0 <= K < N <= " + std::to_string(kMaxFrameChunks) +
-             " (part K of N, from 0), not '" + text + "'";
     return std::nullopt;
   }
   return FrameChunk{*index, *count};

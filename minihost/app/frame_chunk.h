@@ -5,24 +5,24 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
+#include <string_view>
 
-#include "minihost/app/render_arguments.h"
+#include "minihost/app/value_parsers.h"
 
 namespace minihost::app {
+
+// A farm job array larger than this is a mistake, not a render.
+constexpr int64_t kMaxFrameChunks = 1 << 20;
 
 struct FrameChunk {
   int64_t index = 0;  // K, from 0
   int64_t count = 1;  // N
 };
 
-// "K/N" with 0 <= K < N and N from 1 to kMaxFrameChunks.
-std::optional<FrameChunk> ParseFrameChunk(const std::string& text, std::string* error);
+// "K/N" with 0 <= K < N and N from 1 to kMaxFrameChunks, or nothing.
+std::optional<FrameChunk> ParseFrameChunk(std::string_view text);
 
 // Part chunk.index of chunk.count of range; nothing when that part is empty.
 std::optional<FrameRange> ChunkOfRange(const FrameRange& range, const FrameChunk& chunk);
-
-// A farm job array larger than this is a mistake, not a render.
-constexpr int64_t kMaxFrameChunks = 1 << 20;
 
 }  // namespace minihost::app

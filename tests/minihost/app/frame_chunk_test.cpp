@@ -69,15 +69,11 @@ TEST(FrameChunk, ParsesKOfN) {
       {"/2", false, 0, 0},    {"0/1048577", false, 0, 0},
   };
   for (const Case& c : cases) {
-    std::string error;
-    auto chunk = ParseFrameChunk(c.text, &error);
+    auto chunk = ParseFrameChunk(c.text);
     ASSERT_EQ(chunk.has_value(), c.accepted) << c.text;
     if (chunk) {
       EXPECT_EQ(chunk->index, c.index) << c.text;
       EXPECT_EQ(chunk->count, c.count) << c.text;
-    } else {
-      EXPECT_NE(error.find("--chunk"), std::string::npos) << error;
-      EXPECT_NE(error.find(c.text), std::string::npos) << error;
     }
   }
 }

@@ -1,0 +1,93 @@
+#include "minihost/app/render_farm.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "minihost/app/exit_status.h"
+#include "minihost/bmm/frame_reader.h"
+
+namespace minihost::app {
+
+namespace {
+
+ValueKind<FrameChunk> FrameChunkValue() {
+  return {"K/N",
+          "K/N with 0 <= K < N <= " + std::to_string(kMaxFrameChunks) + " (part K of N, from 0)",
+          [](const std::string& text) { return ParseFrameChunk(text); },
+          [](const FrameChunk& chunk) {
+            return std::to_string(chunk.index) + "/" + std::to_string(chunk.count);
+          }};
+}
+
+bool IsRegularFile(const std::string& file) {
+  std::error_code failure;
+  return std::filesystem::is_regular_file(file, failure);
+}
+
+// Empty when file is a whole, readable image; otherwise why it is not.
+std::string WhyIncomplete(const std::string& file) {
+  if (!IsRegularFile(file)) return "missing";
+  std::unique_ptr<bmm::FrameReader> reader;
+  bmm::BmmError error = bmm::OpenFrameReader(file, &reader);
+  if (!error.Failed()) {
+    const bmm::ImageHeader& header = reader->Header();
+    bmm::PixelStorage pixels(header.width, header.height);
+    error = reader->ReadFrame(0, &pixels);
+  }
+  if (!error.Failed()) return {};
+  return "unreadable: " + error.text;
+}
+
+}  // namespace
+
+void AddFarmOptions(OptionTable& table, FarmOptions& options) {
+  table.Add("--chunk", FrameChunkValue(), options.chunk,
+            "render only part K of N contiguous parts of the frame range (a farm task)",
+            "the whole range");
+  table.AddFlag("--skip-existing", options.skipExisting,
+                "leave frames whose output file is already complete alone");
+  table.AddFlag("--list-frames", options.listFrames,
+                "print the output file of every frame of the range and render nothing");
+  table.AddFlag("--check-complete", options.checkComplete,
+                "render nothing: read every frame file of the range and list those missing or "
+                "unreadable (exit 1 if any)");
+}
+
+std::optional<FrameRange> FramesOfThisTask(const FrameRange& range, const FarmOptions& options) {
+  if (!options.chunk) return range;
+  return ChunkOfRange(range, *options.chunk);
+}
+
+bool FrameFileComplete(const std::string& file) {
+  if (!IsRegularFile(file)) return false;
+  // Opening reads the header and, for PNG, checks the file runs to its end.
+  std::unique_ptr<bmm::FrameReader> reader;
+  return !bmm::OpenFrameReader(file, &reader).Failed();
+}
+
+void ListFrameFiles(const FramePattern& pattern, const FrameRange& range) {
+  for (int64_t n = range.first; n <= range.last; ++n) std::printf("%s\n", pattern.Name(n).c_str());
+}
+
+int CheckFramesComplete(const FramePattern& pattern, const FrameRange& range) {
+  int64_t bad = 0;
+  for (int64_t n = range.first; n <= range.last; ++n) {
+    const std::string file = pattern.Name(n);
+    const std::string why = WhyIncomplete(file);
+    if (why.empty()) continue;
+    ++bad;
+    std::printf("frame %lld %s: %s\n", static_cast<long long>(n), why.c_str(), file.c_str());
+  }
+  const long long first = range.first, last = range.last, count = range.Count();
+  if (bad == 0) {
+    std::printf("every frame of %lld-%lld is complete (%lld files)\n", first, last, count);
+    return kExitOk;
+  }
+  std::printf("%lld of %lld frames of %lld-%lld missing or unreadable\n",
+              static_cast<long long>(bad), count, first, last);
+  return kExitUserError;
+}
+
+}  // namespace minihost::app
