@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 
 .PHONY: all deps configure build test demo bench fuzz sanitize sanitize-build soak soak-sanitize clean \
-	windows windows-test
+	windows windows-test farm-test
 
 all: build
 
@@ -92,6 +92,13 @@ windows:
 
 windows-test: windows
 	@tools/windows-test $(WINDOWS_BUILD)
+
+# The farm render on a single-node Slurm cluster that the test starts on this machine (as root;
+# it skips with a message where the daemons cannot start): a 4-task job array against one
+# process, and a task lost mid-render then resubmitted.
+farm-test: build
+	@tools/install-deps farm
+	@tests/farm/slurm_render_test.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD)

@@ -13,6 +13,7 @@
 #include "minihost/app/exit_status.h"
 #include "minihost/app/option_table.h"
 #include "minihost/app/render_output.h"
+#include "minihost/app/render_farm.h"
 #include "minihost/app/value_parsers.h"
 #include "minihost/plainmap/plain_bitmap_map.h"
 #include "minihost/render/field_renderer.h"
@@ -35,6 +36,7 @@ struct RenderOptions {
   OutputDepth depth = OutputDepth::k16;
   std::string saveScene;
   std::string codec;
+  FarmOptions farm;
 };
 
 // The image the map shows, as a load finds it: its size and its last frame.
@@ -69,6 +71,7 @@ void AddRenderOptions(OptionTable& table, RenderOptions& options) {
             "ffv1, lossless; libx264 in .mp4");
   table.Add("--save-scene", TextValue("FILE", "a file name"), options.saveScene,
             "also write the map with its settings as a scene file");
+  AddFarmOptions(table, options.farm);
 }
 
 // Loads the map's image once through the bitmap manager: it must be there and readable, and
@@ -116,8 +119,14 @@ int RunRender(const Args& args) {
   AddRenderOptions(table, options);
   if (std::optional<int> done = ReadCommandLine(kRenderCommand, table, args)) return *done;
   std::string error;
-  if (!IsMovieOutput(options.pattern) && !FramePattern::Parse(options.pattern, &error)) {
-    return Fail(kExitUserError, error);
+  std::optional<FramePattern> pattern;
+  if (!IsMovieOutput(options.pattern)) {
+    pattern = FramePattern::Parse(options.pattern, &error);
+    if (!pattern) return Fail(kExitUserError, error);
+  } else if (options.farm.AnyAsked()) {
+    return Fail(kExitUserError, "--chunk, --skip-existing, --list-frames and --check-complete "
+                                "need one image file per frame, not one movie: " +
+                                    options.pattern);
   }
 
   int status = kExitUserError;
@@ -132,6 +141,20 @@ int RunRender(const Args& args) {
   const int32_t tpf = GetTicksPerFrame();
   FrameRange frames = options.frames.value_or(FrameRange{0, facts.lastFrame});
   if (!CheckFrameTimes(frames, tpf, &error)) return Fail(kExitUserError, error);
+  const std::optional<FrameRange> part = FramesOfThisTask(frames, options.farm);
+  if (!part) {
+    if (options.farm.listFrames) return kExitOk;
+    std::printf("part %s of frames %lld-%lld is empty: nothing to render\n",
+                FrameChunkName(*options.farm.chunk).c_str(),
+                static_cast<long long>(frames.first), static_cast<long long>(frames.last));
+    return kExitOk;
+  }
+  frames = *part;
+  if (options.farm.listFrames) {
+    ListFrameFiles(*pattern, frames);
+    return kExitOk;
+  }
+  if (options.farm.checkComplete) return CheckFramesComplete(*pattern, frames);
 
   RenderSettings settings;
   ImageSize size = options.size.value_or(facts.size);
@@ -161,9 +184,15 @@ int RunRender(const Args& args) {
   FieldRenderer renderer(*opened->Map(), settings, tpf);
   std::vector<int64_t> failedFrames;
   std::string firstFailure;
+  int64_t alreadyComplete = 0;
   {
     ProgressBar progress(stderr, frames.Count());
     for (int64_t n = frames.first; n <= frames.last; ++n) {
+      if (options.farm.skipExisting && FrameFileComplete(pattern->Name(n))) {
+        ++alreadyComplete;
+        progress.Step();
+        continue;
+      }
       FrameResult result = renderer.RenderFrame(n);
       if (result.loadFailed) {
         failedFrames.push_back(n);
@@ -185,6 +214,10 @@ int RunRender(const Args& args) {
               fields.c_str(), plain ? "plain" : "field", output.Describe().c_str(),
               failedFrames.empty() ? "every frame read"
                                    : ("frames not read: " + FrameList(failedFrames)).c_str());
+  if (alreadyComplete > 0) {
+    std::printf("left %lld frames alone, already complete\n",
+                static_cast<long long>(alreadyComplete));
+  }
   if (!failedFrames.empty()) return Fail(kExitUserError, firstFailure);
   return kExitOk;
 }

@@ -16,9 +16,7 @@ ValueKind<FrameChunk> FrameChunkValue() {
   return {"K/N",
           "K/N with 0 <= K < N <= " + std::to_string(kMaxFrameChunks) + " (part K of N, from 0)",
           [](const std::string& text) { return ParseFrameChunk(text); },
-          [](const FrameChunk& chunk) {
-            return std::to_string(chunk.index) + "/" + std::to_string(chunk.count);
-          }};
+          FrameChunkName};
 }
 
 bool IsRegularFile(const std::string& file) {
@@ -41,6 +39,10 @@ std::string WhyIncomplete(const std::string& file) {
 }
 
 }  // namespace
+
+std::string FrameChunkName(const FrameChunk& chunk) {
+  return std::to_string(chunk.index) + "/" + std::to_string(chunk.count);
+}
 
 void AddFarmOptions(OptionTable& table, FarmOptions& options) {
   table.Add("--chunk", FrameChunkValue(), options.chunk,

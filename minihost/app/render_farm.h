@@ -19,7 +19,12 @@ struct FarmOptions {
   bool skipExisting = false;
   bool listFrames = false;
   bool checkComplete = false;
+
+  bool AnyAsked() const { return chunk || skipExisting || listFrames || checkComplete; }
 };
+
+// "K/N".
+std::string FrameChunkName(const FrameChunk& chunk);
 
 void AddFarmOptions(OptionTable& table, FarmOptions& options);
 

@@ -42,8 +42,10 @@ cd "$work"
 "$minihost" footage --out clip/f%04d.png --size 640x360 --frames 24 >/dev/null
 render=(--map "$work/clip/f.ifl" --fields even --filter none)
 
-# The reference: one process, one thread.
-"$minihost" render "${render[@]}" --threads 1 --out "$work/single/r%04d.png" >/dev/null
+# The reference: one process.
+start=$SECONDS
+"$minihost" render "${render[@]}" --out "$work/single/r%04d.png" >/dev/null
+echo "one process: $((SECONDS - start)) s"
 mapfile -t frames < <("$minihost" render "${render[@]}" --out "$work/single/r%04d.png" --list-frames)
 [ ${#frames[@]} -eq 24 ] || fail "expected 24 frames, the render lists ${#frames[@]}"
 
@@ -56,7 +58,7 @@ same_as_single() {
 
 # 1. Four tasks at once, waited for.
 start=$SECONDS
-"$farm/slurm-render" "${render[@]}" --out "$work/farm/r%04d.png" --tasks 4 --cpus-per-task 1 \
+"$farm/slurm-render" "${render[@]}" --out "$work/farm/r%04d.png" --tasks 4 \
   --minihost "$minihost" --wait >"$work/farm.log" || { cat "$work/farm.log"; fail "the 4-task render failed"; }
 echo "4-task render: $((SECONDS - start)) s (cluster overhead included)"
 grep -q "every frame" "$work/farm.log" || { cat "$work/farm.log"; fail "the check job did not report"; }
@@ -65,7 +67,9 @@ same_as_single "$work/farm"
 # 2. A lost task. Larger frames so a task takes long enough to be cancelled while it renders.
 "$minihost" footage --out big/f%04d.png --size 1920x1080 --frames 24 >/dev/null
 big=(--map "$work/big/f.ifl" --fields even --filter none)
-"$minihost" render "${big[@]}" --threads 1 --out "$work/big-single/r%04d.png" >/dev/null
+start=$SECONDS
+"$minihost" render "${big[@]}" --out "$work/big-single/r%04d.png" >/dev/null
+echo "one process, 1920x1080: $((SECONDS - start)) s"
 mapfile -t frames < <("$minihost" render "${big[@]}" --out "$work/big-single/r%04d.png" --list-frames)
 mapfile -t chunk2 < <("$minihost" render "${big[@]}" --out "$work/lost/r%04d.png" --list-frames --chunk 2/4)
 
@@ -85,7 +89,7 @@ mkdir -p "$work/lost" "$work/seen"
 watcher=$!
 
 submitted=$("$farm/slurm-render" "${big[@]}" --out "$work/lost/r%04d.png" --tasks 4 \
-  --cpus-per-task 1 --minihost "$minihost") || fail "submitting the second render failed"
+  --minihost "$minihost") || fail "submitting the second render failed"
 array_id=$(sed -n 's/^render array: job \([0-9]*\).*/\1/p' <<<"$submitted")
 check_id=$(sed -n 's/^final check: *job \([0-9]*\).*/\1/p' <<<"$submitted")
 [ -n "$array_id" ] && [ -n "$check_id" ] || fail "no job ids in: $submitted"
@@ -115,8 +119,12 @@ done
 echo "lost task: $missing_expected of ${#chunk2[@]} frames of task 2 missing, and the check said so"
 
 # Resubmitted, only the missing frames are rendered and the result is complete.
-"$farm/slurm-render" "${big[@]}" --out "$work/lost/r%04d.png" --tasks 4 --cpus-per-task 1 \
+start=$SECONDS
+"$farm/slurm-render" "${big[@]}" --out "$work/lost/r%04d.png" --tasks 4 \
   --minihost "$minihost" --wait >"$work/resubmit.log" || { cat "$work/resubmit.log"; fail "the resubmitted render failed"; }
+echo "resubmitted: $((SECONDS - start)) s"
+grep -q "left .* frames alone" "$work/lost/.slurm-render/"render-*.log ||
+  fail "no resubmitted task left its complete frames alone"
 same_as_single "$work/lost"
 kill "$watcher"
 wait "$watcher" 2>/dev/null || true
