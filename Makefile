@@ -98,7 +98,8 @@ windows-test: windows
 # process, and a task lost mid-render then resubmitted.
 farm-test: build
 	@tools/install-deps farm
-	@tests/farm/slurm_render_test.sh $(BUILD)
+	@status=0; tests/farm/slurm_render_test.sh $(BUILD) || status=$$?; \
+	  if [ $$status -eq 77 ]; then echo "farm-test: skipped"; else exit $$status; fi
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD)

@@ -1,0 +1,145 @@
+// The render options a farm task uses: a part of the range, frames already complete left alone,
+// the range's files listed, and the whole range checked.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::Lines;
+using testing_support::ProgramResult;
+using testing_support::RunMinihost;
+using testing_support::TempDir;
+
+constexpr int kFrames = 5;
+
+std::string Contents(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+ino_t Inode(const std::string& file) {
+  struct stat facts{};
+  return stat(file.c_str(), &facts) == 0 ? facts.st_ino : 0;
+}
+
+class RenderFarm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ProgramResult made = RunMinihost({"footage", "--out", folder.File("clip/f%04d.png"), "--size",
+                                      "48x36", "--frames", std::to_string(kFrames)});
+    ASSERT_EQ(made.exitStatus, 0) << made.err;
+    ProgramResult whole = Render("whole", {});
+    ASSERT_EQ(whole.exitStatus, 0) << whole.err;
+  }
+
+  ProgramResult Render(const std::string& out, std::vector<std::string> extra) {
+    std::vector<std::string> args = {"render", "--map", folder.File("clip/f.ifl"), "--filter",
+                                     "none", "--out", folder.File(out + "/r%04d.png")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunMinihost(args);
+  }
+
+  std::string Output(const std::string& out, int n) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "r%04d.png", n);
+    return (folder.Path() / out / name).string();
+  }
+
+  std::vector<std::string> Present(const std::string& out) const {
+    std::vector<std::string> names;
+    for (int n = 0; n < kFrames; ++n) {
+      if (std::filesystem::exists(Output(out, n))) names.push_back(Output(out, n));
+    }
+    return names;
+  }
+
+  TempDir folder;
+};
+
+TEST_F(RenderFarm, PartsRenderOnlyTheirFramesAndTogetherEqualOneRender) {
+  for (int parts : {3, 7}) {
+    const std::string out = "parts" + std::to_string(parts);
+    std::vector<std::string> seen;
+    for (int k = 0; k < parts; ++k) {
+      const std::string chunk = std::to_string(k) + "/" + std::to_string(parts);
+      ProgramResult listed = Render(out, {"--chunk", chunk, "--list-frames"});
+      ASSERT_EQ(listed.exitStatus, 0) << listed.err;
+      ProgramResult run = Render(out, {"--chunk", chunk});
+      ASSERT_EQ(run.exitStatus, 0) << chunk << ": " << run.err;
+      std::vector<std::string> before = seen;
+      seen = Present(out);
+      // The part wrote exactly the files it listed.
+      std::vector<std::string> added;
+      for (const std::string& name : seen) {
+        if (std::find(before.begin(), before.end(), name) == before.end()) added.push_back(name);
+      }
+      EXPECT_EQ(added, Lines(listed.out)) << chunk;
+      if (added.empty()) {
+        EXPECT_NE(run.out.find("nothing to render"), std::string::npos) << run.out;
+      }
+    }
+    ASSERT_EQ(seen.size(), static_cast<size_t>(kFrames)) << parts << " parts";
+    for (int n = 0; n < kFrames; ++n) {
+      EXPECT_EQ(Contents(Output(out, n)), Contents(Output("whole", n))) << out << " frame " << n;
+    }
+  }
+}
+
+TEST_F(RenderFarm, SkipExistingRendersOnlyMissingOrIncompleteFrames) {
+  const std::string truncated = Contents(Output("whole", 1)).substr(0, 100);
+  std::filesystem::copy(folder.Path() / "whole", folder.Path() / "again",
+                        std::filesystem::copy_options::recursive);
+  std::filesystem::remove(Output("again", 2));
+  std::ofstream(Output("again", 1), std::ios::binary | std::ios::trunc) << truncated;
+  const ino_t kept0 = Inode(Output("again", 0)), kept4 = Inode(Output("again", 4));
+
+  ProgramResult run = Render("again", {"--skip-existing"});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_NE(run.out.find("left 3 frames alone"), std::string::npos) << run.out;
+  EXPECT_EQ(Inode(Output("again", 0)), kept0);
+  EXPECT_EQ(Inode(Output("again", 4)), kept4);
+  for (int n = 0; n < kFrames; ++n) {
+    EXPECT_EQ(Contents(Output("again", n)), Contents(Output("whole", n))) << "frame " << n;
+  }
+}
+
+TEST_F(RenderFarm, CheckCompleteNamesEveryMissingOrUnreadableFrame) {
+  ProgramResult complete = Render("whole", {"--check-complete"});
+  EXPECT_EQ(complete.exitStatus, 0) << complete.out;
+  EXPECT_NE(complete.out.find("every frame of 0-4 is complete"), std::string::npos)
+      << complete.out;
+
+  std::filesystem::remove(Output("whole", 3));
+  const std::string truncated = Contents(Output("whole", 0)).substr(0, 200);
+  std::ofstream(Output("whole", 0), std::ios::binary | std::ios::trunc) << truncated;
+  ProgramResult broken = Render("whole", {"--check-complete"});
+  EXPECT_EQ(broken.exitStatus, 1);
+  const std::vector<std::string> lines = Lines(broken.out);
+  ASSERT_EQ(lines.size(), 3u) << broken.out;
+  EXPECT_EQ(lines[0].rfind("frame 0 unreadable: ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find(Output("whole", 0)), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1], "frame 3 missing: " + Output("whole", 3));
+  EXPECT_EQ(lines[2], "2 of 5 frames of 0-4 missing or unreadable");
+  EXPECT_TRUE(broken.err.empty()) << broken.err;
+}
+
+TEST_F(RenderFarm, AWrongPartIsRefused) {
+  for (const char* chunk : {"5/5", "1", "-1/2", "0/0"}) {
+    ProgramResult run = Render("refused", {"--chunk", chunk});
+    EXPECT_EQ(run.exitStatus, 1) << chunk;
+    EXPECT_NE(run.err.find("--chunk takes K/N"), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
