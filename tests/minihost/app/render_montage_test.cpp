@@ -89,14 +89,14 @@ TEST(MontageCommand, LabelsAreDrawnInAStripAboveEachRowCutAtTheTile) {
   ASSERT_GT(strip, 0);
   // The images sit below the strip, unchanged.
   for (int y = 0; y < u.height; ++y) {
-    for (int x = 0; x < u.width; ++x) ASSERT_EQ(m.Red(x, y + strip), u.Red(x, y)) << x << "," << y;
+    for (int x = 0; x < u.width; ++x) ASSERT_EQ(Red(m, x, y + strip), Red(u, x, y)) << x << "," << y;
   }
   // The first tile's strip holds bright text; the gap and the second tile's strip hold none.
-  const uint16_t gapGrey = m.Red(u.width - 1, 0);
+  const uint16_t gapGrey = Red(m, u.width - 1, 0);
   int textPixels = 0;
   for (int y = 0; y < strip; ++y) {
     for (int x = 0; x < m.width; ++x) {
-      if (m.Red(x, y) == gapGrey) continue;
+      if (Red(m, x, y) == gapGrey) continue;
       EXPECT_LT(x, 32) << "label drawn outside its tile at " << x << "," << y;
       ++textPixels;
     }
