@@ -96,8 +96,12 @@ std::unique_ptr<OpenedMap> OpenSceneMap(const MapOptions& options, std::string* 
   if (!scene::LoadScene(options.sceneFile, loaded, &why)) {
     return Failed(error, exitStatus, kExitUserError, options.sceneFile + ": " + why);
   }
+  for (const std::string& warning : loaded.warnings) {
+    std::fprintf(stderr, "minihost: warning: %s: %s; the object reading it went on without it\n",
+                 options.sceneFile.c_str(), warning.c_str());
+  }
   int ticks = options.ticksPerFrame.value_or(loaded.ticksPerFrame);
-  if (ticks != 0 && !SetTicksPerFrame(ticks)) {
+  if (!SetTicksPerFrame(ticks)) {
     return Failed(error, exitStatus, kExitUserError,
                   options.sceneFile + ": the scene's ticks per frame " + std::to_string(ticks) +
                       " is below " + std::to_string(kMinimumTicksPerFrame));

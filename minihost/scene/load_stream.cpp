@@ -86,8 +86,12 @@ IOResult LoadStream::ReadStringChunk(char** text) {
     return Damage(begin, "the string of chunk " + std::to_string(chunk.id) + " cannot be read");
   }
   if (payload.empty() || payload.back() != '\0') {
-    return Damage(chunk.start,
-                  "string chunk " + std::to_string(chunk.id) + " lacks its terminating 0");
+    // A failed read for the object that asked, which goes on by its own rule; the rest of the
+    // file is as sound as before, so the stream records no damage, only a warning.
+    warnings.push_back("byte " + std::to_string(chunk.start) + ": string chunk " +
+                       std::to_string(chunk.id) + " lacks its terminating 0");
+    chunk.cursor = chunk.end;
+    return kIoError;
   }
   payload.pop_back();
   chunk.text = std::move(payload);

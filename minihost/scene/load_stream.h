@@ -26,6 +26,8 @@ class LoadStream final : public ILoad {
   // Reads from where the last read of the current chunk stopped. Fewer bytes than count are
   // left: all that is left is read and the answer is kIoError.
   IOResult Read(void* bytes, uint32_t count, uint32_t* read) override;
+  // A chunk whose payload does not end in a 0 byte is a failed read (kIoError) but no damage:
+  // the stream goes on, and keeps a warning naming the chunk.
   IOResult ReadStringChunk(char** text) override;
   IOResult CloseCurrentChunk() override;
   void RegisterPostLoadCallback(PostLoadCallback* callback) override;
@@ -42,6 +44,8 @@ class LoadStream final : public ILoad {
   // Deletes the registered callbacks without running them.
   void DiscardPostLoadCallbacks();
   int OlderLayoutNotices() const { return olderLayoutNotices; }
+  // What was wrong but not damage, one line each ("byte N: string chunk ID lacks ...").
+  const std::vector<std::string>& Warnings() const { return warnings; }
 
   // The first damage found: its byte offset and what was wrong.
   bool HasError() const { return !errorText.empty(); }
@@ -68,6 +72,7 @@ class LoadStream final : public ILoad {
   std::vector<Chunk> open;
   std::vector<PostLoadCallback*> callbacks;
   int olderLayoutNotices = 0;
+  std::vector<std::string> warnings;
   uint64_t errorOffset = 0;
   std::string errorText;
 };

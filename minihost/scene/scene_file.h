@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/reference.h"
+#include "minihost/core/ticks.h"
 #include "minihost/scene/byte_sink.h"
 #include "minihost/scene/byte_source.h"
 #include "minihost/scene/scene_roots.h"
@@ -23,9 +24,10 @@ bool SaveSceneTo(ByteSink& sink, const std::vector<ReferenceTarget*>& roots, int
 
 struct LoadedScene {
   std::unique_ptr<SceneRoots> roots;  // holds the root objects; destroying it deletes them
-  int ticksPerFrame = 0;              // 0 when the file states none
+  int ticksPerFrame = kDefaultTicksPerFrame;  // as the file states it, else the default
   int objectCount = 0;                // objects the file holds
   int olderLayoutNotices = 0;         // how often an object said its data used an older layout
+  std::vector<std::string> warnings;  // what the load met that was not damage, one line each
 };
 
 // Loads a scene. Objects are created through the registered class descriptors, so the modules

@@ -136,6 +136,7 @@ bool SceneLoader::ReadObjectData(ObjectRecord& record, size_t index) {
   if (record.hasData) return FailObject(index, "holds two data chunks");
   record.hasData = true;
   int depth = stream.Depth();
+  const size_t warningsBefore = stream.Warnings().size();
   IOResult result = record.object->Load(&stream);
   if (stream.Depth() < depth) return FailObject(index, "its Load closed chunks it did not open");
   while (stream.Depth() > depth) stream.CloseCurrentChunk();
@@ -143,6 +144,9 @@ bool SceneLoader::ReadObjectData(ObjectRecord& record, size_t index) {
     std::string why = "its Load failed with result " + std::to_string(result);
     if (stream.HasError()) {
       why += " at byte " + std::to_string(stream.ErrorOffset()) + ": " + stream.ErrorText();
+    } else if (stream.Warnings().size() > warningsBefore) {
+      // A failed read that the object took as the end of its load.
+      why += " after " + stream.Warnings().back();
     }
     return FailObject(index, why);
   }
@@ -227,6 +231,7 @@ void SceneLoader::Settle(LoadedScene& scene) {
   scene.ticksPerFrame = ticksPerFrame;
   scene.objectCount = static_cast<int>(records.size());
   scene.olderLayoutNotices = stream.OlderLayoutNotices();
+  scene.warnings = stream.Warnings();
 
   // Deleting one object drops its references, and the reference system deletes what that
   // leaves without makers; the checks below skip what went that way.

@@ -67,7 +67,7 @@ class SceneLoader {
   std::vector<int32_t> roots;
   bool hasRoots = false;
   uint64_t rootsOffset = 0;
-  int ticksPerFrame = 0;
+  int ticksPerFrame = kDefaultTicksPerFrame;
   std::string errorText;
 };
 

@@ -109,6 +109,7 @@ TEST(LoadStream, StringChunkMustHoldItsTerminatingZero) {
                     .StringChunk(2, "")
                     .RawChunk(3, {'n', 'o'})
                     .RawChunk(4, {})
+                    .RawChunk(5, {'o', 'k', 0})
                     .Finish();
   MemorySource source(bytes);
   LoadStream stream(source);
@@ -127,8 +128,14 @@ TEST(LoadStream, StringChunkMustHoldItsTerminatingZero) {
     EXPECT_EQ(stream.ReadStringChunk(&text), kIoError);
     stream.CloseCurrentChunk();
   }
-  EXPECT_TRUE(stream.HasError());
-  EXPECT_EQ(stream.ErrorOffset(), 11u + 7u);  // the first damage: chunk 3
+  // A failed read for the one who asked, not damage: the chunks after it are read as before.
+  EXPECT_FALSE(stream.HasError());
+  EXPECT_EQ(stream.Warnings(),
+            (std::vector<std::string>{"byte 18: string chunk 3 lacks its terminating 0",
+                                      "byte 26: string chunk 4 lacks its terminating 0"}));
+  ASSERT_EQ(stream.OpenNextChunk(), kIoOk);
+  ASSERT_EQ(stream.ReadStringChunk(&text), kIoOk);
+  EXPECT_STREQ(text, "ok");
 }
 
 TEST(LoadStream, EmptyDataChunkHasNoChildrenAndOtherDataChunksAreNotContainers) {
