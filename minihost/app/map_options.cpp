@@ -10,6 +10,7 @@
 
 #include "host/ticks.h"
 #include "minihost/app/commands.h"
+#include "minihost/bmm/file_checks.h"
 #include "minihost/core/class_registry.h"
 #include "minihost/core/plugin_folder.h"
 #include "minihost/core/plugin_loader.h"
@@ -115,9 +116,14 @@ std::unique_ptr<OpenedMap> OpenSceneMap(const MapOptions& options, std::string* 
 
 std::unique_ptr<OpenedMap> OpenImageMap(const MapOptions& options, std::string* error,
                                         int* exitStatus) {
-  std::error_code failure;
-  if (!options.allowMissingImage && !std::filesystem::is_regular_file(options.mapImage, failure)) {
-    return Failed(error, exitStatus, kExitUserError, "cannot find the image " + options.mapImage);
+  if (!options.allowMissingImage) {
+    bmm::FileStamp stamp;
+    bmm::BmmError readable = bmm::CheckReadableFile(options.mapImage, &stamp);
+    if (readable.status == kBmmNoFile) {
+      return Failed(error, exitStatus, kExitUserError, "cannot find the image " + options.mapImage);
+    }
+    // A folder or a file that cannot be opened: the reason says which.
+    if (readable.Failed()) return Failed(error, exitStatus, kExitUserError, readable.text);
   }
   if (options.ticksPerFrame) SetTicksPerFrame(*options.ticksPerFrame);
   std::string why;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "minihost/app/exit_status.h"
 #include "minihost/app/option_table.h"
 #include "minihost/app/value_parsers.h"
+#include "minihost/bmm/frame_reader.h"
+#include "minihost/bmm/pixel_storage.h"
 #include "minihost/core/atomic_output.h"
 #include "minihost/render/image_writer.h"
 
@@ -126,30 +129,29 @@ void AddMontageOptions(OptionTable& table, MontageOptions& options) {
   });
 }
 
+// Reads the image through the bitmap manager's own reader, with its guards for damaged files
+// and its one-line reasons; colours come as the file stores them, not premultiplied by alpha.
 bool ReadPicture(const std::string& file, Picture& picture) {
-  // Colours as the file stores them, not premultiplied by alpha.
-  OIIO::ImageSpec config;
-  config.attribute("oiio:UnassociatedAlpha", 1);
-  auto in = OIIO::ImageInput::open(file, &config);
-  if (!in) return Fail(file + ": " + OIIO::geterror());
-  const OIIO::ImageSpec& spec = in->spec();
-  const int channels = spec.nchannels;
-  if (spec.width <= 0 || spec.height <= 0 || channels <= 0 ||
-      int64_t{spec.width} * spec.height > kMaxImagePixels) {
+  std::unique_ptr<bmm::FrameReader> reader;
+  if (bmm::BmmError error = bmm::OpenFrameReader(file, &reader); error.Failed()) {
+    return Fail(error.text);
+  }
+  const bmm::ImageHeader& header = reader->Header();
+  if (int64_t{header.width} * header.height > kMaxImagePixels) {
     return Fail(file + ": an image size this command does not lay out");
   }
-  std::vector<uint16_t> all(static_cast<size_t>(spec.width) * spec.height * channels);
-  if (!in->read_image(0, 0, 0, channels, OIIO::TypeDesc::UINT16, all.data())) {
-    return Fail(file + ": " + in->geterror());
+  bmm::PixelStorage storage(header.width, header.height);
+  if (bmm::BmmError error = reader->ReadFrame(0, &storage); error.Failed()) {
+    return Fail(error.text);
   }
-  picture.width = spec.width;
-  picture.height = spec.height;
-  picture.rgb.resize(static_cast<size_t>(spec.width) * spec.height * kRgb);
-  for (size_t p = 0; p < static_cast<size_t>(spec.width) * spec.height; ++p) {
-    for (int c = 0; c < kRgb; ++c) {
-      // Grey images give their one channel to all three.
-      picture.rgb[p * kRgb + c] = all[p * channels + std::min(c, channels - 1)];
-    }
+  picture.width = header.width;
+  picture.height = header.height;
+  picture.rgb.resize(storage.PixelCount() * kRgb);
+  for (size_t p = 0; p < storage.PixelCount(); ++p) {
+    const BMM_Color_64& pixel = storage.Data()[p];
+    picture.rgb[p * kRgb] = pixel.r;
+    picture.rgb[p * kRgb + 1] = pixel.g;
+    picture.rgb[p * kRgb + 2] = pixel.b;
   }
   return true;
 }

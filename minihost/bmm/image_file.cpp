@@ -15,6 +15,7 @@
 #include "minihost/bmm/image_limits.h"
 #include "minihost/bmm/png_completeness.h"
 #include "minihost/bmm/unsafe_formats.h"
+#include "minihost/core/library_stderr.h"
 
 namespace minihost::bmm {
 namespace {
@@ -29,13 +30,17 @@ constexpr int kGreyAlphaChannels = 2;
 constexpr OIIO::stride_t kPixelStride = sizeof(BMM_Color_64);
 
 // OpenImageIO's error texts may span lines; the manager shows one line.
-std::string OneLine(std::string text) {
+// A library's error text as part of one line; fallback where the library gave none.
+std::string OneLine(std::string text, const char* fallback = "the image library gives no reason") {
   for (char& c : text) {
     if (c == '\n' || c == '\r') c = ' ';
   }
   while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text.empty() ? std::string("unknown error") : text;
+  return text.empty() ? std::string(fallback) : text;
 }
+
+// A reader that fails without a word has met pixel data it cannot decode or that is not there.
+constexpr const char* kNoPixelsReason = "its pixel data cannot be read (the file is cut short?)";
 
 // Where each storage slot (red, green, blue, alpha) takes its value from among the channels
 // read into the slots, or -1 for opaque alpha.
@@ -151,6 +156,8 @@ BmmError ImageFile::Open(const fs::path& file, std::unique_ptr<ImageFile>* opene
   if (BmmError error = CheckDpxHeader(file, stamp.size); error.Failed()) return error;
   if (BmmError error = RefuseUnsafeFile(file); error.Failed()) return error;
   std::unique_ptr<OIIO::ImageInput> input;
+  // The libraries' own complaints stay off the terminal; their reasons come back in the error.
+  LibraryStderrCapture quiet;
   try {
     // Colours come as the file stores them: formats with unassociated alpha are not
     // premultiplied on reading.
@@ -202,11 +209,11 @@ BmmError ImageFile::ReadSameSize(int subimage, const OIIO::ImageSpec& spec, Pixe
   input->geterror();  // drops what earlier reads left, so that only this read's errors count
   if (!input->read_image(subimage, 0, 0, direct, OIIO::TypeDesc::UINT16, storage->Data(),
                          kPixelStride, rowStride)) {
-    return Failure(kBmmBadFile, "damaged or truncated: " + OneLine(input->geterror()));
+    return Failure(kBmmBadFile, "damaged or truncated: " + OneLine(input->geterror(), kNoPixelsReason));
   }
   if (alphaApart && !input->read_image(subimage, 0, alpha, alpha + 1, OIIO::TypeDesc::UINT16,
                                        &storage->Data()->a, kPixelStride, rowStride)) {
-    return Failure(kBmmBadFile, "damaged or truncated: " + OneLine(input->geterror()));
+    return Failure(kBmmBadFile, "damaged or truncated: " + OneLine(input->geterror(), kNoPixelsReason));
   }
   // Some readers (TIFF among them) fill what they could not read and answer success, leaving
   // the error behind: a frame with missing parts is a damaged frame.
@@ -227,6 +234,7 @@ BmmError ImageFile::ReadFrame(int64_t frame, PixelStorage* storage) {
     return Failure(kBmmBadFrame, "no frame " + std::to_string(frame));
   }
   int subimage = static_cast<int>(frame);
+  LibraryStderrCapture quiet;
   try {
     OIIO::ImageSpec spec = input->spec(header.movie ? 0 : subimage, 0);
     if (BmmError error = CheckSize(path, spec); error.Failed()) return error;

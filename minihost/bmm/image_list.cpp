@@ -113,6 +113,11 @@ BmmError ReadImageList(const fs::path& listFile, ImageList* list) {
   for (int lineNumber = 1; std::getline(in, raw); ++lineNumber) {
     std::string line = Trim(raw);
     if (line.empty() || line.front() == kCommentMark) continue;
+    // No file name holds a NUL byte; the system would read the name only up to it.
+    if (line.find('\0') != std::string::npos) {
+      return FileError(kBmmBadFile, listFile.string(),
+                       LineText(lineNumber) + "holds a NUL byte, which no file name can hold");
+    }
     ParsedLine parsed = SplitLine(line);
     fs::path name(parsed.name);
     ImageListEntry entry{name.is_absolute() ? name : folder / name, parsed.repeat, lineNumber};

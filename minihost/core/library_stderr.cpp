@@ -1,0 +1,66 @@
+#include "minihost/core/library_stderr.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <mutex>
+
+namespace minihost {
+
+namespace {
+
+std::recursive_mutex& CaptureLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+// Guarded by CaptureLock.
+int depth = 0;
+int savedStderr = -1;
+int memoryFile = -1;
+std::string lastCaptured;
+
+std::string ReadAll(int fd) {
+  std::string text;
+  if (lseek(fd, 0, SEEK_SET) != 0) return text;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
+  return text;
+}
+
+}  // namespace
+
+LibraryStderrCapture::LibraryStderrCapture() {
+  CaptureLock().lock();
+  if (depth++ > 0) return;
+  std::fflush(stderr);
+  memoryFile = memfd_create("minihost-library-stderr", MFD_CLOEXEC);
+  savedStderr = memoryFile >= 0 ? dup(STDERR_FILENO) : -1;
+  if (savedStderr < 0 || dup2(memoryFile, STDERR_FILENO) < 0) {
+    // Without a place to keep it, the libraries' output goes where it always went.
+    if (savedStderr >= 0) close(savedStderr);
+    if (memoryFile >= 0) close(memoryFile);
+    savedStderr = memoryFile = -1;
+  }
+}
+
+LibraryStderrCapture::~LibraryStderrCapture() {
+  if (--depth == 0 && savedStderr >= 0) {
+    std::fflush(stderr);
+    dup2(savedStderr, STDERR_FILENO);
+    close(savedStderr);
+    lastCaptured = ReadAll(memoryFile);
+    close(memoryFile);
+    savedStderr = memoryFile = -1;
+  }
+  CaptureLock().unlock();
+}
+
+std::string LibraryStderrCapture::LastCaptured() {
+  std::lock_guard<std::recursive_mutex> hold(CaptureLock());
+  return lastCaptured;
+}
+
+}  // namespace minihost
