@@ -41,8 +41,9 @@ int Fail(int status, const std::string& text) { return ReportError(kEditCommand,
 void AddEditOptions(OptionTable& table, EditOptions& options) {
   AddMapOptions(table, options.map, MapSources::kSceneOnly);
   Option action("--do", "ACTION", "an action",
-                "an action on the editor's pages, in order: click ID, spin ID VALUE, enter ID "
-                "TEXT, choose FILE, cancel, time T, paint");
+                "an action on the editor's pages, in order: click CONTROL, spin CONTROL VALUE, "
+                "enter CONTROL TEXT, choose FILE, cancel, time T, paint; a CONTROL by its id or "
+                "its name (1130 or field-odd; --list shows them)");
   action.take = [&options](const std::string& text, std::string* error) {
     std::optional<Action> parsed = ParseAction(text, error);
     if (parsed) options.actions.push_back(*parsed);
@@ -146,7 +147,7 @@ int RunEdit(const Args& args) {
 }  // namespace
 
 const Command kEditCommand = {
-    "edit", "--scene FILE [--do ACTION]... [--save FILE]",
+    "edit", "--scene FILE [--do ACTION]... [--list] [--save FILE]",
     "open the parameter editor on a scene's map, act on it as a user, print its settings",
     RunEdit};
 

@@ -146,6 +146,8 @@ bool MapOptions::HasSettings() const {
 }
 
 void AddMapOptions(OptionTable& table, MapOptions& options, MapSources sources) {
+  // A scene's map keeps the settings the scene holds unless an option sets them.
+  const std::string fromScene = sources == MapSources::kImageOnly ? "" : ", or the scene's";
   if (sources != MapSources::kSceneOnly) {
     table.Add("--map", TextValue("IMAGE", "an image file"), options.mapImage,
               "the image, image file list (.ifl) or movie to map");
@@ -163,24 +165,24 @@ void AddMapOptions(OptionTable& table, MapOptions& options, MapSources sources) 
   }
   table.Add("--field-order", ChoiceValue(FieldOrderChoices()), options.fieldOrder,
             "the footage's field order: even when rows 0, 2, 4, ... were recorded first",
-            "even, or the scene's");
+            "even" + fromScene);
   table.Add("--end", ChoiceValue(EndConditionChoices()), options.endCondition,
-            "what the sequence shows after its last frame", "loop, or the scene's");
+            "what the sequence shows after its last frame", "loop" + fromScene);
   table.Add("--start-frame", WholeNumberValue<int32_t>("N"), options.startFrame,
-            "the frame at which the sequence's first frame shows", "0, or the scene's");
+            "the frame at which the sequence's first frame shows", "0" + fromScene);
   table.Add("--rate", FiniteNumberValue<float>("R"), options.rate,
-            "frames of the sequence per frame of the time line", "1, or the scene's");
+            "frames of the sequence per frame of the time line", "1" + fromScene);
   table.Add("--filter", ChoiceValue(FilterChoices()), options.filterMode,
             "the texture filter: mip pyramid, summed-area table or none",
-            "pyramidal, or the scene's");
+            "pyramidal" + fromScene);
   table.Add("--alpha", ChoiceValue(AlphaSourceChoices()), options.alphaSource,
             "where alpha comes from: the image's, the colour's intensity, or opaque",
-            "image, or the scene's");
+            "image" + fromScene);
   table.Add("--mono", ChoiceValue(MonoOutputChoices()), options.monoOutput,
-            "the one channel a mono lookup answers", "rgb, or the scene's");
+            "the one channel a mono lookup answers", "rgb" + fromScene);
   table.Add("--ticks-per-frame", WholeNumberValue<int32_t>("N", kMinimumTicksPerFrame),
             options.ticksPerFrame, "the time line's ticks per frame",
-            std::to_string(kDefaultTicksPerFrame) + ", or the scene's");
+            std::to_string(kDefaultTicksPerFrame) + fromScene);
   table.Add("--plugins", TextValue("DIR", "a folder"), options.pluginDir,
             "the folder of the plug-in modules", "../plugins beside the program");
   table.AddCheck([&options](std::string* error) {
