@@ -45,6 +45,12 @@ TEST(CommandLine, ProgramHelpListsEveryCommandOnOneLine) {
       EXPECT_EQ(lines, 1) << Joined(command) << " in\n" << run.out;
     }
   }
+  // A group's word alone lists its verbs.
+  ProgramResult group = RunMinihost({"help", "scene"});
+  EXPECT_EQ(group.exitStatus, 0);
+  EXPECT_NE(group.out.find("  scene new "), std::string::npos) << group.out;
+  EXPECT_NE(group.out.find("  scene dump "), std::string::npos) << group.out;
+  EXPECT_EQ(group.out.find("  render "), std::string::npos) << group.out;
   // Without a command the same list goes to standard error, as a usage error.
   ProgramResult bare = RunMinihost({});
   EXPECT_EQ(bare.exitStatus, 1);
@@ -72,7 +78,8 @@ TEST(CommandLine, RenderHelpShowsEveryOptionScriptsUse) {
         "--quad X0,Y0,X1,Y1", "--fields even|odd|none", "--field-order even|odd",
         "--end loop|pingpong|hold", "--start-frame N", "--rate R", "--filter pyramidal|sat|none",
         "--alpha image|rgb|none", "--mono rgb|alpha", "--map-class field|plain",
-        "--ticks-per-frame N", "--save-scene FILE", "--depth 8|16", "--plugins DIR"}) {
+        "--ticks-per-frame N", "--save-scene FILE", "--depth 8|16", "--plugins DIR",
+        "--codec NAME", "--chunk K/N", "--skip-existing"}) {
     EXPECT_NE(run.out.find("  " + std::string(option) + " "), std::string::npos)
         << option << " in\n"
         << run.out;
