@@ -1,6 +1,7 @@
 // The window procedures of the editor's two pages and the message handling they share.
 #include "editor/video_field_map_editor.h"
 #include "host/hold.h"
+#include "module/boundary.h"
 #include "resources/resource.h"
 #include "texture/Kestrum.h"
 
@@ -24,24 +25,29 @@ INT_PTR CALLBACK VideoFieldMapEditor::TimePageProc(HWND window, UINT message, WP
   return RoutePageMessage(route, window, message, wParam, lParam);
 }
 
+// A message whose handling fails is answered as not handled.
 INT_PTR VideoFieldMapEditor::RoutePageMessage(const PageRoute& route, HWND window, UINT message,
                                               WPARAM wParam, LPARAM lParam) {
-  VideoFieldMapEditor* editor = nullptr;
-  if (message == WM_INITDIALOG) {
-    editor = reinterpret_cast<VideoFieldMapEditor*>(lParam);
-    if (editor == nullptr) return FALSE;
-    editor->*route.page = window;
-    // Pointer-sized user data: the editor's whole address.
-    SetWindowLongPtrA(window, GWLP_USERDATA, lParam);
-  } else {
-    editor = reinterpret_cast<VideoFieldMapEditor*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (editor == nullptr) return FALSE;
-  }
-  // A flag, not a count: a nested run leaves it clear for the rest of the outer handler.
-  editor->insideProcedure = 1;
-  INT_PTR result = (editor->*route.handler)(window, message, wParam, lParam);
-  editor->insideProcedure = 0;
-  return result;
+  return AtBoundary<INT_PTR>(FALSE, [&]() -> INT_PTR {
+    VideoFieldMapEditor* editor = nullptr;
+    if (message == WM_INITDIALOG) {
+      editor = reinterpret_cast<VideoFieldMapEditor*>(lParam);
+      if (editor == nullptr) return FALSE;
+      editor->*route.page = window;
+      // Pointer-sized user data: the editor's whole address.
+      SetWindowLongPtrA(window, GWLP_USERDATA, lParam);
+    } else {
+      editor = reinterpret_cast<VideoFieldMapEditor*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+      if (editor == nullptr) return FALSE;
+    }
+    // A flag, not a count: a nested run leaves it clear for the rest of the outer handler. It
+    // is cleared after a failing handler too, so that the page goes on working.
+    editor->insideProcedure = 1;
+    const INT_PTR result = AtBoundary<INT_PTR>(
+        FALSE, [&] { return (editor->*route.handler)(window, message, wParam, lParam); });
+    editor->insideProcedure = 0;
+    return result;
+  });
 }
 
 void VideoFieldMapEditor::HandleSharedMessage(HWND window, UINT message, WPARAM wParam,

@@ -2,10 +2,11 @@
 
 #include <climits>
 #include <cstdint>
-#include <new>
+#include <memory>
 
 #include "host/assert.h"
 #include "host/ticks.h"
+#include "module/boundary.h"
 #include "module/module.h"
 #include "resources/resource.h"
 #include "texture/Kestrum.h"
@@ -51,7 +52,9 @@ std::string EditorText(int row) {
 
 VideoFieldMapEditor::VideoFieldMapEditor(HWND window, MaterialEditorInterface* editor,
                                          VideoFieldMap* map)
-    : editorWindow(window), materialEditor(editor), texture(map) {
+    : editorWindow(window), materialEditor(editor), texture(map) {}
+
+void VideoFieldMapEditor::AddPages() {
   if (UVGen* generator = texture->GetGenerator()) {
     generatorEditor = generator->CreateEditor(editorWindow, materialEditor);
   }
@@ -85,6 +88,10 @@ VideoFieldMapEditor::~VideoFieldMapEditor() {
 Class_ID VideoFieldMapEditor::EditorClassID() { return kVideoFieldMapClassId; }
 
 void VideoFieldMapEditor::AttachObject(ReferenceTarget* target) {
+  AtBoundary([&] { Attach(target); });
+}
+
+void VideoFieldMapEditor::Attach(ReferenceTarget* target) {
   VideoFieldMap* map = EditableTarget(target);
   if (map == nullptr) return;
   if (texture != nullptr) texture->SetOpenEditor(nullptr);
@@ -98,6 +105,10 @@ void VideoFieldMapEditor::AttachObject(ReferenceTarget* target) {
 ReferenceTarget* VideoFieldMapEditor::AttachedObject() { return texture; }
 
 void VideoFieldMapEditor::SetEditTime(TimeTicks t) {
+  AtBoundary([&] { MoveEditTime(t); });
+}
+
+void VideoFieldMapEditor::MoveEditTime(TimeTicks t) {
   if (generatorEditor != nullptr) generatorEditor->SetEditTime(t);
   if (outputStageEditor != nullptr) outputStageEditor->SetEditTime(t);
   if (t == currentTime) return;
@@ -109,8 +120,10 @@ void VideoFieldMapEditor::SetEditTime(TimeTicks t) {
 }
 
 void VideoFieldMapEditor::ReloadEditor() {
-  UpdateTexture(currentTime);
-  RefreshControls();
+  AtBoundary([this] {
+    UpdateTexture(currentTime);
+    RefreshControls();
+  });
 }
 
 void VideoFieldMapEditor::DeleteEditor() { delete this; }
@@ -148,5 +161,14 @@ VideoFieldMapEditorLink* CreateVideoFieldMapEditor(HWND editorWindow,
                                                    MaterialEditorInterface* materialEditor,
                                                    VideoFieldMap* texture) {
   if (materialEditor == nullptr || texture == nullptr) return nullptr;
-  return new (std::nothrow) VideoFieldMapEditor(editorWindow, materialEditor, texture);
+  struct DeleteEditor {
+    void operator()(VideoFieldMapEditor* editor) const { editor->DeleteEditor(); }
+  };
+  // An editor whose pages cannot all be made is taken down again, its sub-editors and spinners
+  // with it, and the pages it added find no editor.
+  std::unique_ptr<VideoFieldMapEditor, DeleteEditor> editor(
+      new VideoFieldMapEditor(editorWindow, materialEditor, texture));
+  editor->AddPages();
+  editor->RefreshControls();
+  return editor.release();
 }

@@ -16,12 +16,15 @@ class VideoFieldMap;
 
 class VideoFieldMapEditor final : public ParamEditor, public VideoFieldMapEditorLink {
  public:
-  // Creates the sub-editors and adds the pages, in page order; each page's WM_INITDIALOG runs
-  // while it is added.
+  // An editor without pages yet: AddPages makes them.
   VideoFieldMapEditor(HWND editorWindow, MaterialEditorInterface* materialEditor,
                       VideoFieldMap* texture);
   VideoFieldMapEditor(const VideoFieldMapEditor&) = delete;
   VideoFieldMapEditor& operator=(const VideoFieldMapEditor&) = delete;
+
+  // Creates the sub-editors and adds the pages, in page order; each page's WM_INITDIALOG runs
+  // while it is added.
+  void AddPages();
 
   // ParamEditor.
   Class_ID EditorClassID() override;
@@ -64,6 +67,9 @@ class VideoFieldMapEditor final : public ParamEditor, public VideoFieldMapEditor
   struct PageRoute;
   static INT_PTR RoutePageMessage(const PageRoute& route, HWND window, UINT message,
                                   WPARAM wParam, LPARAM lParam);
+  // The work of AttachObject and SetEditTime, inside their boundaries.
+  void Attach(ReferenceTarget* target);
+  void MoveEditTime(TimeTicks t);
   // The handling both pages share: mouse relay and the undo hold around spinner changes.
   void HandleSharedMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // The texture's update for t, with a fresh empty validity.

@@ -1,7 +1,6 @@
 // The one class descriptor: how the host learns about VideoFieldMap and creates it.
-#include <new>
-
 #include "host/mtlbase.h"
+#include "module/boundary.h"
 #include "module/module.h"
 #include "resources/resource.h"
 #include "texture/Kestrum.h"
@@ -12,18 +11,16 @@ class VideoFieldMapClassDesc final : public ClassDescriptor {
  public:
   int IsOfferedToUsers() override { return 1; }
 
+  // A texture that cannot be made answers null.
   Animatable* Create(int) override {
-    // No exception may reach the host: a texture that cannot be made answers null.
-    try {
-      return new VideoFieldMap();
-    } catch (const std::bad_alloc&) {
-      return nullptr;
-    }
+    return AtBoundary<Animatable*>(nullptr, [] { return new VideoFieldMap(); });
   }
 
   const char* ClassName() override {
-    const char* name = LoadResourceText(IDS_CLASS_NAME);
-    return name != nullptr ? name : "";
+    return AtBoundary<const char*>("", [] {
+      const char* name = LoadResourceText(IDS_CLASS_NAME);
+      return name != nullptr ? name : "";
+    });
   }
 
   SuperClassId SuperClassID() override { return kTexmapSuperClassId; }

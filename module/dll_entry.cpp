@@ -2,6 +2,7 @@
 #include "host/custcont.h"
 #include "host/plugin.h"
 #include "host/win32.h"
+#include "module/boundary.h"
 #include "module/module.h"
 
 namespace {
@@ -17,12 +18,15 @@ HINSTANCE ModuleInstance() { return moduleInstance; }
 
 int ModuleControlsInitialised() { return controlsInitialised; }
 
+// A failure while the controls are initialised refuses the load.
 extern "C" PLUGIN_ENTRY BOOL WINAPI DllMain(HINSTANCE instance, DWORD, LPVOID) {
-  moduleInstance = instance;
-  if (controlsInitialised == 0) {
-    controlsInitialised = 1;
-    InitCustomControls(moduleInstance);
-    InitCommonControls();
-  }
-  return TRUE;
+  return AtBoundary<BOOL>(FALSE, [instance] {
+    moduleInstance = instance;
+    if (controlsInitialised == 0) {
+      controlsInitialised = 1;
+      InitCustomControls(moduleInstance);
+      InitCommonControls();
+    }
+    return TRUE;
+  });
 }

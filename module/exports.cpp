@@ -1,4 +1,5 @@
-// The four functions through which the host learns what the module offers.
+// The four functions through which the host learns what the module offers. They answer constants
+// and the one class descriptor, so none of them can meet a failure.
 #include "host/plugin.h"
 #include "module/module.h"
 

@@ -3,13 +3,24 @@
 #include <new>
 
 #include "host/iosave.h"
+#include "module/boundary.h"
 #include "storage/chunk_ids.h"
 #include "storage/legacy_name_fixup.h"
 #include "storage/texture_settings_storage.h"
 #include "storage/value_chunks.h"
 #include "texture/Kestrum.h"
 
+// A save or load that fails on the way (memory running out, a stream that throws) answers an
+// error: the host reports the scene as not saved, or deletes the object it was loading.
 IOResult VideoFieldMap::Save(ISave* isave) {
+  return AtBoundary(kIoError, [&] { return SaveChunks(isave); });
+}
+
+IOResult VideoFieldMap::Load(ILoad* iload) {
+  return AtBoundary(kIoError, [&] { return LoadChunks(iload); });
+}
+
+IOResult VideoFieldMap::SaveChunks(ISave* isave) {
   isave->BeginChunk(kMtlBaseChunk);
   IOResult result = MtlBase::Save(isave);
   if (result != kIoOk) return result;
@@ -22,7 +33,7 @@ IOResult VideoFieldMap::Save(ISave* isave) {
   return settingsResult;
 }
 
-IOResult VideoFieldMap::Load(ILoad* iload) {
+IOResult VideoFieldMap::LoadChunks(ILoad* iload) {
   legacyFileName = "";
   legacyLayout = 1;
   auto* fixup = new (std::nothrow) LegacyNameFixup(this);

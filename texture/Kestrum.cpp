@@ -2,10 +2,9 @@
 // answers from its own fields.
 #include "texture/Kestrum.h"
 
-#include <new>
-
 #include "host/cstr.h"
 #include "host/reference.h"
+#include "module/boundary.h"
 #include "module/module.h"
 #include "resources/resource.h"
 #include "texture/editor_link.h"
@@ -28,9 +27,9 @@ CStr DisplayFileName(const BitmapInfo& info) {
 
 VideoFieldMap::VideoFieldMap() {
   // The reset makes the default generator and output stage; while constructing it frees
-  // nothing and notifies nobody.
+  // nothing and notifies nobody. A failure here fails the construction.
   constructing = 1;
-  Reset();
+  ResetToDefaults();
 }
 
 VideoFieldMap::~VideoFieldMap() {
@@ -46,11 +45,17 @@ Class_ID VideoFieldMap::ClassID() { return kVideoFieldMapClassId; }
 
 SuperClassId VideoFieldMap::SuperClassID() { return kTexmapSuperClassId; }
 
-void VideoFieldMap::GetClassDisplayName(CStr& className) { className = ClassDisplayName(); }
+void VideoFieldMap::GetClassDisplayName(CStr& className) {
+  AtBoundary([&] { className = ClassDisplayName(); });
+}
 
 void VideoFieldMap::DeleteThis() { delete this; }
 
 void VideoFieldMap::Reset() {
+  AtBoundary([this] { ResetToDefaults(); });
+}
+
+void VideoFieldMap::ResetToDefaults() {
   if (generator != nullptr) {
     generator->Reset();
   } else if (UVGen* fresh = GetNewDefaultUVGen()) {
@@ -80,9 +85,10 @@ void VideoFieldMap::Reset() {
   constructing = 0;
 }
 
+// A copy that cannot be made whole is not made: the answer is null.
 ReferenceTarget* VideoFieldMap::Clone(RemapDir& remap) {
   VideoFieldMap* copy = nullptr;
-  try {
+  ReferenceTarget* made = AtBoundary<ReferenceTarget*>(nullptr, [&]() -> ReferenceTarget* {
     copy = new VideoFieldMap();
     static_cast<MtlBase&>(*copy) = *this;
     // A part this texture lacks is not cloned: the copy keeps its own default. A clone the
@@ -101,27 +107,28 @@ ReferenceTarget* VideoFieldMap::Clone(RemapDir& remap) {
     // rate. It loads its own bitmap when it is first asked for one.
     copy->AssignSettings(settings);
     return copy;
-  } catch (const std::bad_alloc&) {
-    if (copy != nullptr) copy->DeleteThis();
-    return nullptr;
-  }
+  });
+  if (made == nullptr && copy != nullptr) copy->DeleteThis();
+  return made;
 }
 
 CStr VideoFieldMap::GetFullName() {
-  CStr className = ClassDisplayName();
-  CStr fileName = DisplayFileName(settings.file);
-  CStr full;
-  full.printf(kFullNameFormat, GetName().data(), className.data(), fileName.data());
-  return full;
+  return AtBoundary(CStr(), [this] {
+    CStr className = ClassDisplayName();
+    CStr fileName = DisplayFileName(settings.file);
+    CStr full;
+    full.printf(kFullNameFormat, GetName().data(), className.data(), fileName.data());
+    return full;
+  });
 }
 
 void VideoFieldMap::EnumAuxFiles(NameEnumCallback& callback, uint32_t flags) {
-  settings.file.EnumAuxFiles(callback, flags);
+  AtBoundary([&] { settings.file.EnumAuxFiles(callback, flags); });
 }
 
 int VideoFieldMap::HostCommand(int command, uintptr_t) {
   if (command != kHostCommandReleaseBitmaps) return 0;
-  FreeBitmap();
+  AtBoundary([this] { FreeBitmap(); });
   return 1;
 }
 

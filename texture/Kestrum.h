@@ -165,6 +165,12 @@ class VideoFieldMap final : public BitmapTextureInterface {
   int FilterFlag() const;
   // The sampler of mono lookups: the alpha sampler when the mono output is alpha.
   MapSamplerInterface* MonoSampler();
+  // Reset's work, which construction runs as well: a failure in it propagates.
+  void ResetToDefaults();
+  // The work of OnReferenceChanged and Update, inside their boundaries.
+  ReferenceAnswer AnswerReferenceMessage(ReferenceTarget* changed, PartSelector& part,
+                                         ReferenceMessage message);
+  void UpdateValidity(TimeTicks t, Interval& valid);
   // Leaves the texture's identifier in the shading context, unless it has none.
   void CopyIdentifier(ShadingContext& sc) const;
   // Takes all of value as the texture's settings, the samplers' copy of the field order
@@ -173,6 +179,11 @@ class VideoFieldMap final : public BitmapTextureInterface {
 
   // The task-modal "File Not Found" box for the image the description names.
   void ShowFileNotFound();
+  // The work of Save and Load, inside their boundaries.
+  IOResult SaveChunks(ISave* isave);
+  IOResult LoadChunks(ILoad* iload);
+  // ViewportHandle's work, inside its boundary.
+  uint32_t MakeViewportHandle(TimeTicks t, ViewportHandleMaker& maker);
 
   // Ties the texture to its registry entry for a fresh load: appends one on the first load,
   // resets it afterwards. False when memory runs out.

@@ -1,11 +1,11 @@
 // The texture in the shaded viewports: one display handle, made from the field-separated
 // bitmap and kept while the requested times fall in the same frame, and a missing image
 // reported once.
-#include <new>
 #include <string>
 
 #include "host/display.h"
 #include "host/win32.h"
+#include "module/boundary.h"
 #include "module/message_text.h"
 #include "module/module.h"
 #include "resources/resource.h"
@@ -21,10 +21,15 @@ constexpr HWND kNoOwner = nullptr;
 int VideoFieldMap::SupportsViewportDisplay() { return 1; }
 
 void VideoFieldMap::SetViewportDisplay(int on) {
-  if (on == 0) DiscardDisplayHandle();
+  if (on == 0) AtBoundary([this] { DiscardDisplayHandle(); });
 }
 
+// A handle that cannot be made answers 0, as a missing image does.
 uint32_t VideoFieldMap::ViewportHandle(TimeTicks t, ViewportHandleMaker& maker) {
+  return AtBoundary(0u, [&] { return MakeViewportHandle(t, maker); });
+}
+
+uint32_t VideoFieldMap::MakeViewportHandle(TimeTicks t, ViewportHandleMaker& maker) {
   if (displayHandle != nullptr && MapTimeToFrame(t) == displayFrame) return displayHandle->Value();
 
   LoadFrameForTime(t);
@@ -40,23 +45,19 @@ uint32_t VideoFieldMap::ViewportHandle(TimeTicks t, ViewportHandleMaker& maker) 
   // A texture that names no image has nothing to report: a new, empty map raises no box.
   const bool namesImage = settings.file.Name()[0] != '\0' || settings.file.Device()[0] != '\0';
   if (fileNotFound == 0 && namesImage) {
-    ShowFileNotFound();
+    // Without memory for the text there is no box to show; it counts as shown all the same.
+    AtBoundary([this] { ShowFileNotFound(); });
     fileNotFound = 1;
   }
   return 0;
 }
 
 void VideoFieldMap::ShowFileNotFound() {
-  try {
-    const CStr file = DisplayFileName(settings.file);
-    // The two texts share the module's text buffer: the message is made before the title is
-    // read.
-    const std::string message = MessageWithName(LoadResourceText(IDS_FILE_NOT_FOUND), file.data());
-    const CStr title(LoadResourceText(IDS_BITMAP_TEXTURE_ERROR));
-    MessageBoxA(kNoOwner, message.c_str(), title.data(), MB_TASKMODAL);
-  } catch (const std::bad_alloc&) {
-    // Without memory for the text there is no box to show; the request still answers 0.
-  }
+  const CStr file = DisplayFileName(settings.file);
+  // The two texts share the module's text buffer: the message is made before the title is read.
+  const std::string message = MessageWithName(LoadResourceText(IDS_FILE_NOT_FOUND), file.data());
+  const CStr title(LoadResourceText(IDS_BITMAP_TEXTURE_ERROR));
+  MessageBoxA(kNoOwner, message.c_str(), title.data(), MB_TASKMODAL);
 }
 
 void VideoFieldMap::DiscardDisplayHandle() {

@@ -21,7 +21,9 @@ class VideoFieldMapEditorLink {
   ~VideoFieldMapEditorLink() = default;
 };
 
-// Makes the editor of texture, with its pages; null when memory runs out. Defined by the editor.
+// Makes the editor of texture, with its pages, its controls showing the texture's settings; null
+// for a missing material editor or texture. A failure while it is made is thrown, with nothing
+// left of the editor. Defined by the editor.
 VideoFieldMapEditorLink* CreateVideoFieldMapEditor(HWND editorWindow,
                                                    MaterialEditorInterface* materialEditor,
                                                    VideoFieldMap* texture);

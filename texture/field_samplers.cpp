@@ -10,6 +10,7 @@
 #include <smmintrin.h>
 #endif
 
+#include "module/boundary.h"
 #include "texture/Kestrum.h"
 
 namespace {
@@ -73,8 +74,13 @@ inline BMM_Color_64 FilteredBandPixel(Bitmap* bitmap, int32_t fieldOrder, float 
   if (bitmap == nullptr) return pixel;
   const int band = FieldBand(fieldOrder);
   const float bitmapV = static_cast<float>((band + 1) * 0.5 - 0.5 * Wrap(v));
-  bitmap->GetFiltered(u, bitmapV, du, dv, &pixel);
-  return pixel;
+  // The filtering is the host's, which builds its tables on first use: a read that fails there
+  // gives the zero pixel. It is the one call of a lookup that can; the plain lookups only read.
+  const bool read = AtBoundary(false, [&] {
+    bitmap->GetFiltered(u, bitmapV, du, dv, &pixel);
+    return true;
+  });
+  return read ? pixel : BMM_Color_64{};
 }
 
 inline uint16_t AlphaBySource(const BMM_Color_64& pixel, int32_t alphaSource) {

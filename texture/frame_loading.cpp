@@ -63,18 +63,14 @@ BitmapStatus VideoFieldMap::LoadFrameForTime(TimeTicks t) {
 }
 
 bool VideoFieldMap::TakeRegistryEntry() {
-  try {
-    if (registryEntry == nullptr) {
-      registryEntry = LoadedFrameRegistry::Instance().Append();
-    } else {
-      // A fresh load after FreeBitmap, or of another file: this texture's entry has fetched
-      // nothing of the new bitmap yet.
-      registryEntry->frame = kNoFrameFetched;
-    }
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
+  if (registryEntry == nullptr) {
+    registryEntry = LoadedFrameRegistry::Instance().Append();
+    return registryEntry != nullptr;
   }
+  // A fresh load after FreeBitmap, or of another file: this texture's entry has fetched nothing
+  // of the new bitmap yet.
+  registryEntry->frame = kNoFrameFetched;
+  return true;
 }
 
 void VideoFieldMap::FreeBitmap() {

@@ -1,6 +1,8 @@
 // The process-wide list of the textures' entries and the frame last fetched under each.
 #include "texture/loaded_frame_registry.h"
 
+#include <new>
+
 LoadedFrameRegistry& LoadedFrameRegistry::Instance() {
   // Lives as long as the module; nothing is torn down at unload.
   static LoadedFrameRegistry registry;
@@ -9,7 +11,8 @@ LoadedFrameRegistry& LoadedFrameRegistry::Instance() {
 
 LoadedFrameEntry* LoadedFrameRegistry::Append() {
   // Made before it is linked in: when it cannot be made the list stays as it was.
-  auto* entry = new LoadedFrameEntry{kNoFrameFetched, nullptr};
+  auto* entry = new (std::nothrow) LoadedFrameEntry{kNoFrameFetched, nullptr};
+  if (entry == nullptr) return nullptr;
   LoadedFrameEntry** link = &head;
   while (*link != nullptr) link = &(*link)->next;
   *link = entry;

@@ -21,7 +21,7 @@ class LoadedFrameRegistry {
   // The one registry of the process.
   static LoadedFrameRegistry& Instance();
 
-  // A new entry {kNoFrameFetched} at the tail.
+  // A new entry {kNoFrameFetched} at the tail; null when memory runs out.
   LoadedFrameEntry* Append();
   // Unlinks and frees exactly this entry; nothing when it is not in the list.
   void RemoveEntry(LoadedFrameEntry* entry);

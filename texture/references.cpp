@@ -3,6 +3,7 @@
 // generator and the output stage, and the creation of its editor.
 #include "host/assert.h"
 #include "host/reference.h"
+#include "module/boundary.h"
 #include "module/module.h"
 #include "resources/resource.h"
 #include "texture/Kestrum.h"
@@ -45,16 +46,18 @@ Animatable* VideoFieldMap::SubAnimatable(int i) {
   switch (i) {
     case kGeneratorRef: return generator;
     case kOutputStageRef: return outputStage;
-    default: HOST_ASSERT_FAILED(); return nullptr;
+    default: AtBoundary([] { HOST_ASSERT_FAILED(); }); return nullptr;
   }
 }
 
 CStr VideoFieldMap::SubAnimName(int i) {
-  switch (i) {
-    case kGeneratorRef: return CStr(LoadResourceText(IDS_COORDINATES));
-    case kOutputStageRef: return CStr(LoadResourceText(IDS_OUTPUT));
-    default: HOST_ASSERT_FAILED(); return CStr();
-  }
+  return AtBoundary(CStr(), [i] {
+    switch (i) {
+      case kGeneratorRef: return CStr(LoadResourceText(IDS_COORDINATES));
+      case kOutputStageRef: return CStr(LoadResourceText(IDS_OUTPUT));
+      default: HOST_ASSERT_FAILED(); return CStr();
+    }
+  });
 }
 
 int VideoFieldMap::SubAnimatableToReference(int subNum) { return subNum; }
@@ -64,8 +67,14 @@ void VideoFieldMap::NotifyTextureChanged() {
                    nullptr);
 }
 
-ReferenceAnswer VideoFieldMap::OnReferenceChanged(Interval, ReferenceTarget* changed, PartSelector& part,
-                                          ReferenceMessage message) {
+ReferenceAnswer VideoFieldMap::OnReferenceChanged(Interval, ReferenceTarget* changed,
+                                                  PartSelector& part, ReferenceMessage message) {
+  // A message that cannot be answered in full lets the others go on.
+  return AtBoundary(kRefSucceed, [&] { return AnswerReferenceMessage(changed, part, message); });
+}
+
+ReferenceAnswer VideoFieldMap::AnswerReferenceMessage(ReferenceTarget* changed, PartSelector& part,
+                                                      ReferenceMessage message) {
   switch (message) {
     case kRefMsgChange: {
       validity.SetEmpty();
@@ -94,6 +103,10 @@ ReferenceAnswer VideoFieldMap::OnReferenceChanged(Interval, ReferenceTarget* cha
 }
 
 void VideoFieldMap::Update(TimeTicks t, Interval& valid) {
+  AtBoundary([&] { UpdateValidity(t, valid); });
+}
+
+void VideoFieldMap::UpdateValidity(TimeTicks t, Interval& valid) {
   if (!validity.InInterval(t)) {
     validity.SetInfinite();
     if (generator != nullptr) generator->Update(t, validity);
@@ -114,37 +127,51 @@ Interval VideoFieldMap::Validity(TimeTicks t) {
 }
 
 uint32_t VideoFieldMap::Requirements(int subMaterial) {
-  return generator != nullptr ? generator->Requirements(subMaterial) : 0;
+  return AtBoundary(0u, [&] {
+    return generator != nullptr ? generator->Requirements(subMaterial) : 0u;
+  });
 }
 
 void VideoFieldMap::CoordinateTransform(AffineTransform& m) {
-  if (generator != nullptr) generator->Transform(m);
+  AtBoundary([&] {
+    if (generator != nullptr) generator->Transform(m);
+  });
 }
 
 int VideoFieldMap::TilingFlags() {
-  return generator != nullptr ? generator->GeneratorTilingFlags() : 0;
+  return AtBoundary(0, [this] {
+    return generator != nullptr ? generator->GeneratorTilingFlags() : 0;
+  });
 }
 
 void VideoFieldMap::InitializeForSlot(int slotType) {
-  UVGen* current = GetGenerator();
-  if (current == nullptr) return;
-  current->SetFloatParameter(kDefaultGeneratorBlur, 0);
-  current->Initialize(slotType);
+  AtBoundary([&] {
+    UVGen* current = GetGenerator();
+    if (current == nullptr) return;
+    current->SetFloatParameter(kDefaultGeneratorBlur, 0);
+    current->Initialize(slotType);
+  });
 }
 
 void VideoFieldMap::SetOutputLevel(TimeTicks t, float level) {
-  if (outputStage != nullptr) outputStage->SetOutputLevel(t, level);
+  AtBoundary([&] {
+    if (outputStage != nullptr) outputStage->SetOutputLevel(t, level);
+  });
 }
 
+// Whether the files could be loaded is not answered here: a failure leaves them unloaded, and
+// the next request for a frame tries again.
 int VideoFieldMap::LoadMapFiles(TimeTicks t) {
-  LoadFrameForTime(t);
+  AtBoundary([&] { LoadFrameForTime(t); });
   return 1;
 }
 
+// An editor that cannot be made whole is not made: the answer is null.
 ParamEditor* VideoFieldMap::CreateEditor(HWND editorWindow, MaterialEditorInterface* editor) {
-  VideoFieldMapEditorLink* link = CreateVideoFieldMapEditor(editorWindow, editor, this);
-  if (link == nullptr) return nullptr;
-  link->RefreshControls();
-  openEditor = link;
-  return link->AsParamEditor();
+  return AtBoundary<ParamEditor*>(nullptr, [&]() -> ParamEditor* {
+    VideoFieldMapEditorLink* link = CreateVideoFieldMapEditor(editorWindow, editor, this);
+    if (link == nullptr) return nullptr;
+    openEditor = link;
+    return link->AsParamEditor();
+  });
 }

@@ -1,5 +1,6 @@
 // The settings interface: twenty entries that store and answer. None of them checks its value,
 // reloads the image or notifies dependents; whoever changes a setting notifies.
+#include "module/boundary.h"
 #include "texture/Kestrum.h"
 
 int HostFilterCode(int32_t filterMode) {
@@ -12,7 +13,8 @@ int HostFilterCode(int32_t filterMode) {
 
 void VideoFieldMap::SetFilterMode(int mode) {
   settings.lookup.filterMode = mode;
-  if (bitmap != nullptr) bitmap->SetFilter(HostFilterCode(mode));
+  // The bitmap keeps its filter when it cannot take the new one; the next load sets it again.
+  if (bitmap != nullptr) AtBoundary([&] { bitmap->SetFilter(HostFilterCode(mode)); });
 }
 
 void VideoFieldMap::SetAlphaSource(int source) {
@@ -31,7 +33,10 @@ void VideoFieldMap::SetSpareFlag1(int value) { settings.spareFlag1 = value; }
 
 void VideoFieldMap::SetSpareFlag2(int value) { settings.spareFlag2 = value; }
 
-void VideoFieldMap::SetMapName(const char* fileName) { settings.file.SetName(fileName); }
+// A name that cannot be copied leaves the one there was.
+void VideoFieldMap::SetMapName(const char* fileName) {
+  AtBoundary([&] { settings.file.SetName(fileName); });
+}
 
 void VideoFieldMap::SetStartTime(TimeTicks t) { settings.startTime = t; }
 

@@ -1,5 +1,6 @@
 // What the renderer asks of the texture at a shaded point: colour, mono value and normal
 // perturbation, read through the field samplers by the coordinate generator.
+#include "module/boundary.h"
 #include "module/module.h"
 #include "texture/Kestrum.h"
 
@@ -25,33 +26,40 @@ void VideoFieldMap::CopyIdentifier(ShadingContext& sc) const {
   if (const uint32_t id = Identifier(); id != 0) sc.identifier = id;
 }
 
+// A lookup that fails shows what a missing image shows.
 RgbaColor VideoFieldMap::EvaluateColor(ShadingContext& sc) {
   CopyIdentifier(sc);
   if (sc.mapsEnabled == 0) return kMapsOffColor;
   // Without a bitmap, or without the generator and output stage to look it up through, there
   // is no image to show.
   if (bitmap == nullptr || generator == nullptr || outputStage == nullptr) return kNoImageColor;
-  const RgbaColor c = generator->LookupColor(sc, &colorSampler, FilterFlag());
-  return outputStage->FilterColor(c);
+  return AtBoundary(kNoImageColor, [&] {
+    const RgbaColor c = generator->LookupColor(sc, &colorSampler, FilterFlag());
+    return outputStage->FilterColor(c);
+  });
 }
 
 float VideoFieldMap::EvaluateMono(ShadingContext& sc) {
   CopyIdentifier(sc);
   if (bitmap == nullptr || generator == nullptr || outputStage == nullptr) return kNoImageMono;
-  const float m = generator->LookupMono(sc, MonoSampler(), FilterFlag());
-  return outputStage->FilterFloat(m);
+  return AtBoundary(kNoImageMono, [&] {
+    const float m = generator->LookupMono(sc, MonoSampler(), FilterFlag());
+    return outputStage->FilterFloat(m);
+  });
 }
 
 Vector3 VideoFieldMap::EvaluateNormalPerturbation(ShadingContext& sc) {
   CopyIdentifier(sc);
   if (bitmap == nullptr || generator == nullptr || outputStage == nullptr) return kNoPerturbation;
-  Vector3 alongU;
-  Vector3 alongV;
-  generator->SurfaceVectors(sc, alongU, alongV);
-  const Vector3 d = generator->LookupDerivative(sc, MonoSampler(), FilterFlag());
-  const float a = d.x * kPerturbationScale;
-  const float b = d.y * kPerturbationScale;
-  const Vector3 p{a * alongU.x + b * alongV.x, a * alongU.y + b * alongV.y,
-                 a * alongU.z + b * alongV.z};
-  return outputStage->FilterVector(p);
+  return AtBoundary(kNoPerturbation, [&] {
+    Vector3 alongU;
+    Vector3 alongV;
+    generator->SurfaceVectors(sc, alongU, alongV);
+    const Vector3 d = generator->LookupDerivative(sc, MonoSampler(), FilterFlag());
+    const float a = d.x * kPerturbationScale;
+    const float b = d.y * kPerturbationScale;
+    const Vector3 p{a * alongU.x + b * alongV.x, a * alongU.y + b * alongV.y,
+                    a * alongU.z + b * alongV.z};
+    return outputStage->FilterVector(p);
+  });
 }

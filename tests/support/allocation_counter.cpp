@@ -12,6 +12,11 @@ struct AllocationLog {
   bool counting = false;
   int count = 0;
   size_t sizes[kMaxRecorded] = {};
+  // While a failure lives: the allocations seen so far and the one to refuse.
+  bool failing = false;
+  int seen = 0;
+  int refuse = -1;
+  bool refused = false;
 };
 thread_local AllocationLog allocationLog;
 
@@ -20,6 +25,10 @@ void* Allocate(std::size_t size) {
   if (log.counting) {
     if (log.count < kMaxRecorded) log.sizes[log.count] = size;
     ++log.count;
+  }
+  if (log.failing && log.seen++ == log.refuse) {
+    log.refused = true;
+    return nullptr;
   }
   return std::malloc(size != 0 ? size : 1);
 }
@@ -45,6 +54,17 @@ std::vector<size_t> AllocationCounter::Sizes() const {
   allocationLog.counting = was;
   return sizes;
 }
+
+AllocationFailure::AllocationFailure(int index) {
+  allocationLog.seen = 0;
+  allocationLog.refuse = index;
+  allocationLog.refused = false;
+  allocationLog.failing = true;
+}
+
+AllocationFailure::~AllocationFailure() { allocationLog.failing = false; }
+
+bool AllocationFailure::Refused() const { return allocationLog.refused; }
 
 }  // namespace testing_support
 
