@@ -1,5 +1,6 @@
 // The texture's scene chunks: Save writes a flat run of chunks, Load reads them back in any
 // order (see storage/chunk_ids.h). The settings' own chunks are storage/texture_settings_storage.h.
+#include <memory>
 #include <new>
 
 #include "host/iosave.h"
@@ -36,12 +37,14 @@ IOResult VideoFieldMap::SaveChunks(ISave* isave) {
 IOResult VideoFieldMap::LoadChunks(ILoad* iload) {
   legacyFileName = "";
   legacyLayout = 1;
-  auto* fixup = new (std::nothrow) LegacyNameFixup(this);
+  std::unique_ptr<LegacyNameFixup> fixup(new (std::nothrow) LegacyNameFixup(this));
   if (fixup == nullptr) {
     legacyLayout = 0;
     return kIoError;
   }
-  iload->RegisterPostLoadCallback(fixup);
+  // The stream owns the callback once it is registered.
+  iload->RegisterPostLoadCallback(fixup.get());
+  fixup.release();
 
   IOResult opened = iload->OpenNextChunk();
   while (opened == kIoOk) {
