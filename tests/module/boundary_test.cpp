@@ -26,12 +26,15 @@
 #include "tests/support/linked_module.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/texture_probe.h"
+#include "tests/support/texture_ptr.h"
 #include "texture/Kestrum.h"
 
 namespace {
 
 using testing_support::AllocationFailure;
 using testing_support::Bytes;
+using testing_support::DeleteAnimatable;
+using testing_support::TexturePtr;
 
 constexpr int kSide = 8;
 constexpr const char* kBitmapTitle = "Bitmap Parameters";
@@ -45,24 +48,12 @@ testing_support::ChannelValues ImagePixel(int x, int y) {
   return {static_cast<uint16_t>(20 * x), static_cast<uint16_t>(20 * y), 99, 0};
 }
 
-struct DeleteAnimatable {
-  void operator()(Animatable* object) const {
-    if (object != nullptr) object->DeleteThis();
-  }
-};
-using TexturePtr = std::unique_ptr<VideoFieldMap, DeleteAnimatable>;
-
-TexturePtr NewTexture() {
-  testing_support::LinkedKestrumModule();
-  return TexturePtr(static_cast<VideoFieldMap*>(VideoFieldMapClassDescriptor()->Create(0)));
-}
-
 // One texture as the host holds it: its image named and loaded, the material editor that can
 // show it, and the host's parts an entry is called with (streams, a remap directory), made
 // before the entry runs so that only the plug-in's own work and what it asks of the host meet
 // the refused allocation.
 struct World {
-  explicit World(const std::string& image) : texture(NewTexture()), file(image) {
+  explicit World(const std::string& image) : texture(testing_support::NewLinkedTexture()), file(image) {
     texture->SetMapName(file.c_str());
     EXPECT_EQ(texture->LoadFrameForTime(0), kBmmOk);
   }
@@ -118,7 +109,7 @@ void ExpectUsable(World& world) {
   EXPECT_NE(texture.ViewportHandle(0, world.maker), 0u);
 
   Bytes saved = testing_support::SaveChunks(texture);
-  TexturePtr loaded = NewTexture();
+  TexturePtr loaded = testing_support::NewLinkedTexture();
   ASSERT_EQ(testing_support::LoadChunks(*loaded, saved), kIoOk);
   EXPECT_STREQ(loaded->GetMapName(), world.file.c_str());
   EXPECT_EQ(loaded->GetFilterMode(), texture.GetFilterMode());
@@ -156,7 +147,7 @@ void ShowEditor(World& w) {
 // The stored form of a texture showing the image with an odd field order, in an older layout
 // that names the image in a chunk of its own.
 Bytes StoredTexture(const std::string& file) {
-  TexturePtr source = NewTexture();
+  TexturePtr source = testing_support::NewLinkedTexture();
   source->SetMapName(file.c_str());
   source->SetFieldOrder(kFieldOrderOdd);
   Bytes bytes = testing_support::SaveChunks(*source);
