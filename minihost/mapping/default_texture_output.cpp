@@ -2,7 +2,7 @@
 
 #include "host/iosave.h"
 #include "minihost/mapping/mapping_chunks.h"
-#include "minihost/scene/child_chunks.h"
+#include "minihost/mapping/mapping_storage.h"
 #include "minihost/scene/chunk_values.h"
 #include "minihost/ui/mapping_editors.h"
 
@@ -33,36 +33,16 @@ ReferenceTarget* DefaultTextureOutput::Clone(RemapDir&) {
 }
 
 IOResult DefaultTextureOutput::Save(ISave* isave) {
-  isave->BeginChunk(kMappingBaseChunk);
-  IOResult result = MtlBase::Save(isave);
-  isave->EndChunk();
-  if (result != kIoOk) return result;
   StoredTextureOutput stored{settings.outputAmount, settings.rgbLevel, settings.rgbOffset,
                              settings.invert ? 1 : 0};
-  return scene::WriteValueChunk(*isave, kTextureOutputSettingsChunk, stored);
+  return SaveMappingObject(*this, *isave, kTextureOutputSettingsChunk, stored);
 }
 
 IOResult DefaultTextureOutput::Load(ILoad* iload) {
-  return scene::ReadChildChunks(*iload, [&](uint16_t id) {
-    IOResult result = kIoOk;
-    switch (id) {
-      case kMappingBaseChunk:
-        result = MtlBase::Load(iload);
-        break;
-      case kTextureOutputSettingsChunk: {
-        StoredTextureOutput stored{};
-        result = scene::ReadValue(*iload, stored);
-        if (result == kIoOk) {
-          SetSettings({stored.outputAmount, stored.rgbLevel, stored.rgbOffset,
-                       stored.invert != 0});
-        }
-        break;
-      }
-      default:
-        break;
-    }
-    return result;
-  });
+  return LoadMappingObject<StoredTextureOutput>(
+      *this, *iload, kTextureOutputSettingsChunk, [&](const StoredTextureOutput& stored) {
+        SetSettings({stored.outputAmount, stored.rgbLevel, stored.rgbOffset, stored.invert != 0});
+      });
 }
 
 void DefaultTextureOutput::Update(TimeTicks, Interval& valid) { valid &= Interval::Forever(); }

@@ -4,8 +4,8 @@
 
 #include "host/iosave.h"
 #include "minihost/mapping/mapping_chunks.h"
+#include "minihost/mapping/mapping_storage.h"
 #include "minihost/mapping/matrix_ops.h"
-#include "minihost/scene/child_chunks.h"
 #include "minihost/scene/chunk_values.h"
 #include "minihost/ui/mapping_editors.h"
 
@@ -47,37 +47,18 @@ ReferenceTarget* DefaultUVGen::Clone(RemapDir&) {
 }
 
 IOResult DefaultUVGen::Save(ISave* isave) {
-  isave->BeginChunk(kMappingBaseChunk);
-  IOResult result = MtlBase::Save(isave);
-  isave->EndChunk();
-  if (result != kIoOk) return result;
   StoredUVGen stored{settings.uOffset, settings.vOffset, settings.uTiling, settings.vTiling,
                      settings.wAngle,  settings.blur,    slotType};
-  return scene::WriteValueChunk(*isave, kUVGenSettingsChunk, stored);
+  return SaveMappingObject(*this, *isave, kUVGenSettingsChunk, stored);
 }
 
 IOResult DefaultUVGen::Load(ILoad* iload) {
-  return scene::ReadChildChunks(*iload, [&](uint16_t id) {
-    IOResult result = kIoOk;
-    switch (id) {
-      case kMappingBaseChunk:
-        result = MtlBase::Load(iload);
-        break;
-      case kUVGenSettingsChunk: {
-        StoredUVGen stored{};
-        result = scene::ReadValue(*iload, stored);
-        if (result == kIoOk) {
-          SetSettings({stored.uOffset, stored.vOffset, stored.uTiling, stored.vTiling,
-                       stored.wAngle, stored.blur});
-          slotType = stored.slotType;
-        }
-        break;
-      }
-      default:
-        break;
-    }
-    return result;
-  });
+  return LoadMappingObject<StoredUVGen>(
+      *this, *iload, kUVGenSettingsChunk, [&](const StoredUVGen& stored) {
+        SetSettings({stored.uOffset, stored.vOffset, stored.uTiling, stored.vTiling,
+                     stored.wAngle, stored.blur});
+        slotType = stored.slotType;
+      });
 }
 
 uint32_t DefaultUVGen::Requirements(int) { return kRequiresUvw; }
