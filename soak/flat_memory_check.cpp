@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace soak {
 namespace {
@@ -11,15 +12,25 @@ constexpr double kKiBPerMiB = 1024.0;
 
 double MiB(long kib) { return static_cast<double>(kib) / kKiBPerMiB; }
 
+double Growth(long from, long to) {
+  return to > 0 ? static_cast<double>(to - from) / static_cast<double>(to) : 0.0;
+}
+
+FlatMemoryCheck::Reader ProcessReader() {
+  ResetPeakResidentMemory();
+  return ReadResidentMemory;
+}
+
 }  // namespace
 
-FlatMemoryCheck::FlatMemoryCheck(int stepCount)
-    : steps(stepCount),
+FlatMemoryCheck::FlatMemoryCheck(int stepCount, Reader reader)
+    : read(reader ? std::move(reader) : ProcessReader()),
+      steps(stepCount),
       warmUpSteps(std::max(1, stepCount / kWarmUpShareDivisor)),
-      atStart(ReadResidentMemory()) {}
+      atStart(read()) {}
 
 void FlatMemoryCheck::StepDone(int done) {
-  ResidentMemory now = ReadResidentMemory();
+  ResidentMemory now = read();
   if (done == warmUpSteps) {
     afterWarmUp = now;
     lowestAfterWarmUpKiB = highestAfterWarmUpKiB = now.currentKiB;
@@ -31,24 +42,22 @@ void FlatMemoryCheck::StepDone(int done) {
 }
 
 bool FlatMemoryCheck::Flat() const {
-  if (afterWarmUp.peakKiB <= 0 || atEnd.peakKiB <= 0) return false;
-  return static_cast<double>(atEnd.peakKiB - afterWarmUp.peakKiB) <=
-         kAllowedPeakGrowth * static_cast<double>(atEnd.peakKiB);
+  if (afterWarmUp.peakKiB <= 0 || atEnd.peakKiB <= 0 || atEnd.currentKiB <= 0) return false;
+  return Growth(afterWarmUp.peakKiB, atEnd.peakKiB) <= kAllowedPeakGrowth &&
+         Growth(afterWarmUp.currentKiB, atEnd.currentKiB) <= kAllowedPeakGrowth;
 }
 
 std::string FlatMemoryCheck::Figures() const {
-  const double growth =
-      atEnd.peakKiB > 0
-          ? 100.0 * static_cast<double>(atEnd.peakKiB - afterWarmUp.peakKiB) / static_cast<double>(atEnd.peakKiB)
-          : 0.0;
-  char text[320];
+  char text[400];
   std::snprintf(text, sizeof text,
                 "peak resident size %.1f MiB at the start, %.1f MiB after %d of %d steps, "
-                "%.1f MiB at the end (%+.2f %% of the end); resident size after step %d "
-                "between %.1f and %.1f MiB",
+                "%.1f MiB at the end (%+.2f %% of the end); resident size %.1f MiB after step "
+                "%d, %.1f MiB at the end (%+.2f %%), between %.1f and %.1f MiB",
                 MiB(atStart.peakKiB), MiB(afterWarmUp.peakKiB), warmUpSteps, steps,
-                MiB(atEnd.peakKiB), growth, warmUpSteps, MiB(lowestAfterWarmUpKiB),
-                MiB(highestAfterWarmUpKiB));
+                MiB(atEnd.peakKiB), 100.0 * Growth(afterWarmUp.peakKiB, atEnd.peakKiB),
+                MiB(afterWarmUp.currentKiB), warmUpSteps, MiB(atEnd.currentKiB),
+                100.0 * Growth(afterWarmUp.currentKiB, atEnd.currentKiB),
+                MiB(lowestAfterWarmUpKiB), MiB(highestAfterWarmUpKiB));
   return text;
 }
 

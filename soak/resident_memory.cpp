@@ -20,4 +20,12 @@ ResidentMemory ReadResidentMemory() {
   return memory;
 }
 
+bool ResetPeakResidentMemory() {
+  // "5" to clear_refs resets the peak resident size (Linux 4.0 and later).
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.close();
+  return static_cast<bool>(clear);
+}
+
 }  // namespace soak

@@ -12,4 +12,8 @@ struct ResidentMemory {
 // Zero figures when the kernel's report cannot be read.
 ResidentMemory ReadResidentMemory();
 
+// Sets the kernel's peak (VmHWM) back to the current resident size, so that a phase of a run
+// sees its own peak. False when the kernel does not allow it.
+bool ResetPeakResidentMemory();
+
 }  // namespace soak
