@@ -22,6 +22,12 @@ constexpr uint16_t kBitmapInfoChunk = 0x5010;      // container: the image descr
 // applies it as a stored preset holding this chunk.
 constexpr uint16_t kFieldOrderChunk = 0x5015;
 constexpr uint16_t kCurrentLayoutChunk = 0x5021;   // empty; ends the stored form
+// The rest of the stored form, which the scene dump names.
+constexpr uint16_t kLegacyFileNameChunk = 0x5004;  // string: the image's name, older layout only
+constexpr uint16_t kStartTimeChunk = 0x5011;       // int32 ticks
+constexpr uint16_t kPlaybackRateChunk = 0x5012;    // float32
+constexpr uint16_t kMonoOutputChunk = 0x5013;      // empty; present when mono gives alpha
+constexpr uint16_t kEndConditionChunk = 0x5014;    // int32
 
 // The editor's button that shows the image's name and opens the file dialog.
 constexpr int kMapFileButtonId = 1033;

@@ -4,15 +4,11 @@
 #include "host/iosave.h"
 #include "minihost/scene/child_chunks.h"
 #include "minihost/scene/chunk_values.h"
+#include "minihost/scene/host_chunk_ids.h"
 
 namespace {
 
-constexpr uint16_t kInfoNameChunk = 0x1000;          // string: the file name
-constexpr uint16_t kInfoDeviceChunk = 0x1001;        // string: the device name
-constexpr uint16_t kInfoSizeChunk = 0x1002;          // u16 width, u16 height
-constexpr uint16_t kInfoFrameRangeChunk = 0x1003;    // i32 first frame, i32 last frame
-constexpr uint16_t kInfoFlagsChunk = 0x1004;         // u32 flags
-constexpr uint16_t kInfoCurrentFrameChunk = 0x1005;  // i32 current frame
+using namespace minihost::scene;
 
 struct StoredSize {
   uint16_t width;

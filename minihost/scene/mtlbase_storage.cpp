@@ -4,13 +4,9 @@
 #include "host/mtlbase.h"
 #include "minihost/scene/child_chunks.h"
 #include "minihost/scene/chunk_values.h"
+#include "minihost/scene/host_chunk_ids.h"
 
-namespace {
-
-constexpr uint16_t kMtlNameChunk = 0x1000;        // string: the map's name
-constexpr uint16_t kMtlIdentifierChunk = 0x1001;  // u32: the host's identifier
-
-}  // namespace
+using namespace minihost::scene;
 
 IOResult MtlBase::Save(ISave* isave) {
   using namespace minihost::scene;

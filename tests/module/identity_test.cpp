@@ -21,6 +21,11 @@ TEST(HostIdentityOfThePlugin, MatchesTheModulesOwnConstants) {
   EXPECT_EQ(identity::kBitmapInfoChunk, kBitmapInfoChunk);
   EXPECT_EQ(identity::kFieldOrderChunk, kFieldOrderChunk);
   EXPECT_EQ(identity::kCurrentLayoutChunk, kCurrentLayoutChunk);
+  EXPECT_EQ(identity::kLegacyFileNameChunk, kLegacyFileNameChunk);
+  EXPECT_EQ(identity::kStartTimeChunk, kStartTimeChunk);
+  EXPECT_EQ(identity::kPlaybackRateChunk, kPlaybackRateChunk);
+  EXPECT_EQ(identity::kMonoOutputChunk, kMonoOutputChunk);
+  EXPECT_EQ(identity::kEndConditionChunk, kEndConditionChunk);
   EXPECT_EQ(identity::kMapFileButtonId, IDC_BITMAP_NAME);
 }
 

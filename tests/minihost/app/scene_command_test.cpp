@@ -47,19 +47,25 @@ TEST_F(SceneCommand, NewSceneShowsRateAndFieldOrderChunksInTheirPlaces) {
   ASSERT_EQ(dump.exitStatus, 0) << dump.err;
   std::vector<std::string> lines = Lines(dump.out);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.front(), "256 size 16 container");
-  EXPECT_EQ(lines[1], "  257 size 10");
-  EXPECT_EQ(lines.back(), "768 size 14");
+  EXPECT_EQ(lines.front(), "256 size 16 container scene settings");
+  EXPECT_EQ(lines[1], "  257 size 10 ticks per frame: 160");
+  EXPECT_EQ(lines[2].rfind("512 size ", 0), 0u);
+  EXPECT_EQ(lines[3], "  513 size 18 class: 0x185E5729:0x1E7550F8 super 0xC10");
+  EXPECT_EQ(lines.back(), "768 size 14 roots: 1 entry: 0");
   std::vector<std::string> texture = TextureChunkLines(dump.out);
   ASSERT_EQ(texture.size(), 7u) << dump.out;
-  EXPECT_EQ(texture[0].rfind("    16384 size ", 0), 0u);
-  EXPECT_NE(texture[0].find(" container"), std::string::npos);
-  EXPECT_EQ(texture[1], "    20482 size 10");
-  EXPECT_EQ(texture[2], "    20483 size 10");
-  EXPECT_EQ(texture[3], "    20498 size 10");
-  EXPECT_EQ(texture[4], "    20501 size 10");
+  EXPECT_EQ(texture[0], "    16384 size 23 container base data");
+  EXPECT_EQ(texture[1], "    20482 size 10 filter mode: 0");
+  EXPECT_EQ(texture[2], "    20483 size 10 alpha source: 0");
+  EXPECT_EQ(texture[3], "    20498 size 10 playback rate: 2");
+  EXPECT_EQ(texture[4], "    20501 size 10 field order: 1");
   EXPECT_EQ(texture[5].rfind("    20496 size ", 0), 0u);
-  EXPECT_EQ(texture[6], "    20513 size 6");
+  EXPECT_NE(texture[5].find(" container image description"), std::string::npos);
+  EXPECT_EQ(texture[6], "    20513 size 6 current layout: present");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "      4096 size " +
+                          std::to_string(6 + image.size() + 1) + " file name: \"" + image + "\""),
+            lines.end())
+      << dump.out;
 }
 
 TEST_F(SceneCommand, SettingsGivenOnTheCommandLineReachTheirChunks) {
@@ -166,6 +172,32 @@ TEST_F(SceneCommand, ADeeplyNestedSceneIsRefusedAsAScene) {
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
   EXPECT_NE(run.err.find(file), std::string::npos) << run.err;
+}
+
+// Values the dump cannot read as their kind say so in the line, and chunks of a place the dump
+// does not know keep the plain form.
+TEST_F(SceneCommand, DumpShowsWhatAValueOfTheWrongLengthHolds) {
+  struct Case {
+    std::vector<uint8_t> chunks;  // the top level of the file after its header
+    std::string line;
+  };
+  const Case cases[] = {
+      {{0x00, 0x01, 0x0E, 0, 0, 0x80, 0x01, 0x01, 0x08, 0, 0, 0, 0x10, 0x00},
+       "  257 size 8 ticks per frame: (2 bytes, not a 32-bit integer)"},
+      {{0x00, 0x03, 0x0E, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0},
+       "768 size 14 roots: (states 5 entries in 8 bytes)"},
+      {{0x00, 0x01, 0x0C, 0, 0, 0x80, 0x55, 0x55, 0x06, 0, 0, 0}, "  21845 size 6"},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = c.chunks;
+    const uint8_t header[] = {'M', 'H', 'S', 'C', 'E', 'N', 'E', 0, 1, 0, 0, 0};
+    bytes.insert(bytes.begin(), std::begin(header), std::end(header));
+    const std::string file = testing_support::WriteBytes(dir.Path() / "v.kscn", bytes);
+    auto run = RunMinihost({"scene", "dump", file});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    std::vector<std::string> lines = Lines(run.out);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << run.out;
+  }
 }
 
 }  // namespace
