@@ -28,7 +28,7 @@ constexpr int kFrames = 3;
 std::string MakeSource(const TempDir& folder) {
   std::string file = folder.File("source.mkv");
   testing_support::RunFfmpeg({"-f", "lavfi", "-i",
-                              "testsrc2=s=64x48:r=60,tinterlace=mode=interleave_top",
+                              "testsrc2=s=64x48:r=60,format=gbrp,tinterlace=mode=interleave_top",
                               "-frames:v", std::to_string(kFrames), "-vf",
                               "scale=interl=1,format=yuv420p", "-c:v", "ffv1", "-field_order",
                               "tt", file});

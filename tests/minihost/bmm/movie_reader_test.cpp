@@ -40,12 +40,13 @@ struct MovieCase {
   DeclaredFieldOrder order;
 };
 
-// Interlaced sources weave two moving frames of twice the rate into one, so that the fields
-// differ as a camera's do; the filter subsamples each field's chroma from its own rows.
+// Interlaced sources weave two moving frames of twice the rate into one (in RGB, so that each
+// row keeps its own picture's colour), so that the fields differ as a camera's do; the filter
+// subsamples each field's chroma from its own rows.
 std::vector<std::string> Source(const MovieCase& c) {
   std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
   std::string graph = c.interlaced
-                          ? "testsrc2=s=" + size + ":r=50,tinterlace=mode=interleave_top"
+                          ? "testsrc2=s=" + size + ":r=50,format=gbrp,tinterlace=mode=interleave_top"
                           : "testsrc2=s=" + size + ":r=25";
   return {"-f", "lavfi", "-i", graph, "-frames:v", std::to_string(c.frames)};
 }
