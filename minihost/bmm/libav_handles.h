@@ -8,7 +8,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cctype>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace minihost::bmm {
@@ -35,11 +37,23 @@ using FramePtr = std::unique_ptr<AVFrame, FreeFrame>;
 using PacketPtr = std::unique_ptr<AVPacket, FreePacket>;
 using ScalerPtr = std::unique_ptr<SwsContext, FreeScaler>;
 
-// FFmpeg's text for error code.
+// FFmpeg's text for error code, as the end of a line of ours: "no space left on device".
 inline std::string AvErrorText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof text);
-  return text;
+  std::string reason = text;
+  if (reason.size() > 1 && std::isupper(static_cast<unsigned char>(reason[0])) &&
+      std::islower(static_cast<unsigned char>(reason[1]))) {
+    reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  }
+  return reason;
+}
+
+// Keeps FFmpeg's own log off standard error: its failures come back as codes, which our one
+// line names. Called before any use of the libraries.
+inline void QuietLibav() {
+  static std::once_flag quiet;
+  std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
 }
 
 }  // namespace minihost::bmm

@@ -20,15 +20,9 @@ int DecoderThreads() {
   return static_cast<int>(std::min(processors, kMaxDecoderThreads));
 }
 
-// FFmpeg's own messages stay quiet: a damaged movie is reported once, by the reader, in one line
-// that names the file and the frame.
-void QuietLibraries() {
-  static std::once_flag quiet;
-  std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
-}
-
 BmmError OpenFormat(const std::filesystem::path& file, FormatInput* opened) {
-  QuietLibraries();
+  // A damaged movie is reported once, by the reader, in one line that names the file and frame.
+  QuietLibav();
   AVFormatContext* raw = nullptr;
   int code = avformat_open_input(&raw, file.string().c_str(), nullptr, nullptr);
   if (code < 0) {

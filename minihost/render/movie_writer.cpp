@@ -254,6 +254,7 @@ bool MovieWriter::State::MakeScalers(std::string* error) {
 
 bool MovieWriter::Open(const std::string& path, const MovieOutputSettings& settings,
                        std::string* error) {
+  bmm::QuietLibav();
   State& s = *state;
   s.path = path;
   s.settings = settings;

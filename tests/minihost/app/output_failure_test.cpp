@@ -114,6 +114,15 @@ std::vector<FailureCase> FailureCases() {
                      },
                      false, true});
   }
+  // A movie is one file: it is complete or not there at all.
+  for (const char* extension : {"mkv", "mov"}) {
+    std::string name = std::string("r.") + extension;
+    cases.push_back({extension,
+                     [name](const Sources& s, const SmallDisk& d) {
+                       return Render(s, d.File(name));
+                     },
+                     false, false});
+  }
   for (const char* extension : {"png", "jpg", "dpx"}) {
     std::string pattern = std::string("f%04d.") + extension;
     cases.push_back({"footage",
