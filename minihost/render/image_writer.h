@@ -14,11 +14,9 @@
 #include "minihost/core/atomic_output.h"
 #include "minihost/render/channel_quantization.h"
 #include "minihost/render/frame_image.h"
+#include "minihost/render/frame_image_writer.h"
 
 namespace minihost {
-
-// Bits per channel asked for; a format that cannot hold 16 bits gets 8.
-enum class OutputDepth { k8 = 8, k16 = 16 };
 
 // One image file being written: Open, then Output()->write_image or write_scanlines, then
 // Finish. The encoder writes into memory (a format that cannot, straight into the temporary
@@ -41,11 +39,6 @@ class ImageFileWriter {
   std::unique_ptr<OIIO::Filesystem::IOVecOutput> memory;
   AtomicOutput file;
 };
-
-// Writes image to path: RGBA, or RGB when the format has no alpha. Floating-point formats get
-// the floats as they are. Answers false with *error naming the file and the reason.
-bool WriteFrameImage(const std::string& path, const FrameImage& image, OutputDepth depth,
-                     std::string* error);
 
 // Writes width × height pixels of channels interleaved values of type to path.
 bool WritePixels(const std::string& path, int width, int height, int channels,

@@ -1,5 +1,6 @@
 // The bitmap manager's frame reader on Windows: still images through the platform's own codecs
-// (WIC), 8 or 16 bits per channel, read as 16-bit RGBA. Movies are not read on Windows.
+// (WIC), 8 or 16 bits per channel, read as 16-bit RGBA. Movies are not read on Windows. A frame
+// of another size than the storage it is read into is scaled to it by nearest pixel.
 #include <wincodec.h>
 #include <windows.h>
 
@@ -12,31 +13,22 @@
 #include "minihost/bmm/frame_reader.h"
 #include "minihost/bmm/image_limits.h"
 #include "minihost/windows/com_ptr.h"
+#include "minihost/windows/wic_pixel_layouts.h"
 
 namespace minihost::bmm {
 namespace {
 
 using minihost::windows::ComApartment;
 using minihost::windows::ComPtr;
+using minihost::windows::FindPixelLayout;
+using minihost::windows::PixelLayout;
+using minihost::windows::RowBytes;
+using minihost::windows::ToRgba64;
 
-constexpr int kEightBitToSixteen = 257;
-
-// Pixel formats whose channels hold more than 8 bits: read as 64-bit RGBA, not 32-bit.
-bool IsDeepFormat(const WICPixelFormatGUID& format) {
-  const GUID deep[] = {GUID_WICPixelFormat48bppRGB,  GUID_WICPixelFormat48bppBGR,
-                       GUID_WICPixelFormat64bppRGBA, GUID_WICPixelFormat64bppBGRA,
-                       GUID_WICPixelFormat64bppPRGBA, GUID_WICPixelFormat64bppPBGRA,
-                       GUID_WICPixelFormat16bppGray, GUID_WICPixelFormat64bppRGB};
-  for (const GUID& g : deep) {
-    if (IsEqualGUID(g, format)) return true;
-  }
-  return false;
-}
-
+// Formats with alpha that the host does not read itself (premultiplied, palettes with
+// transparency come converted): read through the converter to 32-bit BGRA.
 bool HasAlphaChannel(const WICPixelFormatGUID& format) {
-  const GUID withAlpha[] = {GUID_WICPixelFormat32bppBGRA,  GUID_WICPixelFormat32bppRGBA,
-                            GUID_WICPixelFormat32bppPBGRA, GUID_WICPixelFormat32bppPRGBA,
-                            GUID_WICPixelFormat64bppRGBA,  GUID_WICPixelFormat64bppBGRA,
+  const GUID withAlpha[] = {GUID_WICPixelFormat32bppPBGRA, GUID_WICPixelFormat32bppPRGBA,
                             GUID_WICPixelFormat64bppPRGBA, GUID_WICPixelFormat64bppPBGRA};
   for (const GUID& g : withAlpha) {
     if (IsEqualGUID(g, format)) return true;
@@ -77,8 +69,8 @@ class WicImageReader final : public FrameReader {
     }
     header.width = static_cast<int>(width);
     header.height = static_cast<int>(height);
-    header.hasAlpha = HasAlphaChannel(format);
-    deep = IsDeepFormat(format);
+    const PixelLayout* layout = FindPixelLayout(format);
+    header.hasAlpha = layout != nullptr ? layout->channels == 4 : HasAlphaChannel(format);
     return BmmError::Ok();
   }
 
@@ -89,26 +81,15 @@ class WicImageReader final : public FrameReader {
       ComPtr<IWICImagingFactory> factory;
       ComPtr<IWICBitmapFrameDecode> frame;
       if (BmmError error = Decode(&factory, &frame); error.Failed()) return error;
-      ComPtr<IWICFormatConverter> converter;
-      const WICPixelFormatGUID target =
-          deep ? GUID_WICPixelFormat64bppRGBA : GUID_WICPixelFormat32bppRGBA;
-      if (FAILED(factory->CreateFormatConverter(converter.Out())) ||
-          FAILED(converter->Initialize(frame.Get(), target, WICBitmapDitherTypeNone, nullptr, 0.0,
-                                       WICBitmapPaletteTypeCustom))) {
-        return Failure(kBmmBadFile, "its pixels cannot be converted to RGBA");
+      if (storage->Width() == header.width && storage->Height() == header.height) {
+        return CopyFrame(factory.Get(), frame.Get(), storage);
       }
-      IWICBitmapSource* source = converter.Get();
-      ComPtr<IWICBitmapScaler> scaler;
-      if (storage->Width() != header.width || storage->Height() != header.height) {
-        if (FAILED(factory->CreateBitmapScaler(scaler.Out())) ||
-            FAILED(scaler->Initialize(source, static_cast<UINT>(storage->Width()),
-                                      static_cast<UINT>(storage->Height()),
-                                      WICBitmapInterpolationModeFant))) {
-          return Failure(kBmmBadFile, "cannot be resized");
-        }
-        source = scaler.Get();
+      PixelStorage own(header.width, header.height);
+      if (BmmError error = CopyFrame(factory.Get(), frame.Get(), &own); error.Failed()) {
+        return error;
       }
-      return deep ? CopyDeep(source, storage) : CopyEightBit(source, storage);
+      ScaleNearest(own, storage);
+      return BmmError::Ok();
     } catch (const std::bad_alloc&) {
       return Failure(kBmmNoMemory, "out of memory");
     }
@@ -137,42 +118,49 @@ class WicImageReader final : public FrameReader {
     return BmmError::Ok();
   }
 
-  BmmError CopyEightBit(IWICBitmapSource* source, PixelStorage* storage) {
-    const UINT stride = static_cast<UINT>(storage->Width()) * 4;
-    std::vector<BYTE> bytes(static_cast<size_t>(stride) * storage->Height());
+  // Copies the frame's pixels in their own layout, or converted to 32-bit BGRA when the host
+  // does not read that layout itself.
+  BmmError CopyFrame(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame,
+                     PixelStorage* storage) {
+    WICPixelFormatGUID format{};
+    if (FAILED(frame->GetPixelFormat(&format))) return Failure(kBmmBadFile, "no pixel format");
+    IWICBitmapSource* source = frame;
+    ComPtr<IWICFormatConverter> converter;
+    const PixelLayout* layout = FindPixelLayout(format);
+    if (layout == nullptr) {
+      layout = FindPixelLayout(GUID_WICPixelFormat32bppBGRA);
+      if (FAILED(factory->CreateFormatConverter(converter.Out())) ||
+          FAILED(converter->Initialize(frame, layout->format, WICBitmapDitherTypeNone, nullptr,
+                                       0.0, WICBitmapPaletteTypeCustom))) {
+        return Failure(kBmmBadFile, "its pixels cannot be converted to RGBA");
+      }
+      source = converter.Get();
+    }
+    const UINT stride = RowBytes(*layout, storage->Width());
+    std::vector<unsigned char> bytes(static_cast<size_t>(stride) * storage->Height());
     HRESULT hr = source->CopyPixels(nullptr, stride, static_cast<UINT>(bytes.size()), bytes.data());
     if (FAILED(hr)) return Failure(kBmmBadFile, "damaged or truncated: " + HresultText(hr));
-    const BYTE* in = bytes.data();
-    BMM_Color_64* out = storage->Data();
-    for (size_t i = 0; i < storage->PixelCount(); ++i, in += 4) {
-      out[i].r = static_cast<uint16_t>(in[0] * kEightBitToSixteen);
-      out[i].g = static_cast<uint16_t>(in[1] * kEightBitToSixteen);
-      out[i].b = static_cast<uint16_t>(in[2] * kEightBitToSixteen);
-      out[i].a = header.hasAlpha ? static_cast<uint16_t>(in[3] * kEightBitToSixteen) : 0xFFFF;
+    ToRgba64(*layout, bytes.data(), storage->PixelCount(), storage->Data());
+    // A converted format without alpha still answers opaque alpha.
+    if (!header.hasAlpha) {
+      for (size_t i = 0; i < storage->PixelCount(); ++i) storage->Data()[i].a = 0xFFFF;
     }
     return BmmError::Ok();
   }
 
-  BmmError CopyDeep(IWICBitmapSource* source, PixelStorage* storage) {
-    const UINT stride = static_cast<UINT>(storage->Width()) * 8;
-    std::vector<uint16_t> words(static_cast<size_t>(storage->Width()) * 4 * storage->Height());
-    HRESULT hr = source->CopyPixels(nullptr, stride, static_cast<UINT>(words.size() * 2),
-                                    reinterpret_cast<BYTE*>(words.data()));
-    if (FAILED(hr)) return Failure(kBmmBadFile, "damaged or truncated: " + HresultText(hr));
-    const uint16_t* in = words.data();
-    BMM_Color_64* out = storage->Data();
-    for (size_t i = 0; i < storage->PixelCount(); ++i, in += 4) {
-      out[i].r = in[0];
-      out[i].g = in[1];
-      out[i].b = in[2];
-      out[i].a = header.hasAlpha ? in[3] : 0xFFFF;
+  static void ScaleNearest(const PixelStorage& from, PixelStorage* to) {
+    for (int y = 0; y < to->Height(); ++y) {
+      const int sourceY = static_cast<int>(static_cast<int64_t>(y) * from.Height() / to->Height());
+      const BMM_Color_64* in = from.Row(sourceY);
+      BMM_Color_64* out = to->Row(y);
+      for (int x = 0; x < to->Width(); ++x) {
+        out[x] = in[static_cast<int64_t>(x) * from.Width() / to->Width()];
+      }
     }
-    return BmmError::Ok();
   }
 
   std::filesystem::path path;
   ImageHeader header;
-  bool deep = false;
 };
 
 }  // namespace

@@ -15,7 +15,12 @@ namespace testing_support {
 // The same handle on every call; the module's ModuleInstance() answers it too.
 inline HINSTANCE LinkedKestrumModule() {
   static HINSTANCE module = [] {
+#if defined(_WIN32)
+    // On Windows the test program itself carries the module's resources, compiled by windres.
+    HINSTANCE m = GetModuleHandleA(nullptr);
+#else
     HINSTANCE m = minihost::MakeStaticModule(PluginResourceData, "kestrum.dlt", DllMain);
+#endif
     DllMain(m, DLL_PROCESS_ATTACH, nullptr);
     return m;
   }();
