@@ -45,56 +45,139 @@ std::string HresultText(HRESULT hr) {
   if (hr == WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT) {
     return "the format cannot store pixels of this depth and channel count";
   }
+  if (hr == WINCODEC_ERR_BADIMAGE) return "the encoder does not store the pixels as given";
   char buffer[48];
   std::snprintf(buffer, sizeof buffer, "the encoder failed (0x%08lX)", static_cast<unsigned long>(hr));
   return buffer;
 }
 
-// Encodes pixels into bytes in memory.
+// A frame encoder of format writing into a stream in memory.
+struct FrameEncoder {
+  ComPtr<IStream> stream;
+  ComPtr<IWICBitmapEncoder> encoder;
+  ComPtr<IWICBitmapFrameEncode> frame;
+};
+
+HRESULT StartFrame(IWICImagingFactory* factory, const ContainerFormat& format, int width,
+                   int height, FrameEncoder* out) {
+  HRESULT hr;
+  if (FAILED(hr = CreateStreamOnHGlobal(nullptr, TRUE, out->stream.Out()))) return hr;
+  if (FAILED(hr = factory->CreateEncoder(format.container, nullptr, out->encoder.Out()))) return hr;
+  if (FAILED(hr = out->encoder->Initialize(out->stream.Get(), WICBitmapEncoderNoCache))) return hr;
+  ComPtr<IPropertyBag2> options;
+  if (FAILED(hr = out->encoder->CreateNewFrame(out->frame.Out(), options.Out()))) return hr;
+  if (FAILED(hr = out->frame->Initialize(options.Get()))) return hr;
+  return out->frame->SetSize(static_cast<UINT>(width), static_cast<UINT>(height));
+}
+
+// The layout the encoder stores for pixels of channels and bits: it answers the format it
+// stores closest to the one asked for, red-first or blue-first. One of another depth or with
+// fewer channels would change the values: refused (null).
+const PixelLayout* NegotiateLayout(IWICImagingFactory* factory, const ContainerFormat& format,
+                                   int channels, int bits) {
+  const PixelLayout* accepted = nullptr;
+  for (bool blueFirst : {false, true}) {
+    FrameEncoder probe;
+    if (FAILED(StartFrame(factory, format, 1, 1, &probe))) return nullptr;
+    const PixelLayout& asked = blueFirst ? BlueFirstLayout(channels, bits)
+                                         : RedFirstLayout(channels, bits);
+    WICPixelFormatGUID stored = asked.format;
+    if (FAILED(probe.frame->SetPixelFormat(&stored))) continue;
+    const PixelLayout* layout = FindPixelLayout(stored);
+    if (layout == nullptr || layout->bits != bits || layout->channels < channels) continue;
+    if (layout->channels == channels) return layout;
+    if (accepted == nullptr) accepted = layout;  // grey spread to colour, or alpha added
+  }
+  return accepted;
+}
+
+HRESULT EncodeBytes(IWICImagingFactory* factory, const ContainerFormat& format,
+                    const PixelLayout& layout, int width, int height,
+                    const std::vector<unsigned char>& bytes, std::vector<unsigned char>* encoded) {
+  FrameEncoder out;
+  HRESULT hr = StartFrame(factory, format, width, height, &out);
+  if (FAILED(hr)) return hr;
+  WICPixelFormatGUID stored = layout.format;
+  if (FAILED(hr = out.frame->SetPixelFormat(&stored))) return hr;
+  if (!IsEqualGUID(stored, layout.format)) return WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT;
+  if (FAILED(hr = out.frame->WritePixels(static_cast<UINT>(height), RowBytes(layout, width),
+                                         static_cast<UINT>(bytes.size()),
+                                         const_cast<BYTE*>(bytes.data())))) {
+    return hr;
+  }
+  if (FAILED(hr = out.frame->Commit())) return hr;
+  if (FAILED(hr = out.encoder->Commit())) return hr;
+  STATSTG stat = {};
+  if (FAILED(hr = out.stream->Stat(&stat, STATFLAG_NONAME))) return hr;
+  encoded->resize(static_cast<size_t>(stat.cbSize.QuadPart));
+  LARGE_INTEGER start = {};
+  if (FAILED(hr = out.stream->Seek(start, STREAM_SEEK_SET, nullptr))) return hr;
+  ULONG read = 0;
+  hr = out.stream->Read(encoded->data(), static_cast<ULONG>(encoded->size()), &read);
+  if (FAILED(hr)) return hr;
+  return read == encoded->size() ? S_OK : E_FAIL;
+}
+
+// The pixels of an encoded file as the platform's decoder reads them in layout.
+HRESULT DecodeBytes(IWICImagingFactory* factory, const PixelLayout& layout, int width, int height,
+                    std::vector<unsigned char>& encoded, std::vector<unsigned char>* pixels) {
+  ComPtr<IWICStream> stream;
+  HRESULT hr;
+  if (FAILED(hr = factory->CreateStream(stream.Out()))) return hr;
+  if (FAILED(hr = stream->InitializeFromMemory(encoded.data(), static_cast<DWORD>(encoded.size())))) {
+    return hr;
+  }
+  ComPtr<IWICBitmapDecoder> decoder;
+  if (FAILED(hr = factory->CreateDecoderFromStream(stream.Get(), nullptr,
+                                                   WICDecodeMetadataCacheOnDemand,
+                                                   decoder.Out()))) {
+    return hr;
+  }
+  ComPtr<IWICBitmapFrameDecode> frame;
+  if (FAILED(hr = decoder->GetFrame(0, frame.Out()))) return hr;
+  WICPixelFormatGUID format{};
+  if (FAILED(hr = frame->GetPixelFormat(&format))) return hr;
+  if (!IsEqualGUID(format, layout.format)) return WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT;
+  const UINT stride = RowBytes(layout, width);
+  pixels->resize(static_cast<size_t>(stride) * height);
+  return frame->CopyPixels(nullptr, stride, static_cast<UINT>(pixels->size()), pixels->data());
+}
+
+void SwapBytePairs(std::vector<unsigned char>* bytes) {
+  for (size_t i = 0; i + 1 < bytes->size(); i += 2) std::swap((*bytes)[i], (*bytes)[i + 1]);
+}
+
+// Encodes pixels into bytes in memory. Files of 16 bits are read back with the platform's
+// decoder: some encoders (Wine's PNG encoder) store 16-bit values in the wrong byte order, and
+// such a file is encoded again from swapped values, so that the file holds what was meant.
 HRESULT Encode(const ContainerFormat& format, const InterleavedPixels& pixels,
                std::vector<unsigned char>* encoded) {
   ComPtr<IWICImagingFactory> factory;
   HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_IWICImagingFactory, reinterpret_cast<void**>(factory.Out()));
   if (FAILED(hr)) return hr;
-  ComPtr<IStream> stream;
-  if (FAILED(hr = CreateStreamOnHGlobal(nullptr, TRUE, stream.Out()))) return hr;
-  ComPtr<IWICBitmapEncoder> encoder;
-  if (FAILED(hr = factory->CreateEncoder(format.container, nullptr, encoder.Out()))) return hr;
-  if (FAILED(hr = encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache))) return hr;
-  ComPtr<IWICBitmapFrameEncode> frame;
-  ComPtr<IPropertyBag2> options;
-  if (FAILED(hr = encoder->CreateNewFrame(frame.Out(), options.Out()))) return hr;
-  if (FAILED(hr = frame->Initialize(options.Get()))) return hr;
-  if (FAILED(hr = frame->SetSize(static_cast<UINT>(pixels.width),
-                                 static_cast<UINT>(pixels.height)))) {
-    return hr;
-  }
-  // The encoder answers the format it stores closest to the one asked for; the channels are
-  // rearranged into it here. One of another depth would change the values: refused.
-  WICPixelFormatGUID stored = RedFirstLayout(pixels.channels, pixels.bits).format;
-  if (FAILED(hr = frame->SetPixelFormat(&stored))) return hr;
-  const PixelLayout* layout = FindPixelLayout(stored);
-  if (layout == nullptr || layout->bits != pixels.bits) return WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT;
+  const PixelLayout* layout = NegotiateLayout(factory.Get(), format, pixels.channels, pixels.bits);
+  if (layout == nullptr) return WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT;
   const size_t count = static_cast<size_t>(pixels.width) * pixels.height;
   std::vector<unsigned char> bytes = FromRedFirst(pixels.data, pixels.channels, count, *layout);
-  if (FAILED(hr = frame->WritePixels(static_cast<UINT>(pixels.height),
-                                     RowBytes(*layout, pixels.width),
-                                     static_cast<UINT>(bytes.size()), bytes.data()))) {
+  hr = EncodeBytes(factory.Get(), format, *layout, pixels.width, pixels.height, bytes, encoded);
+  if (FAILED(hr) || layout->bits != 16) return hr;
+  std::vector<unsigned char> decoded;
+  if (FAILED(hr = DecodeBytes(factory.Get(), *layout, pixels.width, pixels.height, *encoded,
+                              &decoded))) {
     return hr;
   }
-  if (FAILED(hr = frame->Commit())) return hr;
-  if (FAILED(hr = encoder->Commit())) return hr;
-
-  STATSTG stat = {};
-  if (FAILED(hr = stream->Stat(&stat, STATFLAG_NONAME))) return hr;
-  encoded->resize(static_cast<size_t>(stat.cbSize.QuadPart));
-  LARGE_INTEGER start = {};
-  if (FAILED(hr = stream->Seek(start, STREAM_SEEK_SET, nullptr))) return hr;
-  ULONG read = 0;
-  hr = stream->Read(encoded->data(), static_cast<ULONG>(encoded->size()), &read);
+  if (decoded == bytes) return S_OK;
+  std::vector<unsigned char> swapped = bytes;
+  SwapBytePairs(&swapped);
+  if (decoded != swapped) return WINCODEC_ERR_BADIMAGE;
+  hr = EncodeBytes(factory.Get(), format, *layout, pixels.width, pixels.height, swapped, encoded);
   if (FAILED(hr)) return hr;
-  return read == encoded->size() ? S_OK : E_FAIL;
+  if (FAILED(hr = DecodeBytes(factory.Get(), *layout, pixels.width, pixels.height, *encoded,
+                              &decoded))) {
+    return hr;
+  }
+  return decoded == bytes ? S_OK : WINCODEC_ERR_BADIMAGE;
 }
 
 }  // namespace

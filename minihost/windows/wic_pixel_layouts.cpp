@@ -39,6 +39,15 @@ const PixelLayout& RedFirstLayout(int channels, int bits) {
   return kLayouts[3];  // 8-bit RGBA
 }
 
+const PixelLayout& BlueFirstLayout(int channels, int bits) {
+  for (const PixelLayout& layout : kLayouts) {
+    if (layout.channels == channels && layout.bits == bits && (layout.blueFirst || channels == 1)) {
+      return layout;
+    }
+  }
+  return kLayouts[4];  // 8-bit BGRA
+}
+
 unsigned RowBytes(const PixelLayout& layout, int width) {
   return static_cast<unsigned>(width) * static_cast<unsigned>(layout.channels * layout.bits / 8);
 }

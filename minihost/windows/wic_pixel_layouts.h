@@ -23,8 +23,10 @@ struct PixelLayout {
 // The layout of format, or null when it is not one of the table's.
 const PixelLayout* FindPixelLayout(const WICPixelFormatGUID& format);
 
-// The red-first layout of channels and bits (channels 1, 3 or 4).
+// The red-first and blue-first layouts of channels and bits (channels 1, 3 or 4; grey has only
+// the one).
 const PixelLayout& RedFirstLayout(int channels, int bits);
+const PixelLayout& BlueFirstLayout(int channels, int bits);
 
 // Bytes per row of width pixels of layout.
 unsigned RowBytes(const PixelLayout& layout, int width);
