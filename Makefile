@@ -90,8 +90,9 @@ windows:
 	$(call configure,windows)
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
-windows-test: windows
-	@tools/windows-test $(WINDOWS_BUILD)
+# The cross-platform checks compare with the Linux build, which this builds first.
+windows-test: windows build
+	@tools/windows-test $(WINDOWS_BUILD) --linux $(BUILD)
 
 # The farm render on a single-node Slurm cluster that the test starts on this machine (as root;
 # it skips with a message where the daemons cannot start): a 4-task job array against one

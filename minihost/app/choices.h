@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "minihost/app/choice_table.h"
-#include "minihost/render/image_writer.h"
+#include "minihost/render/frame_image_writer.h"
 #include "minihost/render/render_settings.h"
 
 namespace minihost::app {

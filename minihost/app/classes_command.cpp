@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "host/win32.h"
 #include "minihost/app/commands.h"
 #include "minihost/app/exit_status.h"
 #include "minihost/app/option_table.h"
@@ -31,9 +32,16 @@ void PrintModule(const PluginModule& module) {
 }  // namespace
 
 std::string DefaultPluginDir() {
+#if defined(_WIN32)
+  char name[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, name, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return "../plugins";
+  std::filesystem::path program(name);
+#else
   std::error_code failure;
   std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failure);
   if (failure) return "../plugins";
+#endif
   return (program.parent_path().parent_path() / "plugins").string();
 }
 

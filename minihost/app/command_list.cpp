@@ -9,7 +9,11 @@ namespace minihost::app {
 const std::vector<const Command*>& AllCommands() {
   static const std::vector<const Command*> commands = {
       &kClassesCommand,  &kRenderCommand, &kSceneNewCommand, &kSceneDumpCommand,
-      &kViewportCommand, &kEditCommand,   &kFootageCommand,  &kMontageCommand,
+      &kViewportCommand, &kEditCommand,   &kFootageCommand,
+#if !defined(_WIN32)
+      // Montages are composed with OpenImageIO, which the Windows build does not have.
+      &kMontageCommand,
+#endif
   };
   return commands;
 }

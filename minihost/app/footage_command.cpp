@@ -1,7 +1,5 @@
 // minihost footage: writes a synthetic interlaced clip (a disc and a bar moving at field rate,
 // each frame's two fields recorded half a frame apart) and an image file list beside it.
-#include <OpenImageIO/imageio.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -12,7 +10,7 @@
 #include "minihost/app/value_parsers.h"
 #include "minihost/core/atomic_output.h"
 #include "minihost/render/frame_pattern.h"
-#include "minihost/render/image_writer.h"
+#include "minihost/render/frame_image_writer.h"
 #include "minihost/render/synthetic_footage.h"
 
 namespace minihost::app {
@@ -22,7 +20,6 @@ namespace {
 constexpr ImageSize kDefaultSize{720, 486};
 constexpr int64_t kDefaultFrames = 30;
 constexpr int64_t kMaxFrames = 100000;
-constexpr int kRgb = 3;
 constexpr const char* kListExtension = ".ifl";
 constexpr const char* kDefaultListName = "footage";
 
@@ -41,8 +38,7 @@ bool WriteFrame(const std::string& path, FootageSize size, int frame, int frames
   std::string error;
   auto pixels = FootageFrame(size, frame, frames);
   if (!MakeParentFolders(path, &error) ||
-      !WritePixels(path, size.width, size.height, kRgb, OIIO::TypeDesc::UINT8, pixels.data(),
-                   &error)) {
+      !WriteRgb8Image(path, size.width, size.height, pixels.data(), &error)) {
     return Fail(error);
   }
   return true;

@@ -18,7 +18,7 @@
 #include "minihost/plainmap/plain_bitmap_map.h"
 #include "minihost/render/field_renderer.h"
 #include "minihost/render/frame_pattern.h"
-#include "minihost/render/image_writer.h"
+#include "minihost/render/frame_image_writer.h"
 #include "minihost/render/progress_bar.h"
 #include "minihost/scene/scene_file.h"
 

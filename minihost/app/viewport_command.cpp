@@ -11,7 +11,7 @@
 #include "minihost/app/map_options.h"
 #include "minihost/app/option_table.h"
 #include "minihost/render/frame_image.h"
-#include "minihost/render/image_writer.h"
+#include "minihost/render/frame_image_writer.h"
 #include "minihost/render/viewport_handles.h"
 #include "minihost/win32/message_box.h"
 

@@ -2,6 +2,7 @@
 // them on Linux (image_writer.cpp), the platform's own encoders on Windows (minihost/windows).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "minihost/render/frame_image.h"
@@ -15,5 +16,10 @@ enum class OutputDepth { k8 = 8, k16 = 16 };
 // the floats as they are. Answers false with *error naming the file and the reason.
 bool WriteFrameImage(const std::string& path, const FrameImage& image, OutputDepth depth,
                      std::string* error);
+
+// Writes width × height pixels of 8-bit red, green, blue (row after row, row 0 at the top) to
+// path. Answers false with *error naming the file and the reason.
+bool WriteRgb8Image(const std::string& path, int width, int height, const uint8_t* rgb,
+                    std::string* error);
 
 }  // namespace minihost

@@ -122,4 +122,9 @@ bool WritePixels(const std::string& path, int width, int height, int channels,
   return writer.Finish(writer.Output().write_image(type, pixels), error);
 }
 
+bool WriteRgb8Image(const std::string& path, int width, int height, const uint8_t* rgb,
+                    std::string* error) {
+  return WritePixels(path, width, height, kRgb, OIIO::TypeDesc::UINT8, rgb, error);
+}
+
 }  // namespace minihost

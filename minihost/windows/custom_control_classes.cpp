@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -14,6 +16,7 @@
 
 #include "host/custcont.h"
 #include "minihost/ui/custom_controls.h"
+#include "minihost/windows/spinner_window.h"
 
 namespace {
 
@@ -21,6 +24,8 @@ namespace {
 constexpr int kFloatDecimals = 3;
 // Pixels of vertical drag per step.
 constexpr int kPixelsPerStep = 1;
+// The property of a custom edit that names the spinner bound to it.
+constexpr char kBoundSpinnerProperty[] = "MinihostBoundSpinner";
 
 struct SpinnerValue {
   bool integer = true;
@@ -102,6 +107,9 @@ LRESULT CALLBACK SpinnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(new SpinnerValue()));
       break;
     case WM_NCDESTROY:
+      if (state != nullptr && state->edit != nullptr && IsWindow(state->edit)) {
+        RemovePropA(state->edit, kBoundSpinnerProperty);
+      }
       delete state;
       SetWindowLongPtrA(window, 0, 0);
       break;
@@ -128,11 +136,23 @@ LRESULT CALLBACK SpinnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         }
       }
       return 0;
+    case minihost::windows::kSpinnerDragStep:
+      if (state == nullptr || !state->dragging || lParam == 0) return 0;
+      {
+        const double next = state->Clamp(*reinterpret_cast<const double*>(lParam));
+        if (next != state->value) {
+          SetSpinnerValue(state, next);
+          Notify(window, kSpinnerChange);
+        }
+      }
+      return 0;
     case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
       if (state == nullptr || !state->dragging) break;
+      // Released with the left button the drag is accepted; a right click cancels it.
       state->dragging = false;
       ReleaseCapture();
-      Notify(window, kSpinnerButtonUp, 1);
+      Notify(window, kSpinnerButtonUp, message == WM_LBUTTONUP ? 1 : 0);
       return 0;
     default:
       break;
@@ -144,8 +164,25 @@ LRESULT CALLBACK SpinnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 WNDPROC systemEditProc = nullptr;
 
 LRESULT CALLBACK CustEditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCDESTROY) RemovePropA(window, kBoundSpinnerProperty);
   if (message == WM_GETDLGCODE) return DLGC_WANTALLKEYS | CallWindowProcA(systemEditProc, window, message, wParam, lParam);
   if (message == WM_CHAR && wParam == VK_RETURN) {
+    // Bound to a spinner, a number sets it (clamped) and the page hears of the change first;
+    // anything else puts the spinner's value back in the edit and sends nothing.
+    HWND spinner = static_cast<HWND>(GetPropA(window, kBoundSpinnerProperty));
+    if (SpinnerValue* state = ValueOf(spinner)) {
+      const int length = GetWindowTextLengthA(window);
+      std::string text(static_cast<size_t>(length) + 1, '\0');
+      text.resize(static_cast<size_t>(GetWindowTextA(window, text.data(), length + 1)));
+      const std::optional<double> value = minihost::windows::ParseSpinnerText(text);
+      if (!value) {
+        Show(*state);
+        return 0;
+      }
+      SetSpinnerValue(state, *value);
+      Notify(spinner, kSpinnerChange);
+      if (!IsWindow(window)) return 0;  // the page went away while it handled the change
+    }
     Notify(window, kCustEditEnter);
     return 0;
   }
@@ -235,7 +272,16 @@ ISpinnerControl* Setup(HWND page, int spinId, int editId, bool integer, double m
   SpinnerValue* state = ValueOf(spinner);
   if (state == nullptr) return nullptr;
   HWND edit = GetDlgItem(page, editId);
+  if (state->edit != nullptr && IsWindow(state->edit)) {
+    RemovePropA(state->edit, kBoundSpinnerProperty);
+  }
   state->edit = IsCustEdit(edit) ? edit : nullptr;
+  if (state->edit != nullptr) {
+    if (SpinnerValue* previous = ValueOf(static_cast<HWND>(GetPropA(edit, kBoundSpinnerProperty)))) {
+      previous->edit = nullptr;
+    }
+    SetPropA(edit, kBoundSpinnerProperty, spinner);
+  }
   state->integer = integer;
   state->minimum = std::isfinite(minimum) ? minimum : 0.0;
   state->maximum = std::isfinite(maximum) ? maximum : 0.0;
@@ -248,6 +294,33 @@ ISpinnerControl* Setup(HWND page, int spinId, int editId, bool integer, double m
 }
 
 }  // namespace
+
+namespace minihost::windows {
+
+std::optional<SpinnerReading> ReadSpinner(HWND spinner) {
+  const SpinnerValue* state = ValueOf(spinner);
+  if (state == nullptr) return std::nullopt;
+  return SpinnerReading{state->value,   state->minimum, state->maximum,
+                        state->step,    state->integer, state->dragging};
+}
+
+HWND BoundSpinner(HWND edit) {
+  if (!IsCustEdit(edit)) return nullptr;
+  HWND spinner = static_cast<HWND>(GetPropA(edit, kBoundSpinnerProperty));
+  return ValueOf(spinner) != nullptr ? spinner : nullptr;
+}
+
+std::optional<double> ParseSpinnerText(const std::string& text) {
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  const double v = std::strtod(begin, &end);
+  if (end == begin || !std::isfinite(v)) return std::nullopt;
+  while (*end == ' ' || *end == '\t') ++end;
+  if (*end != '\0') return std::nullopt;
+  return v;
+}
+
+}  // namespace minihost::windows
 
 namespace minihost {
 

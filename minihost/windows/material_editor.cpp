@@ -196,6 +196,8 @@ int MaterialEditor::PaintPendingPages() {
 
 ParamEditor* MaterialEditor::OpenEditor(MtlBase* object) {
   CloseEditor();
+  // Shown, without taking the focus: the user acts on the controls of a window on screen.
+  if (window != nullptr) ShowWindow(window, SW_SHOWNOACTIVATE);
   if (object != nullptr) editor = object->CreateEditor(window, this);
   return editor;
 }

@@ -239,4 +239,9 @@ bool WriteFrameImage(const std::string& path, const FrameImage& image, OutputDep
   return windows::WriteImageFile(path, pixels, error);
 }
 
+bool WriteRgb8Image(const std::string& path, int width, int height, const uint8_t* rgb,
+                    std::string* error) {
+  return windows::WriteImageFile(path, {width, height, 3, 8, rgb}, error);
+}
+
 }  // namespace minihost
