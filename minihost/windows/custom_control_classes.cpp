@@ -304,6 +304,11 @@ std::optional<SpinnerReading> ReadSpinner(HWND spinner) {
                         state->step,    state->integer, state->dragging};
 }
 
+std::string SpinnerText(HWND spinner) {
+  const SpinnerValue* state = ValueOf(spinner);
+  return state != nullptr ? state->Text() : std::string();
+}
+
 HWND BoundSpinner(HWND edit) {
   if (!IsCustEdit(edit)) return nullptr;
   HWND spinner = static_cast<HWND>(GetPropA(edit, kBoundSpinnerProperty));

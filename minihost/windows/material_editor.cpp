@@ -77,12 +77,14 @@ void MaterialEditor::NotifyMaterialChanged() { ++materialChanged; }
 
 namespace {
 
+// module: the module whose template makes the page, null for the host's own templates.
 HWND CreatePage(MaterialEditor* editor, std::vector<ParamPage>* pages, HINSTANCE instance,
-                const void* templ, int templateId, DLGPROC proc, const char* title,
-                LPARAM userValue, int flags) {
+                HINSTANCE module, const void* templ, int templateId, DLGPROC proc,
+                const char* title, LPARAM userValue, int flags) {
   const bool rolledUp = (flags & kPageRolledUp) != 0;
-  PageStart start{editor, pages, {nullptr, title != nullptr ? title : "", templateId, rolledUp},
-                  proc, userValue};
+  PageStart start{editor, pages,
+                  {nullptr, title != nullptr ? title : "", templateId, rolledUp, module}, proc,
+                  userValue};
   HWND page = CreateDialogIndirectParamA(instance, static_cast<LPCDLGTEMPLATEA>(templ),
                                          editor->Window(), StartingPageProc,
                                          reinterpret_cast<LPARAM>(&start));
@@ -118,7 +120,8 @@ HWND MaterialEditor::AddParamPage(HINSTANCE module, int templateId, DLGPROC proc
   HGLOBAL loaded = LoadResource(module, found);
   const void* templ = loaded != nullptr ? LockResource(loaded) : nullptr;
   if (templ == nullptr) return nullptr;
-  HWND page = CreatePage(this, &pages, module, templ, templateId, proc, title, userValue, flags);
+  HWND page =
+      CreatePage(this, &pages, module, module, templ, templateId, proc, title, userValue, flags);
   LayOutPages(window, pages);
   return page;
 }
@@ -126,8 +129,8 @@ HWND MaterialEditor::AddParamPage(HINSTANCE module, int templateId, DLGPROC proc
 HWND MaterialEditor::AddPage(const DialogTemplate& templ, DLGPROC proc, const char* title,
                              LPARAM userValue, int flags) {
   const std::vector<WORD> bytes = windows::DialogTemplateBytes(templ);
-  HWND page = CreatePage(this, &pages, HostInstance(), bytes.data(), templ.id, proc, title,
-                         userValue, flags);
+  HWND page = CreatePage(this, &pages, HostInstance(), nullptr, bytes.data(), templ.id, proc,
+                         title, userValue, flags);
   LayOutPages(window, pages);
   return page;
 }

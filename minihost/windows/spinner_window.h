@@ -26,6 +26,9 @@ std::optional<SpinnerReading> ReadSpinner(HWND spinner);
 // whole steps does, but able to land on a value between them.
 constexpr UINT kSpinnerDragStep = WM_APP + 0x31;
 
+// The spinner's value as its edit shows it; empty for a window that is not a spinner.
+std::string SpinnerText(HWND spinner);
+
 // The spinner a custom edit is bound to, or null.
 HWND BoundSpinner(HWND edit);
 
