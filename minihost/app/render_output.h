@@ -10,7 +10,7 @@
 
 #include "minihost/render/frame_image.h"
 #include "minihost/render/frame_pattern.h"
-#include "minihost/render/image_writer.h"
+#include "minihost/render/frame_image_writer.h"
 #include "minihost/render/movie_writer.h"
 
 namespace minihost::app {

@@ -14,6 +14,7 @@ extern "C" {
 #include "minihost/bmm/movie_frame_converter.h"
 #include "minihost/bmm/movie_stream.h"
 #include "minihost/core/atomic_output.h"
+#include "minihost/render/channel_quantization.h"
 
 namespace minihost {
 namespace {

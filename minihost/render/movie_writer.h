@@ -12,7 +12,7 @@
 #include <string>
 
 #include "minihost/render/frame_image.h"
-#include "minihost/render/image_writer.h"
+#include "minihost/render/frame_image_writer.h"
 #include "minihost/render/render_settings.h"
 
 namespace minihost {
