@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 
 .PHONY: all deps configure build test demo bench fuzz sanitize sanitize-build soak soak-sanitize clean \
-	windows windows-test farm-test
+	windows windows-test windows-screenshots farm-test
 
 all: build
 
@@ -89,6 +89,10 @@ windows:
 	@tools/install-deps windows
 	$(call configure,windows)
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The plug-in's editor pages as Wine draws them: out/windows/bitmap-page.png and time-page.png.
+windows-screenshots: windows
+	@tools/windows-screenshots $(WINDOWS_BUILD) out/windows
 
 # The cross-platform checks compare with the Linux build, which this builds first.
 windows-test: windows build
