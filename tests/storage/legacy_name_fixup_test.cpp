@@ -138,6 +138,30 @@ TEST(OlderLayout, FailedLegacyNameReadLeavesItEmptyAndTheLoadGoesOn) {
   EXPECT_EQ(TextureProbe::GetLegacyLayout(*texture), 0);
 }
 
+// The same through the host's own stream: an older name without its terminating 0 is a failed
+// read that the stream reports as a warning, and the texture goes on with the chunks after it.
+TEST(OlderLayout, UnterminatedLegacyNameInTheHostsStreamLeavesItEmpty) {
+  TexturePtr texture = NewTexture();
+  Bytes bytes = ChunkWriter()
+                    .BeginContainer(kMtlBaseChunk)
+                    .End()
+                    .RawChunk(kLegacyFileNameChunk, {'o', 'l', 'd'})
+                    .BeginContainer(kBitmapInfoChunk)
+                    .StringChunk(0x1000, "from-description.png")
+                    .End()
+                    .IntChunk(kFilterModeChunk, 1)
+                    .Finish();
+  ChunkLoad load(bytes);
+  ASSERT_EQ(load.LoadInto(*texture), kIoOk);
+  EXPECT_EQ(texture->LegacyFileName(), "");
+  load.RunCallbacks();
+  EXPECT_STREQ(texture->GetBitmapInfo().Name(), "from-description.png");
+  EXPECT_EQ(texture->GetFilterMode(), 1);
+  EXPECT_EQ(load.Stream().OlderLayoutNotices(), 0);
+  ASSERT_EQ(load.Stream().Warnings().size(), 1u);
+  EXPECT_NE(load.Stream().Warnings()[0].find("string chunk 20484"), std::string::npos);
+}
+
 TEST(OlderLayout, LoadEmptiesALegacyNameLeftFromBefore) {
   TexturePtr texture = NewTexture();
   texture->LegacyFileName() = "stale.png";
