@@ -7,9 +7,10 @@
 
 #include <utility>
 
-// body's answer, or failure when body throws.
+// body's answer, or failure when body throws. The failure is taken by reference, so that on the
+// way through (lookups run once per shaded sample) nothing of it is held but its address.
 template <typename Result, typename Body>
-Result AtBoundary(Result failure, Body&& body) noexcept {
+Result AtBoundary(const Result& failure, Body&& body) noexcept {
   try {
     return std::forward<Body>(body)();
   } catch (...) {

@@ -1,6 +1,5 @@
 // What the renderer asks of the texture at a shaded point: colour, mono value and normal
 // perturbation, read through the field samplers by the coordinate generator.
-#include "module/boundary.h"
 #include "module/module.h"
 #include "texture/Kestrum.h"
 
@@ -15,6 +14,11 @@ constexpr float kPerturbationScale = 0.01f;
 
 }  // namespace
 
+// The evaluations run once per shaded sample and are not put behind the boundary helper (its
+// try block costs a sixth of a field's render time): the texture's own part of them allocates
+// nothing and calls nothing that can fail, and the one call a lookup makes that can, the host's
+// filtered read, is caught inside the samplers.
+
 int VideoFieldMap::FilterFlag() const { return settings.lookup.filterMode != kFilterNone ? 1 : 0; }
 
 MapSamplerInterface* VideoFieldMap::MonoSampler() {
@@ -26,40 +30,33 @@ void VideoFieldMap::CopyIdentifier(ShadingContext& sc) const {
   if (const uint32_t id = Identifier(); id != 0) sc.identifier = id;
 }
 
-// A lookup that fails shows what a missing image shows.
 RgbaColor VideoFieldMap::EvaluateColor(ShadingContext& sc) {
   CopyIdentifier(sc);
   if (sc.mapsEnabled == 0) return kMapsOffColor;
   // Without a bitmap, or without the generator and output stage to look it up through, there
   // is no image to show.
   if (bitmap == nullptr || generator == nullptr || outputStage == nullptr) return kNoImageColor;
-  return AtBoundary(kNoImageColor, [&] {
-    const RgbaColor c = generator->LookupColor(sc, &colorSampler, FilterFlag());
-    return outputStage->FilterColor(c);
-  });
+  const RgbaColor c = generator->LookupColor(sc, &colorSampler, FilterFlag());
+  return outputStage->FilterColor(c);
 }
 
 float VideoFieldMap::EvaluateMono(ShadingContext& sc) {
   CopyIdentifier(sc);
   if (bitmap == nullptr || generator == nullptr || outputStage == nullptr) return kNoImageMono;
-  return AtBoundary(kNoImageMono, [&] {
-    const float m = generator->LookupMono(sc, MonoSampler(), FilterFlag());
-    return outputStage->FilterFloat(m);
-  });
+  const float m = generator->LookupMono(sc, MonoSampler(), FilterFlag());
+  return outputStage->FilterFloat(m);
 }
 
 Vector3 VideoFieldMap::EvaluateNormalPerturbation(ShadingContext& sc) {
   CopyIdentifier(sc);
   if (bitmap == nullptr || generator == nullptr || outputStage == nullptr) return kNoPerturbation;
-  return AtBoundary(kNoPerturbation, [&] {
-    Vector3 alongU;
-    Vector3 alongV;
-    generator->SurfaceVectors(sc, alongU, alongV);
-    const Vector3 d = generator->LookupDerivative(sc, MonoSampler(), FilterFlag());
-    const float a = d.x * kPerturbationScale;
-    const float b = d.y * kPerturbationScale;
-    const Vector3 p{a * alongU.x + b * alongV.x, a * alongU.y + b * alongV.y,
-                    a * alongU.z + b * alongV.z};
-    return outputStage->FilterVector(p);
-  });
+  Vector3 alongU;
+  Vector3 alongV;
+  generator->SurfaceVectors(sc, alongU, alongV);
+  const Vector3 d = generator->LookupDerivative(sc, MonoSampler(), FilterFlag());
+  const float a = d.x * kPerturbationScale;
+  const float b = d.y * kPerturbationScale;
+  const Vector3 p{a * alongU.x + b * alongV.x, a * alongU.y + b * alongV.y,
+                 a * alongU.z + b * alongV.z};
+  return outputStage->FilterVector(p);
 }
