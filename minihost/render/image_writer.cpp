@@ -12,26 +12,23 @@ namespace {
 constexpr int kRgb = 3;
 constexpr int kRgba = 4;
 
-float Channel(const RgbaColor& c, int channel) {
-  switch (channel) {
-    case 0: return c.r;
-    case 1: return c.g;
-    case 2: return c.b;
-    default: return c.a;
-  }
-}
-
+// The frame's rows converted to `channels` values of T per pixel by convert(row, count,
+// channels, out).
 template <typename T, typename Convert>
 std::vector<T> Pixels(const FrameImage& image, int channels, Convert convert) {
-  std::vector<T> out;
-  out.reserve(static_cast<size_t>(image.Width()) * image.Height() * channels);
+  const size_t width = static_cast<size_t>(image.Width());
+  std::vector<T> out(width * image.Height() * channels);
   for (int y = 0; y < image.Height(); ++y) {
-    const RgbaColor* row = image.Row(y);
-    for (int x = 0; x < image.Width(); ++x) {
-      for (int c = 0; c < channels; ++c) out.push_back(convert(Channel(row[x], c)));
-    }
+    convert(image.Row(y), width, channels, out.data() + y * width * channels);
   }
   return out;
+}
+
+void CopyFloats(const RgbaColor* in, size_t count, int channels, float* out) {
+  for (size_t i = 0; i < count; ++i) {
+    const float values[kRgba] = {in[i].r, in[i].g, in[i].b, in[i].a};
+    for (int c = 0; c < channels; ++c) out[i * channels + c] = values[c];
+  }
 }
 
 bool Fail(const std::string& path, const std::string& reason, std::string* error) {
@@ -103,13 +100,13 @@ bool WriteFrameImage(const std::string& path, const FrameImage& image, OutputDep
   const OIIO::TypeDesc format = out.spec().format;
   bool written = false;
   if (format == OIIO::TypeDesc::UINT16) {
-    auto pixels = Pixels<uint16_t>(image, channels, ToSixteenBit);
+    auto pixels = Pixels<uint16_t>(image, channels, ConvertToSixteenBit);
     written = out.write_image(OIIO::TypeDesc::UINT16, pixels.data());
   } else if (format.is_floating_point()) {
-    auto pixels = Pixels<float>(image, channels, [](float f) { return f; });
+    auto pixels = Pixels<float>(image, channels, CopyFloats);
     written = out.write_image(OIIO::TypeDesc::FLOAT, pixels.data());
   } else {
-    auto pixels = Pixels<uint8_t>(image, channels, ToEightBit);
+    auto pixels = Pixels<uint8_t>(image, channels, ConvertToEightBit);
     written = out.write_image(OIIO::TypeDesc::UINT8, pixels.data());
   }
   return writer.Finish(written, error);
