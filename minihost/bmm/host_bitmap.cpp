@@ -75,33 +75,38 @@ int HostBitmap::SetFilter(int code) {
   return 1;
 }
 
-int HostBitmap::GetFiltered(float u, float v, float du, float dv, BMM_Color_64* pixel) {
-  *pixel = {};
+bool HostBitmap::TableReady() {
+  std::atomic<bool>* stale = filter == kBitmapFilterPyramidal    ? &pyramidStale
+                             : filter == kBitmapFilterSummedArea ? &summedAreaStale
+                                                                 : nullptr;
+  if (stale == nullptr || !stale->load(std::memory_order_acquire)) return true;
+  std::lock_guard<std::mutex> hold(buildLock);
+  if (!stale->load(std::memory_order_relaxed)) return true;  // another lookup built it
   try {
-    switch (filter) {
-      case kBitmapFilterPyramidal:
-        if (pyramidStale) {
-          pyramid.Build(storage);
-          pyramidStale = false;
-        }
-        *pixel = pyramid.Lookup(u, v, du, dv);
-        break;
-      case kBitmapFilterSummedArea:
-        if (summedAreaStale) {
-          summedArea.Build(storage);
-          summedAreaStale = false;
-        }
-        *pixel = summedArea.BoxAverage(u, v, du, dv);
-        break;
-      default:
-        storage.ReadPixels(IndexOf(WrapUnit(u), storage.Width()),
-                          IndexOf(ClampUnit(v), storage.Height()), 1, pixel);
-        break;
-    }
+    if (filter == kBitmapFilterPyramidal)
+      pyramid.Build(storage);
+    else
+      summedArea.Build(storage);
   } catch (const std::bad_alloc&) {
     // No memory for the filter's tables: the lookup answers 0 and the next one tries again.
     pyramid.Clear();
     summedArea.Clear();
+    return false;
+  }
+  stale->store(false, std::memory_order_release);
+  return true;
+}
+
+int HostBitmap::GetFiltered(float u, float v, float du, float dv, BMM_Color_64* pixel) {
+  *pixel = {};
+  if (!TableReady()) return 1;
+  switch (filter) {
+    case kBitmapFilterPyramidal: *pixel = pyramid.Lookup(u, v, du, dv); break;
+    case kBitmapFilterSummedArea: *pixel = summedArea.BoxAverage(u, v, du, dv); break;
+    default:
+      storage.ReadPixels(IndexOf(WrapUnit(u), storage.Width()),
+                         IndexOf(ClampUnit(v), storage.Height()), 1, pixel);
+      break;
   }
   return 1;
 }

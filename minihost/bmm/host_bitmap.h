@@ -2,9 +2,15 @@
 // lookups. The pyramid and the summed-area table are rebuilt lazily: PutPixels and GoTo only
 // mark them stale, and the next GetFiltered with that filter rebuilds, so filtering always sees
 // the current pixels (after a field separation, the separated ones).
+//
+// Lookups may come from several threads at once while nothing changes the pixels (a renderer
+// shading the lines of one field in parallel): the first filtered lookup after a change builds
+// the filter's table under a lock, and the others wait for it and then read.
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "host/bitmap.h"
 #include "minihost/bmm/bmm_error.h"
@@ -41,14 +47,18 @@ class HostBitmap final : public Bitmap {
 
  private:
   void MarkStale();
+  // Builds the chosen filter's table if it is stale; answers whether it can be read.
+  bool TableReady();
 
   std::unique_ptr<FrameSequence> frames;
   PixelStorage storage;
   int filter = kBitmapFilterNone;
   MipPyramid pyramid;
   SummedAreaTable summedArea;
-  bool pyramidStale = true;
-  bool summedAreaStale = true;
+  // Set by changes, cleared (under buildLock) once the table is built from the current pixels.
+  std::atomic<bool> pyramidStale{true};
+  std::atomic<bool> summedAreaStale{true};
+  std::mutex buildLock;
 };
 
 }  // namespace minihost::bmm

@@ -11,16 +11,20 @@ constexpr int kFirstField = 0;
 constexpr int kSecondField = 1;
 constexpr int kEveryLine = 1;
 constexpr int kEveryOtherLine = 2;
+// Lines per piece of parallel shading: enough work per piece that taking one costs nothing,
+// few enough lines that the threads finish a field together.
+constexpr int64_t kLinesPerPiece = 4;
 
 int Clip(int value, int low, int high) { return std::min(std::max(value, low), high); }
 
 }  // namespace
 
-FieldRenderer::FieldRenderer(Texmap& m, const RenderSettings& s, int32_t tpf)
+FieldRenderer::FieldRenderer(Texmap& m, const RenderSettings& s, int32_t tpf, TaskPool* p)
     : map(m),
       settings(s),
       ticksPerFrame(tpf),
-      image(s.width, s.height, kBackgroundColor) {
+      image(s.width, s.height, kBackgroundColor),
+      pool(p) {
   const RenderQuad& q = settings.quad;
   left = Clip(q.x0, 0, image.Width());
   right = Clip(q.x1, left, image.Width());
@@ -42,23 +46,30 @@ FieldRenderer::FieldRenderer(Texmap& m, const RenderSettings& s, int32_t tpf)
                   quadHeight > 0 ? static_cast<float>(1.0 / quadHeight) : 0.0f, 0.0f};
 }
 
-FrameResult FieldRenderer::RenderFrame(int64_t frame) {
+FrameResult FieldRenderer::RenderFrame(int64_t frame) { return RenderFrame(frame, image); }
+
+FrameResult FieldRenderer::RenderFrame(int64_t frame, FrameImage& target) {
   FrameResult result;
-  for (int field : {kFirstField, kSecondField}) RenderFieldOfFrame(frame, field, result);
+  for (int field : {kFirstField, kSecondField}) RenderFieldOfFrame(frame, field, target, result);
   return result;
+}
+
+FrameImage FieldRenderer::BlankImage() const {
+  return FrameImage(settings.width, settings.height, kBackgroundColor);
 }
 
 FrameResult FieldRenderer::RenderFrameField(int64_t frame, int field) {
   FrameResult result;
-  RenderFieldOfFrame(frame, field, result);
+  RenderFieldOfFrame(frame, field, image, result);
   return result;
 }
 
-void FieldRenderer::RenderFieldOfFrame(int64_t frame, int field, FrameResult& result) {
+void FieldRenderer::RenderFieldOfFrame(int64_t frame, int field, FrameImage& target,
+                                       FrameResult& result) {
   if (settings.fields == RenderFields::kNone) {
     if (field != kFirstField) return;
     if (auto t = FieldTime(frame, kFirstField, ticksPerFrame)) {
-      RenderField(*t, 0, kEveryLine, result);
+      RenderField(*t, 0, kEveryLine, target, result);
     }
     return;
   }
@@ -67,11 +78,12 @@ void FieldRenderer::RenderFieldOfFrame(int64_t frame, int field, FrameResult& re
   const int firstFieldLine = settings.fields == RenderFields::kEven ? 0 : 1;
   const int fieldLines[] = {firstFieldLine, 1 - firstFieldLine};
   if (auto t = FieldTime(frame, field, ticksPerFrame)) {
-    RenderField(*t, fieldLines[field], kEveryOtherLine, result);
+    RenderField(*t, fieldLines[field], kEveryOtherLine, target, result);
   }
 }
 
-void FieldRenderer::RenderField(TimeTicks t, int firstLine, int lineStep, FrameResult& result) {
+void FieldRenderer::RenderField(TimeTicks t, int firstLine, int lineStep, FrameImage& target,
+                                FrameResult& result) {
   failures.Begin();
   map.LoadMapFiles(t);
   Interval valid = Interval::Forever();
@@ -81,15 +93,25 @@ void FieldRenderer::RenderField(TimeTicks t, int firstLine, int lineStep, FrameR
     result.error = failures.Error();
   }
   // The first line of the field's parity inside the clipped quad.
-  int y = top + ((top - firstLine) % lineStep != 0 ? 1 : 0);
+  const int y = top + ((top - firstLine) % lineStep != 0 ? 1 : 0);
+  const int64_t lines = y < bottom ? (bottom - y + lineStep - 1) / lineStep : 0;
+  ParallelFor(pool, lines, kLinesPerPiece, [&](int64_t begin, int64_t end) {
+    ShadeLines(y, lineStep, begin, end, target);
+  });
+}
+
+void FieldRenderer::ShadeLines(int firstLine, int lineStep, int64_t begin, int64_t end,
+                               FrameImage& target) const {
+  ShadingContext sc = context;
   const int columns = right - left;
-  for (; y < bottom; y += lineStep) {
-    context.uvw.y = lineV[static_cast<size_t>(y - top)];
-    RgbaColor* out = image.Row(y) + left;
-    const float* u = columnU.data();
+  const float* u = columnU.data();
+  for (int64_t line = begin; line < end; ++line) {
+    const int y = firstLine + static_cast<int>(line) * lineStep;
+    sc.uvw.y = lineV[static_cast<size_t>(y - top)];
+    RgbaColor* out = target.Row(y) + left;
     for (int i = 0; i < columns; ++i) {
-      context.uvw.x = u[i];
-      out[i] = map.EvaluateColor(context);
+      sc.uvw.x = u[i];
+      out[i] = map.EvaluateColor(sc);
     }
   }
 }

@@ -1,6 +1,11 @@
 // Renders a quad textured with a map into output frames, field by field: before the lookups of
 // each field the map is asked to load its files for that field's time and brought up to date,
 // so that a field texture reads the field recorded for that time.
+//
+// With a task pool the lines of each field are shaded in parallel, after the field's load and
+// update on the calling thread: the map only reads while its lines are shaded, every line is
+// shaded with a context of its own, and each pixel depends only on its own coordinates, so any
+// number of threads gives the same pixels.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +14,7 @@
 
 #include "host/mtlbase.h"
 #include "host/shading.h"
+#include "minihost/core/task_pool.h"
 #include "minihost/render/frame_image.h"
 #include "minihost/render/load_failure_watch.h"
 #include "minihost/render/render_settings.h"
@@ -27,13 +33,22 @@ struct FrameResult {
 class FieldRenderer {
  public:
   // Renders map (which must outlive the renderer) with settings; tpf is the ticks per frame.
-  FieldRenderer(Texmap& map, const RenderSettings& settings, int32_t tpf);
+  // With a pool (which must outlive the renderer), the lines of a field are shaded on its
+  // threads and on the calling thread; the map's lookups must then be safe to make from
+  // several threads at once. Without one, everything runs on the calling thread.
+  FieldRenderer(Texmap& map, const RenderSettings& settings, int32_t tpf,
+                TaskPool* pool = nullptr);
   FieldRenderer(const FieldRenderer&) = delete;
   FieldRenderer& operator=(const FieldRenderer&) = delete;
 
   // Renders output frame n into Image(). The frame's field times must lie on the time line
   // (FieldTime answers them).
   FrameResult RenderFrame(int64_t frame);
+  // Renders output frame n into target, which must be an image BlankImage made (or one that a
+  // render into it left); lets a caller hand finished frames on while the next one renders.
+  FrameResult RenderFrame(int64_t frame, FrameImage& target);
+  // An image of the output size in the background colour.
+  FrameImage BlankImage() const;
   // Renders only field 0 (the first) or 1 (the second) of output frame n into Image(), exactly
   // as RenderFrame renders it; with whole frames (RenderFields::kNone) field 0 is the frame and
   // field 1 renders nothing. Lets a benchmark time one field.
@@ -41,10 +56,14 @@ class FieldRenderer {
   const FrameImage& Image() const { return image; }
 
  private:
-  // Renders field `field` of output frame n into result.
-  void RenderFieldOfFrame(int64_t frame, int field, FrameResult& result);
+  // Renders field `field` of output frame n into target and result.
+  void RenderFieldOfFrame(int64_t frame, int field, FrameImage& target, FrameResult& result);
   // Renders the lines firstLine, firstLine + lineStep, ... of the quad at time t.
-  void RenderField(TimeTicks t, int firstLine, int lineStep, FrameResult& result);
+  void RenderField(TimeTicks t, int firstLine, int lineStep, FrameImage& target,
+                   FrameResult& result);
+  // Shades the given lines of the quad, each lineStep apart from firstLine.
+  void ShadeLines(int firstLine, int lineStep, int64_t begin, int64_t end,
+                  FrameImage& target) const;
 
   Texmap& map;
   RenderSettings settings;
@@ -55,8 +74,9 @@ class FieldRenderer {
   // Texture coordinates of the clipped quad's columns and lines, worked out once.
   std::vector<float> columnU;
   std::vector<float> lineV;
-  ShadingContext context;
+  ShadingContext context;  // the template each shaded line copies
   LoadFailureWatch failures;
+  TaskPool* pool = nullptr;
 };
 
 }  // namespace minihost
