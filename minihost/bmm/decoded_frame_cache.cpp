@@ -11,6 +11,7 @@ DecodedFrameCache& FrameCache() {
 }
 
 bool DecodedFrameCache::Fetch(const FrameKey& key, const FileStamp& stamp, PixelStorage* storage) {
+  std::lock_guard<std::mutex> hold(lock);
   auto found = entries.find(key);
   if (found == entries.end()) return false;
   Order::iterator entry = found->second;
@@ -25,22 +26,56 @@ bool DecodedFrameCache::Fetch(const FrameKey& key, const FileStamp& stamp, Pixel
 
 void DecodedFrameCache::Store(const FrameKey& key, const FileStamp& stamp,
                               const PixelStorage& storage) {
-  if (auto found = entries.find(key); found != entries.end()) Drop(found->second);
-  size_t bytes = storage.PixelCount() * sizeof(BMM_Color_64);
-  if (bytes > budget / 2) return;
-  ShrinkTo(budget - bytes);
+  const size_t bytes = storage.PixelCount() * sizeof(BMM_Color_64);
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    if (auto found = entries.find(key); found != entries.end()) Drop(found->second);
+    if (bytes > budget / 2) return;
+    ShrinkTo(budget - bytes);
+  }
+  // The copy is made outside the lock, so that other threads fetch meanwhile.
+  Order entry;
   try {
-    order.push_front({key, stamp, {storage.Data(), storage.Data() + storage.PixelCount()}});
-    entries.emplace(key, order.begin());
+    entry.push_front({key, stamp, {storage.Data(), storage.Data() + storage.PixelCount()}});
   } catch (const std::bad_alloc&) {
-    // Keeping a copy is an optimisation: without memory for it the frame is simply not kept.
-    if (!order.empty() && order.front().key.Tied() == key.Tied()) order.pop_front();
+    return;  // keeping a copy is an optimisation: without memory for it the frame is not kept
+  }
+  std::lock_guard<std::mutex> hold(lock);
+  // Another thread may have stored the same frame meanwhile: the newer copy replaces it.
+  if (auto found = entries.find(key); found != entries.end()) Drop(found->second);
+  ShrinkTo(budget > bytes ? budget - bytes : 0);
+  try {
+    entries.emplace(key, entry.begin());
+  } catch (const std::bad_alloc&) {
     return;
   }
+  order.splice(order.begin(), entry);
   heldBytes += bytes;
 }
 
+bool DecodedFrameCache::Holds(const FrameKey& key, const FileStamp& stamp) {
+  std::lock_guard<std::mutex> hold(lock);
+  auto found = entries.find(key);
+  return found != entries.end() && found->second->stamp == stamp;
+}
+
+size_t DecodedFrameCache::Budget() {
+  std::lock_guard<std::mutex> hold(lock);
+  return budget;
+}
+
+size_t DecodedFrameCache::HeldBytes() {
+  std::lock_guard<std::mutex> hold(lock);
+  return heldBytes;
+}
+
+size_t DecodedFrameCache::HeldFrames() {
+  std::lock_guard<std::mutex> hold(lock);
+  return entries.size();
+}
+
 size_t DecodedFrameCache::SetBudget(size_t bytes) {
+  std::lock_guard<std::mutex> hold(lock);
   size_t previous = budget;
   budget = bytes;
   ShrinkTo(budget);

@@ -3,13 +3,15 @@
 // first out, within a budget of bytes. An entry counts only while its file still has the size
 // and modification time it had when decoded; a file that changed or went is decoded (or fails)
 // afresh. A file rewritten with exactly the same size within the file system's time resolution
-// is not noticed.
+// is not noticed. Safe to use from several threads (the decoders that work ahead store into it
+// while the bitmap's own reads fetch from it).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
+#include <mutex>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -41,11 +43,14 @@ class DecodedFrameCache {
   // Keeps a copy of storage's pixels, dropping the least recently used frames to make room.
   // Frames larger than half the budget are not kept.
   void Store(const FrameKey& key, const FileStamp& stamp, const PixelStorage& storage);
+  // Whether the frame is held for a file that has stamp.
+  bool Holds(const FrameKey& key, const FileStamp& stamp);
 
   // Sets the budget, dropping frames beyond it; 0 keeps nothing. Answers the budget before.
   size_t SetBudget(size_t bytes);
-  size_t HeldBytes() const { return heldBytes; }
-  size_t HeldFrames() const { return entries.size(); }
+  size_t Budget();
+  size_t HeldBytes();
+  size_t HeldFrames();
 
  private:
   struct Entry {
@@ -58,6 +63,7 @@ class DecodedFrameCache {
   void Drop(Order::iterator entry);
   void ShrinkTo(size_t bytes);
 
+  std::mutex lock;  // guards everything below
   size_t budget = kDefaultBudgetBytes;
   size_t heldBytes = 0;
   Order order;  // most recently used first

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "minihost/bmm/decode_ahead.h"
 #include "minihost/bmm/decoded_frame_cache.h"
 #include "minihost/bmm/file_checks.h"
 #include "minihost/bmm/image_list.h"
@@ -90,10 +91,26 @@ BmmError FrameSequence::ReadFrame(int32_t frame, PixelStorage* storage) {
   FileStamp stamp;
   if (BmmError error = CheckReadableFile(run.file, &stamp); error.Failed()) return error;
   FrameKey key{run.file.string(), subimage, width, height};
+  QueueFramesAfter(frame);
   if (FrameCache().Fetch(key, stamp, storage)) return BmmError::Ok();
+  // A decoder working ahead may be on this very frame: its result is as good as our own.
+  if (FramesAhead().WaitFor(key) && FrameCache().Fetch(key, stamp, storage)) {
+    return BmmError::Ok();
+  }
   BmmError error = Decode(run, subimage, storage);
   if (!error.Failed()) FrameCache().Store(key, stamp, *storage);
   return error;
+}
+
+void FrameSequence::QueueFramesAfter(int32_t frame) {
+  const int depth = FramesAhead().Depth(static_cast<size_t>(width) * height * sizeof(BMM_Color_64));
+  for (int32_t next = frame + 1; next <= frame + depth && next < frameCount; ++next) {
+    const Run& run = RunOf(next);
+    if (run.movie) continue;  // a movie decodes its frames in order through one open reader
+    FileStamp stamp;
+    if (CheckReadableFile(run.file, &stamp).Failed()) continue;
+    FramesAhead().Queue({FrameKey{run.file.string(), 0, width, height}, run.file, stamp});
+  }
 }
 
 BmmError FrameSequence::Decode(const Run& run, int64_t subimage, PixelStorage* storage) {

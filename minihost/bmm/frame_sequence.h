@@ -31,7 +31,8 @@ class FrameSequence {
   // Reads frame into storage, which must have the sequence's size. Each read checks the
   // frame's file first, so a file that has gone or changed since the load is noticed; a frame
   // decoded before comes from the decoded-frame cache while its file is unchanged. A movie stays
-  // open between reads so that stepping through it decodes each frame once.
+  // open between reads so that stepping through it decodes each frame once. While decoding
+  // ahead is on (decode_ahead.h), each read of an image list queues the frames after it.
   BmmError ReadFrame(int32_t frame, PixelStorage* storage);
 
  private:
@@ -48,6 +49,8 @@ class FrameSequence {
   void TakeHeader(const FrameReader& first);
   const Run& RunOf(int32_t frame) const;
   BmmError Decode(const Run& run, int64_t subimage, PixelStorage* storage);
+  // Queues the still images of the frames after `frame` for decoding ahead.
+  void QueueFramesAfter(int32_t frame);
 
   std::filesystem::path path;
   std::vector<Run> runs;

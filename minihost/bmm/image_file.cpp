@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cctype>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -41,6 +43,9 @@ std::string OneLine(std::string text, const char* fallback = "the image library 
 
 // A reader that fails without a word has met pixel data it cannot decode or that is not there.
 constexpr const char* kNoPixelsReason = "its pixel data cannot be read (the file is cut short?)";
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text.empty() ? std::string("unknown error") : text;
+}
 
 // Where each storage slot (red, green, blue, alpha) takes its value from among the channels
 // read into the slots, or -1 for opaque alpha.
@@ -54,6 +59,52 @@ void Rearrange(const SlotSources& sources, PixelStorage* storage) {
       return source < 0 ? kOpaque : in[static_cast<size_t>(source)];
     };
     p[i] = {take(sources[0]), take(sources[1]), take(sources[2]), take(sources[3])};
+  }
+}
+
+// Whether every channel of the file is stored in 8 bits: such a file is read as bytes and
+// widened by ExpandEightBit, which is exact, instead of by the reader's own conversion to 16
+// bits, which goes through floats.
+bool AllEightBit(const OIIO::ImageSpec& spec) {
+  if (spec.format != OIIO::TypeDesc::UINT8) return false;
+  for (const OIIO::TypeDesc& channel : spec.channelformats) {
+    if (channel != OIIO::TypeDesc::UINT8) return false;
+  }
+  return true;
+}
+
+// Widens the 8-bit pixels of `channels` bytes each that a read packed at the start of the
+// storage's memory into 16-bit pixels: s becomes 257 × s, which is (s << 8) | s; slots beyond
+// the channels are 0. Pixel i's bytes lie at channels × i, its 16-bit slots at 8 × i, so going
+// from the last pixel to the first, each pixel's bytes are taken before anything is written
+// over them.
+void WidenEightBit(int channels, PixelStorage* storage) {
+  unsigned char* bytes = reinterpret_cast<unsigned char*>(storage->Data());
+  const size_t count = storage->PixelCount();
+  if (channels == kColourChannels || channels == kStorageChannels) {
+    // Four bytes at a time, spread to one byte per 16-bit lane and doubled into both bytes of
+    // the lane. Three channels read the next pixel's first byte too (inside the storage, which
+    // has 8 bytes per pixel) and drop it.
+    constexpr uint64_t kWordLanes = 0x0000FFFF0000FFFFull;
+    constexpr uint64_t kByteLanes = 0x00FF00FF00FF00FFull;
+    const uint32_t kept = channels == kStorageChannels ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    for (size_t i = count; i-- > 0;) {
+      uint32_t packed;
+      std::memcpy(&packed, bytes + i * static_cast<size_t>(channels), sizeof packed);
+      uint64_t lanes = packed & kept;
+      lanes = (lanes | lanes << 16) & kWordLanes;
+      lanes = (lanes | lanes << 8) & kByteLanes;
+      lanes |= lanes << 8;
+      std::memcpy(bytes + i * kPixelStride, &lanes, sizeof lanes);
+    }
+    return;
+  }
+  BMM_Color_64* p = storage->Data();
+  for (size_t i = count; i-- > 0;) {
+    const unsigned char* in = bytes + i * static_cast<size_t>(channels);
+    uint16_t slots[kStorageChannels] = {0, 0, 0, 0};
+    for (int c = 0; c < channels; ++c) slots[c] = static_cast<uint16_t>(in[c] * 257);
+    p[i] = {slots[0], slots[1], slots[2], slots[3]};
   }
 }
 
@@ -207,8 +258,17 @@ BmmError ImageFile::ReadSameSize(int subimage, const OIIO::ImageSpec& spec, Pixe
   if (alphaApart) direct = kColourChannels;
   OIIO::stride_t rowStride = kPixelStride * storage->Width();
   input->geterror();  // drops what earlier reads left, so that only this read's errors count
-  if (!input->read_image(subimage, 0, 0, direct, OIIO::TypeDesc::UINT16, storage->Data(),
-                         kPixelStride, rowStride)) {
+  // 8-bit files are read as bytes, packed, and widened in place: the reader's own conversion
+  // to 16 bits goes through floats.
+  const bool eightBit = AllEightBit(spec) && !alphaApart;
+  if (eightBit) {
+    // Asked for in its native type (UNKNOWN), the reader hands its bytes over as they are;
+    // asked for UINT8 by name, it converts them through a buffer of its own.
+    if (!input->read_image(subimage, 0, 0, direct, OIIO::TypeDesc::UNKNOWN, storage->Data())) {
+      return Failure(kBmmBadFile, "damaged or truncated: " + OneLine(input->geterror(), kNoPixelsReason));
+    }
+  } else if (!input->read_image(subimage, 0, 0, direct, OIIO::TypeDesc::UINT16,
+                                storage->Data(), kPixelStride, rowStride)) {
     return Failure(kBmmBadFile, "damaged or truncated: " + OneLine(input->geterror(), kNoPixelsReason));
   }
   if (alphaApart && !input->read_image(subimage, 0, alpha, alpha + 1, OIIO::TypeDesc::UINT16,
@@ -220,6 +280,7 @@ BmmError ImageFile::ReadSameSize(int subimage, const OIIO::ImageSpec& spec, Pixe
   if (std::string left = input->geterror(); !left.empty()) {
     return Failure(kBmmBadFile, "damaged or truncated: " + OneLine(left));
   }
+  if (eightBit) WidenEightBit(direct, storage);
   SlotSources sources = SourcesFor(direct, alphaApart ? kAlphaSlot : alpha);
   if (sources == SlotSources{0, 1, 2, kAlphaSlot}) return BmmError::Ok();
   if (sources == SlotSources{0, 1, 2, -1})

@@ -1,0 +1,72 @@
+#include "minihost/bmm/decode_ahead.h"
+
+#include <algorithm>
+#include <new>
+
+#include "minihost/bmm/image_file.h"
+#include "minihost/core/task_pool.h"
+
+namespace minihost::bmm {
+
+DecodeAhead& FramesAhead() {
+  static DecodeAhead ahead;
+  return ahead;
+}
+
+DecodeAhead::DecodeAhead() = default;
+
+DecodeAhead::~DecodeAhead() { SetThreads(0); }
+
+void DecodeAhead::SetThreads(int threads) {
+  std::unique_ptr<TaskPool> finishing;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    finishing = std::move(decoders);
+  }
+  finishing.reset();  // runs what is queued, then joins
+  if (threads <= 0) return;
+  auto started = std::make_unique<TaskPool>(threads);
+  std::lock_guard<std::mutex> hold(lock);
+  decoders = std::move(started);
+}
+
+int DecodeAhead::Depth(size_t frameBytes) {
+  std::lock_guard<std::mutex> hold(lock);
+  if (!decoders || frameBytes == 0) return 0;
+  // The cache keeps frames up to half its budget, newest first; frames decoded ahead must
+  // not push each other out before they are shown.
+  const size_t fitting = FrameCache().Budget() / 2 / frameBytes;
+  return static_cast<int>(std::min<size_t>(fitting, static_cast<size_t>(decoders->Threads())));
+}
+
+void DecodeAhead::Queue(const AheadFrame& frame) {
+  std::lock_guard<std::mutex> hold(lock);
+  if (!decoders || pending.count(frame.key) != 0) return;
+  if (FrameCache().Holds(frame.key, frame.stamp)) return;
+  pending.insert(frame.key);
+  decoders->Post([this, frame] { Decode(frame); });
+}
+
+bool DecodeAhead::WaitFor(const FrameKey& key) {
+  std::unique_lock<std::mutex> hold(lock);
+  if (pending.count(key) == 0) return false;
+  settled.wait(hold, [&] { return pending.count(key) == 0; });
+  return true;
+}
+
+void DecodeAhead::Decode(const AheadFrame& frame) {
+  try {
+    std::unique_ptr<ImageFile> image;
+    if (!ImageFile::Open(frame.file, &image).Failed()) {
+      PixelStorage storage(frame.key.width, frame.key.height);
+      if (!image->ReadFrame(0, &storage).Failed()) FrameCache().Store(frame.key, frame.stamp, storage);
+    }
+  } catch (const std::exception&) {
+    // Decoding ahead only saves time: the frame's own read will decode it and say what failed.
+  }
+  std::lock_guard<std::mutex> hold(lock);
+  pending.erase(frame.key);
+  settled.notify_all();
+}
+
+}  // namespace minihost::bmm

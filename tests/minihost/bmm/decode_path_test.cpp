@@ -1,0 +1,165 @@
+// The decode path: 8-bit files widened exactly to 16-bit storage, and frames of a sequence
+// decoded ahead on worker threads into the decoded-frame cache.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "minihost/bmm/decode_ahead.h"
+#include "minihost/bmm/decoded_frame_cache.h"
+#include "tests/minihost/bmm/bmm_fixtures.h"
+
+namespace bmm_tests {
+namespace {
+
+namespace fs = std::filesystem;
+using minihost::bmm::DecodeAheadScope;
+using minihost::bmm::FrameCache;
+using minihost::bmm::FrameKey;
+using minihost::bmm::FramesAhead;
+using testing_support::ChannelValues;
+using testing_support::ImageShape;
+using testing_support::TempDir;
+using testing_support::Widen8;
+
+constexpr uint16_t kOpaque = 65535;
+
+// Every 8-bit value in every channel, in each layout and in formats with their own readers:
+// storage holds 257 × s, which is what the reader's own conversion to 16 bits answered.
+TEST(DecodePath, EightBitChannelsWidenToExactly257TimesTheirValue) {
+  TempDir dir;
+  const char* extensions[] = {"png", "tga", "tif"};
+  for (const char* extension : extensions) {
+    for (int channels = 1; channels <= 4; ++channels) {
+      if (std::string(extension) == "tga" && channels < 3) continue;  // no grey TGA writer
+      ImageShape shape{256, 3, channels, 8};
+      auto value = [](int x, int y, int c) { return static_cast<uint16_t>((x + 85 * y + 31 * c) % 256); };
+      const std::string file = testing_support::WriteImage(
+          dir.Path() / ("all" + std::to_string(channels) + "." + extension), shape,
+          [&](int x, int y) {
+            return ChannelValues{value(x, y, 0), value(x, y, 1), value(x, y, 2), value(x, y, 3)};
+          });
+      Loaded loaded = Load(file);
+      ASSERT_NE(loaded.bitmap, nullptr) << TheManager->LastError();
+      for (int y = 0; y < shape.height; ++y) {
+        for (int x = 0; x < shape.width; ++x) {
+          const uint16_t v0 = Widen8(value(x, y, 0));
+          const uint16_t v1 = Widen8(value(x, y, 1));
+          BMM_Color_64 expected;
+          switch (channels) {
+            case 1: expected = {v0, v0, v0, kOpaque}; break;
+            case 2: expected = {v0, v0, v0, v1}; break;
+            case 3: expected = {v0, v1, Widen8(value(x, y, 2)), kOpaque}; break;
+            default: expected = {v0, v1, Widen8(value(x, y, 2)), Widen8(value(x, y, 3))};
+          }
+          ASSERT_EQ(PixelAt(*loaded.bitmap, x, y), expected)
+              << file << " " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+class DecodeAhead : public testing::Test {
+ protected:
+  static constexpr int kFrames = 6;
+  void SetUp() override {
+    previousBudget = FrameCache().SetBudget(0);  // nothing held from other tests
+    FrameCache().SetBudget(previousBudget);
+    std::vector<std::string> lines;
+    for (int f = 0; f < kFrames; ++f) {
+      const std::string name = "f" + std::to_string(f) + ".png";
+      testing_support::WriteImage(dir.Path() / name, {9, 6, 4, 8}, [f](int x, int y) {
+        return ChannelValues{static_cast<uint16_t>(40 * f + x), static_cast<uint16_t>(y), 7,
+                             200};
+      });
+      lines.push_back(name);
+    }
+    list = testing_support::WriteTextLines(dir.Path() / "clip.ifl", lines);
+  }
+  void TearDown() override { FrameCache().SetBudget(previousBudget); }
+
+  FrameKey KeyOf(int frame) const {
+    return {(dir.Path() / ("f" + std::to_string(frame) + ".png")).string(), 0, 9, 6};
+  }
+  bool Held(int frame) {
+    minihost::bmm::FileStamp stamp;
+    minihost::bmm::CheckReadableFile(KeyOf(frame).file, &stamp);
+    FramesAhead().WaitFor(KeyOf(frame));
+    return FrameCache().Holds(KeyOf(frame), stamp);
+  }
+  // The pixels of every frame, stepping through the list in order.
+  std::vector<std::vector<BMM_Color_64>> StepThrough() {
+    std::vector<std::vector<BMM_Color_64>> frames;
+    Loaded loaded = Load(list);
+    EXPECT_NE(loaded.bitmap, nullptr) << TheManager->LastError();
+    if (!loaded.bitmap) return frames;
+    for (int f = 0; f < kFrames; ++f) {
+      EXPECT_EQ(GoTo(loaded, f), kBmmOk);
+      frames.push_back(AllPixels(*loaded.bitmap));
+    }
+    return frames;
+  }
+
+  TempDir dir;
+  std::string list;
+  size_t previousBudget = 0;
+};
+
+TEST_F(DecodeAhead, ShowingAFrameDecodesTheNextOnesIntoTheCache) {
+  DecodeAheadScope ahead(2);
+  Loaded loaded = Load(list);
+  ASSERT_NE(loaded.bitmap, nullptr) << TheManager->LastError();
+  // Frame 0 shown: frames 1 and 2 are decoded ahead, frame 3 is not yet.
+  EXPECT_TRUE(Held(1));
+  EXPECT_TRUE(Held(2));
+  EXPECT_FALSE(Held(3));
+  ASSERT_EQ(GoTo(loaded, 2), kBmmOk);
+  EXPECT_TRUE(Held(4));
+}
+
+TEST_F(DecodeAhead, FramesReadAheadAreTheFramesReadInTurn) {
+  std::vector<std::vector<BMM_Color_64>> inTurn;
+  {
+    const size_t budget = FrameCache().SetBudget(0);  // every frame decoded by its own read
+    inTurn = StepThrough();
+    FrameCache().SetBudget(budget);
+  }
+  DecodeAheadScope ahead(3);
+  EXPECT_EQ(StepThrough(), inTurn);
+}
+
+TEST_F(DecodeAhead, OffWithoutAScope) {
+  Loaded loaded = Load(list);
+  ASSERT_NE(loaded.bitmap, nullptr);
+  EXPECT_FALSE(Held(1));
+}
+
+TEST_F(DecodeAhead, AFrameChangedAfterItWasDecodedAheadIsReadAfresh) {
+  DecodeAheadScope ahead(2);
+  Loaded loaded = Load(list);
+  ASSERT_NE(loaded.bitmap, nullptr);
+  ASSERT_TRUE(Held(1));
+  // Frame 1 is rewritten with other pixels (and another size of file).
+  testing_support::WriteImage(dir.Path() / "f1.png", {9, 6, 4, 16}, [](int, int) {
+    return ChannelValues{1000, 2000, 3000, 65535};
+  });
+  ASSERT_EQ(GoTo(loaded, 1), kBmmOk);
+  EXPECT_EQ(PixelAt(*loaded.bitmap, 4, 4), (BMM_Color_64{1000, 2000, 3000, 65535}));
+}
+
+TEST_F(DecodeAhead, AFrameThatFailsAheadFailsWhenShownAsItWouldHave) {
+  DecodeAheadScope ahead(2);
+  Loaded loaded = Load(list);
+  ASSERT_NE(loaded.bitmap, nullptr);
+  testing_support::WriteBytes(dir.Path() / "f2.png", {1, 2, 3, 4, 5});
+  EXPECT_FALSE(Held(2));
+  const int previous = TheManager->SetSilentMode(1);
+  EXPECT_EQ(GoTo(loaded, 2), kBmmBadFrame);
+  TheManager->SetSilentMode(previous);
+  EXPECT_NE(std::string(TheManager->LastError()).find("f2.png"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace bmm_tests
