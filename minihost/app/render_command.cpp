@@ -1,5 +1,6 @@
 // minihost render: renders a quad textured with a map into one image per output frame, field
 // by field (or whole frames), and prints one summary line.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -15,16 +16,32 @@
 #include "minihost/app/render_output.h"
 #include "minihost/app/render_farm.h"
 #include "minihost/app/value_parsers.h"
+#include "minihost/bmm/decode_ahead.h"
+#include "minihost/bmm/decoded_frame_cache.h"
+#include "minihost/core/task_pool.h"
 #include "minihost/plainmap/plain_bitmap_map.h"
 #include "minihost/render/field_renderer.h"
 #include "minihost/render/frame_pattern.h"
 #include "minihost/render/frame_image_writer.h"
 #include "minihost/render/progress_bar.h"
+#include "minihost/render/render_loop.h"
 #include "minihost/scene/scene_file.h"
 
 namespace minihost::app {
 
 namespace {
+
+constexpr int kMaxThreads = 1024;
+// Memory for rendered frames in flight (being encoded or waiting for it): three 1920 x 1080
+// float frames. More encoders than that would wait for frames, each holding its own memory.
+constexpr size_t kFramesInFlightBudget = size_t{100} << 20;
+// Decoders working ahead: a few keep the render supplied, as each decodes a frame in about the
+// time the render takes to show one.
+constexpr int kMostDecodersAhead = 4;
+// The decoded-frame cache while frames are decoded ahead: room for the frames ahead and a few
+// shown, instead of the host's larger default for frames shown again. Decoding ahead supplies
+// a render that shows frames in order; the default would only add memory.
+constexpr size_t kCacheBudgetDecodingAhead = size_t{128} << 20;
 
 struct RenderOptions {
   MapOptions map;
@@ -37,6 +54,7 @@ struct RenderOptions {
   std::string saveScene;
   std::string codec;
   FarmOptions farm;
+  std::optional<int> threads;
 };
 
 // The image the map shows, as a load finds it: its size and its last frame.
@@ -54,7 +72,7 @@ void AddRenderOptions(OptionTable& table, RenderOptions& options) {
   table.Add("--out", TextValue("PATTERN", "a file name pattern"), options.pattern,
             "the output files: a printf conversion for the frame number, out/f%04d.png; the "
             "extension chooses the format; a movie name without one (out/r.mkv, .mov, .avi, "
-            ".mp4) writes one movie")
+            ".mp4) writes one movie; null renders and converts every frame and writes nothing")
       .Required();
   table.Add("--frames", FrameRangeValue(), options.frames, "the output frames to render",
             "0 to the sequence's last frame");
@@ -71,6 +89,10 @@ void AddRenderOptions(OptionTable& table, RenderOptions& options) {
             "ffv1, lossless; libx264 in .mp4");
   table.Add("--save-scene", TextValue("FILE", "a file name"), options.saveScene,
             "also write the map with its settings as a scene file");
+  table.Add("--threads", WholeNumberValue<int>("N", 1, kMaxThreads), options.threads,
+            "threads that shade, decode ahead and encode; 1 does everything on one thread. "
+            "Any count writes the same bytes",
+            "every processor the process may use");
   AddFarmOptions(table, options.farm);
 }
 
@@ -107,6 +129,19 @@ bool CheckFrameTimes(const FrameRange& frames, int32_t tpf, std::string* error) 
   return false;
 }
 
+// Holds the decoded-frame cache's budget at no more than bytes for the scope's life.
+class CacheBudgetScope {
+ public:
+  explicit CacheBudgetScope(size_t bytes)
+      : previous(bmm::FrameCache().SetBudget(std::min(bytes, bmm::FrameCache().Budget()))) {}
+  ~CacheBudgetScope() { bmm::FrameCache().SetBudget(previous); }
+  CacheBudgetScope(const CacheBudgetScope&) = delete;
+  CacheBudgetScope& operator=(const CacheBudgetScope&) = delete;
+
+ private:
+  size_t previous;
+};
+
 std::string FrameList(const std::vector<int64_t>& frames) {
   std::string list;
   for (int64_t n : frames) list += (list.empty() ? "" : ", ") + std::to_string(n);
@@ -120,7 +155,12 @@ int RunRender(const Args& args) {
   if (std::optional<int> done = ReadCommandLine(kRenderCommand, table, args)) return *done;
   std::string error;
   std::optional<FramePattern> pattern;
-  if (!IsMovieOutput(options.pattern)) {
+  if (IsNullOutput(options.pattern)) {
+    if (options.farm.AnyAsked()) {
+      return Fail(kExitUserError, "--chunk, --skip-existing, --list-frames and --check-complete "
+                                  "need image files; --out null writes none");
+    }
+  } else if (!IsMovieOutput(options.pattern)) {
     pattern = FramePattern::Parse(options.pattern, &error);
     if (!pattern) return Fail(kExitUserError, error);
   } else if (options.farm.AnyAsked()) {
@@ -181,30 +221,44 @@ int RunRender(const Args& args) {
   if (std::string notice = output.Notice(); !notice.empty()) {
     std::fprintf(stderr, "minihost render: %s\n", notice.c_str());
   }
-  FieldRenderer renderer(*opened->Map(), settings, tpf);
-  std::vector<int64_t> failedFrames;
-  std::string firstFailure;
-  int64_t alreadyComplete = 0;
+  const int threads = options.threads.value_or(UsableProcessors());
+  // One thread: everything on this one. Otherwise the lines of each field are shaded on all
+  // of them, frames are encoded behind (image files on one encoder for each frame that the
+  // memory for frames in flight holds, a movie on one, in order), and the next frames of a
+  // sequence are decoded ahead.
+  TaskPool shading(threads - 1);
+  bmm::DecodeAheadScope decodeAhead(threads > 1 ? std::min(threads, kMostDecodersAhead) : 0);
+  CacheBudgetScope cacheBudget(threads > 1 ? kCacheBudgetDecodingAhead
+                                           : bmm::FrameCache().Budget());
+  FieldRenderer renderer(*opened->Map(), settings, tpf, &shading);
+  RenderLoopOptions loop;
+  loop.first = frames.first;
+  loop.last = frames.last;
+  loop.maxInFlight = FramesInFlight(
+      static_cast<size_t>(size.width) * size.height * sizeof(RgbaColor), kFramesInFlightBudget,
+      threads);
+  loop.encoderThreads = threads <= 1 ? 0 : output.IsMovie() ? 1 : static_cast<int>(loop.maxInFlight);
+  if (options.farm.skipExisting) {
+    loop.skip = [&pattern](int64_t n) { return FrameFileComplete(pattern->Name(n)); };
+  }
+  const RenderOutput& target = output;
+  auto writerFor = [&target](int64_t n) -> WriteBehindQueue::Writer {
+    return [&target, n](const FrameImage& image, std::string* e) {
+      return target.Write(n, image, e);
+    };
+  };
+  RenderLoopResult rendered;
   {
     ProgressBar progress(stderr, frames.Count());
-    for (int64_t n = frames.first; n <= frames.last; ++n) {
-      if (options.farm.skipExisting && FrameFileComplete(pattern->Name(n))) {
-        ++alreadyComplete;
-        progress.Step();
-        continue;
-      }
-      FrameResult result = renderer.RenderFrame(n);
-      if (result.loadFailed) {
-        failedFrames.push_back(n);
-        if (firstFailure.empty()) firstFailure = result.error;
-      }
-      if (!output.Write(n, renderer.Image(), &error)) {
-        progress.Finish();
-        return Fail(kExitUserError, error);
-      }
-      progress.Step();
+    rendered = RenderFrames(renderer, loop, writerFor, progress);
+    if (rendered.writeFailed) {
+      progress.Finish();
+      return Fail(kExitUserError, rendered.writeError);
     }
   }
+  const std::vector<int64_t>& failedFrames = rendered.failedFrames;
+  const std::string& firstFailure = rendered.firstFailure;
+  const int64_t alreadyComplete = rendered.skipped;
   if (!output.Finish(&error)) return Fail(kExitUserError, error);
   const bool plain = opened->Map()->ClassID() == kPlainBitmapMapClassId;
   const std::string fields = NameOrNumber(RenderFieldsChoices(), options.fields);

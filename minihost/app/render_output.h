@@ -1,6 +1,7 @@
 // Where the render command's frames go: one image file per frame named by a pattern, or one
 // movie when the output names a movie (.mkv, .mov, .avi, .mp4) without a frame-number
-// conversion.
+// conversion, or nowhere ("null": every frame is converted as for an 8- or 16-bit file and
+// dropped, which measures the render without the encoder and the disk).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,8 @@ namespace minihost::app {
 
 // Whether out names one movie rather than a pattern of image files.
 bool IsMovieOutput(const std::string& out);
+// Whether out is "null", no output at all.
+bool IsNullOutput(const std::string& out);
 
 struct RenderOutputSettings {
   std::string out;    // the pattern or the movie's name
@@ -32,7 +35,10 @@ class RenderOutput {
   bool Open(const RenderOutputSettings& settings, std::string* error);
   // A line for the user about the output (a field order the movie cannot declare), or "".
   std::string Notice() const;
-  bool Write(int64_t frame, const FrameImage& image, std::string* error);
+  // Writes one frame. Frames of image files may be written from several threads at once, in
+  // any order; a movie takes its frames one at a time, in order.
+  bool Write(int64_t frame, const FrameImage& image, std::string* error) const;
+  bool IsMovie() const { return movie != nullptr; }
   // Puts a movie in place; image files are in place already.
   bool Finish(std::string* error);
   // What the summary line names: the pattern, or the movie and its encoder.
@@ -42,6 +48,7 @@ class RenderOutput {
   std::string out;
   OutputDepth depth = OutputDepth::k16;
   std::optional<FramePattern> pattern;
+  bool null = false;
   std::unique_ptr<MovieWriter> movie;
 };
 

@@ -1,0 +1,54 @@
+#include "minihost/render/render_loop.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace minihost {
+
+size_t FramesInFlight(size_t bytesPerFrame, size_t budgetBytes, int encoderThreads) {
+  const size_t fitting = bytesPerFrame > 0 ? budgetBytes / bytesPerFrame : budgetBytes;
+  const size_t useful = static_cast<size_t>(std::max(0, encoderThreads)) + 1;
+  return std::clamp<size_t>(fitting, 1, useful);
+}
+
+RenderLoopResult RenderFrames(FieldRenderer& renderer, const RenderLoopOptions& options,
+                              const std::function<WriteBehindQueue::Writer(int64_t)>& writerFor,
+                              ProgressBar& progress) {
+  RenderLoopResult result;
+  std::vector<FrameImage> spare;
+  WriteBehindQueue queue(options.encoderThreads, options.maxInFlight);
+  // Takes the oldest frame's outcome: a failure ends the render; its image is used again.
+  auto takeOldest = [&] {
+    WriteBehindQueue::Outcome done = queue.TakeOldest();
+    if (!done.written && !result.writeFailed) {
+      result.writeFailed = true;
+      result.writeError = std::move(done.error);
+    }
+    if (!result.writeFailed) progress.Step();
+    spare.push_back(std::move(done.image));
+  };
+  for (int64_t n = options.first; n <= options.last && !result.writeFailed; ++n) {
+    if (options.skip && options.skip(n)) {
+      ++result.skipped;
+      progress.Step();
+      continue;
+    }
+    if (!queue.HasRoom()) {
+      takeOldest();
+      if (result.writeFailed) break;
+    }
+    FrameImage image = spare.empty() ? renderer.BlankImage() : std::move(spare.back());
+    if (!spare.empty()) spare.pop_back();
+    FrameResult frame = renderer.RenderFrame(n, image);
+    if (frame.loadFailed) {
+      result.failedFrames.push_back(n);
+      if (result.firstFailure.empty()) result.firstFailure = frame.error;
+    }
+    WriteBehindQueue::Writer write = writerFor(n);
+    queue.Push(std::move(image), std::move(write));
+  }
+  while (!queue.Empty()) takeOldest();
+  return result;
+}
+
+}  // namespace minihost

@@ -1,0 +1,52 @@
+// The render of a range of output frames: each frame is rendered (its fields' lines shaded on
+// the renderer's threads), then handed to a write-behind queue whose encoder threads convert
+// and write it while the next frames render. Frames in flight are bounded, and their images
+// are reused for the frames that follow.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "minihost/render/field_renderer.h"
+#include "minihost/render/progress_bar.h"
+#include "minihost/render/write_behind_queue.h"
+
+namespace minihost {
+
+struct RenderLoopOptions {
+  int64_t first = 0;
+  int64_t last = 0;
+  // Encoder threads of the write-behind queue; 0 writes each frame on the calling thread
+  // before the next one renders.
+  int encoderThreads = 0;
+  // Frames rendered but not yet written, at most (at least 1).
+  size_t maxInFlight = 1;
+  // Frames for which this answers true are neither rendered nor written (but counted as done).
+  std::function<bool(int64_t frame)> skip;
+};
+
+struct RenderLoopResult {
+  // Frames whose loads or frame moves failed, in order, and the first one's reason.
+  std::vector<int64_t> failedFrames;
+  std::string firstFailure;
+  // The first frame that could not be written stops the render; no later frame is rendered.
+  bool writeFailed = false;
+  std::string writeError;
+  int64_t skipped = 0;  // frames that skip left alone
+};
+
+// Renders every frame of the range with renderer and writes frame n with writerFor(n), which
+// is called on the calling thread; the writer it answers runs on an encoder thread. Steps
+// progress once per frame written, in frame order.
+RenderLoopResult RenderFrames(FieldRenderer& renderer, const RenderLoopOptions& options,
+                              const std::function<WriteBehindQueue::Writer(int64_t)>& writerFor,
+                              ProgressBar& progress);
+
+// How many frames of bytesPerFrame may be in flight within budgetBytes: at least 1, at most
+// encoderThreads + 1 (one frame for each encoder and one waiting).
+size_t FramesInFlight(size_t bytesPerFrame, size_t budgetBytes, int encoderThreads);
+
+}  // namespace minihost

@@ -1,0 +1,98 @@
+#include "minihost/render/write_behind_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace minihost {
+namespace {
+
+// Frame i is a 1 x 1 image whose red is i; its writer waits longer the earlier the frame, so
+// that later frames finish first on a queue with several encoders.
+FrameImage Numbered(int i) { return FrameImage(1, 1, {static_cast<float>(i), 0, 0, 1}); }
+
+TEST(WriteBehindQueue, OutcomesComeBackInTheOrderFramesWentIn) {
+  for (int threads : {0, 1, 4}) {
+    WriteBehindQueue queue(threads, 4);
+    std::mutex lock;
+    std::vector<int> writtenOrder;
+    std::vector<int> takenOrder;
+    constexpr int kFrames = 12;
+    auto take = [&] {
+      WriteBehindQueue::Outcome done = queue.TakeOldest();
+      takenOrder.push_back(static_cast<int>(done.image.At(0, 0).r));
+      EXPECT_EQ(done.written, takenOrder.back() != 5);
+      if (takenOrder.back() == 5) {
+        EXPECT_EQ(done.error, "frame 5");
+      }
+    };
+    for (int i = 0; i < kFrames; ++i) {
+      if (!queue.HasRoom()) take();
+      queue.Push(Numbered(i), [&, i](const FrameImage& image, std::string* error) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(4 * (3 - i % 4)));
+        std::lock_guard<std::mutex> hold(lock);
+        writtenOrder.push_back(static_cast<int>(image.At(0, 0).r));
+        if (i == 5) *error = "frame 5";
+        return i != 5;
+      });
+    }
+    while (!queue.Empty()) take();
+    std::vector<int> expected;
+    for (int i = 0; i < kFrames; ++i) expected.push_back(i);
+    EXPECT_EQ(takenOrder, expected) << threads;
+    EXPECT_EQ(writtenOrder.size(), expected.size());
+  }
+}
+
+TEST(WriteBehindQueue, NoMoreThanTheBoundAreInFlight) {
+  WriteBehindQueue queue(4, 2);
+  std::atomic<int> inFlight{0};
+  std::atomic<int> most{0};
+  int pushed = 0;
+  while (pushed < 10) {
+    if (!queue.HasRoom()) {
+      queue.TakeOldest();
+      --inFlight;
+    }
+    const int now = ++inFlight;
+    most = std::max(most.load(), now);
+    queue.Push(Numbered(pushed++), [](const FrameImage&, std::string*) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return true;
+    });
+  }
+  EXPECT_LE(most.load(), 2);
+}
+
+TEST(WriteBehindQueue, AWriterThatThrowsIsAFailedWrite) {
+  WriteBehindQueue queue(2, 2);
+  queue.Push(Numbered(0), [](const FrameImage&, std::string*) -> bool {
+    throw std::runtime_error("disk on fire");
+  });
+  WriteBehindQueue::Outcome done = queue.TakeOldest();
+  EXPECT_FALSE(done.written);
+  EXPECT_EQ(done.error, "disk on fire");
+}
+
+TEST(WriteBehindQueue, DestructionWaitsForEveryFrame) {
+  std::atomic<int> written{0};
+  {
+    WriteBehindQueue queue(3, 8);
+    for (int i = 0; i < 8; ++i) {
+      queue.Push(Numbered(i), [&](const FrameImage&, std::string*) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ++written;
+        return true;
+      });
+    }
+  }
+  EXPECT_EQ(written.load(), 8);
+}
+
+}  // namespace
+}  // namespace minihost
