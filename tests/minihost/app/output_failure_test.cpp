@@ -287,6 +287,17 @@ size_t EntryCount(const fs::path& folder) {
   return count;
 }
 
+// The entries that are finished frames: every name but the temporary ones, which start with '.'.
+size_t FinishedCount(const fs::path& folder) {
+  size_t count = 0;
+  std::error_code ignored;
+  for (auto it = fs::directory_iterator(folder, ignored); it != fs::directory_iterator();
+       it.increment(ignored)) {
+    if (it->path().filename().string()[0] != '.') ++count;
+  }
+  return count;
+}
+
 // Stopped while a frame is being written, a render leaves its finished frames and nothing else.
 TEST(OutputFailure, ASignalDuringARenderLeavesNoPartialFile) {
   Sources sources;
@@ -296,9 +307,11 @@ TEST(OutputFailure, ASignalDuringARenderLeavesNoPartialFile) {
     pid_t pid = StartMinihost({"render", "--map", sources.Image(), "--size", "1920x1080",
                                "--frames", "0-999", "--out", out.File("r%04d.png")});
     ASSERT_GT(pid, 0);
-    // Two entries: the first frame, and the second while it is being written.
+    // A finished frame, and another entry: frames are written on several threads, so more
+    // than one may be in flight.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (EntryCount(out.Path()) < 2 && std::chrono::steady_clock::now() < deadline) {
+    while ((FinishedCount(out.Path()) < 1 || EntryCount(out.Path()) < 2) &&
+           std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     kill(pid, signalNumber);
