@@ -33,9 +33,10 @@ void DecodeAhead::SetThreads(int threads) {
 int DecodeAhead::Depth(size_t frameBytes) {
   std::lock_guard<std::mutex> hold(lock);
   if (!decoders || frameBytes == 0) return 0;
-  // The cache keeps frames up to half its budget, newest first; frames decoded ahead must
-  // not push each other out before they are shown.
-  const size_t fitting = FrameCache().Budget() / 2 / frameBytes;
+  // Frames decoded ahead, with the one shown, must fit in the cache together, or they push
+  // each other out before they are shown.
+  const size_t frames = FrameCache().Budget() / frameBytes;
+  const size_t fitting = frames > 0 ? frames - 1 : 0;
   return static_cast<int>(std::min<size_t>(fitting, static_cast<size_t>(decoders->Threads())));
 }
 
@@ -59,7 +60,9 @@ void DecodeAhead::Decode(const AheadFrame& frame) {
     std::unique_ptr<ImageFile> image;
     if (!ImageFile::Open(frame.file, &image).Failed()) {
       PixelStorage storage(frame.key.width, frame.key.height);
-      if (!image->ReadFrame(0, &storage).Failed()) FrameCache().Store(frame.key, frame.stamp, storage);
+      if (!image->ReadFrame(0, &storage).Failed()) {
+        FrameCache().Store(frame.key, frame.stamp, storage.TakePixels());
+      }
     }
   } catch (const std::exception&) {
     // Decoding ahead only saves time: the frame's own read will decode it and say what failed.

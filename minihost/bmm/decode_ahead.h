@@ -36,7 +36,7 @@ class DecodeAhead {
   // Starts `threads` decoders (0 stops decoding ahead), after the decodes under way finish.
   void SetThreads(int threads);
   // How many frames after the one shown are worth decoding ahead for frames of frameBytes:
-  // one per decoder, as many as the cache keeps without pushing them out; 0 when off.
+  // one per decoder, as many as the cache keeps beside the frame shown; 0 when off.
   int Depth(size_t frameBytes);
   // Queues frame unless the cache holds it or it is queued or being decoded already.
   void Queue(const AheadFrame& frame);

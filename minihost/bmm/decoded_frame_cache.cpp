@@ -24,23 +24,17 @@ bool DecodedFrameCache::Fetch(const FrameKey& key, const FileStamp& stamp, Pixel
   return true;
 }
 
-void DecodedFrameCache::Store(const FrameKey& key, const FileStamp& stamp,
-                              const PixelStorage& storage) {
-  const size_t bytes = storage.PixelCount() * sizeof(BMM_Color_64);
-  {
-    std::lock_guard<std::mutex> hold(lock);
-    if (auto found = entries.find(key); found != entries.end()) Drop(found->second);
-    if (bytes > budget / 2) return;
-    ShrinkTo(budget - bytes);
-  }
-  // The copy is made outside the lock, so that other threads fetch meanwhile.
-  Order entry;
-  try {
-    entry.push_front({key, stamp, {storage.Data(), storage.Data() + storage.PixelCount()}});
-  } catch (const std::bad_alloc&) {
-    return;  // keeping a copy is an optimisation: without memory for it the frame is not kept
-  }
+bool DecodedFrameCache::MakeRoom(const FrameKey& key, size_t bytes) {
   std::lock_guard<std::mutex> hold(lock);
+  if (auto found = entries.find(key); found != entries.end()) Drop(found->second);
+  if (bytes > budget / 2) return false;
+  ShrinkTo(budget - bytes);
+  return true;
+}
+
+void DecodedFrameCache::Insert(Order entry, size_t bytes) {
+  std::lock_guard<std::mutex> hold(lock);
+  const FrameKey& key = entry.front().key;
   // Another thread may have stored the same frame meanwhile: the newer copy replaces it.
   if (auto found = entries.find(key); found != entries.end()) Drop(found->second);
   ShrinkTo(budget > bytes ? budget - bytes : 0);
@@ -51,6 +45,33 @@ void DecodedFrameCache::Store(const FrameKey& key, const FileStamp& stamp,
   }
   order.splice(order.begin(), entry);
   heldBytes += bytes;
+}
+
+void DecodedFrameCache::Store(const FrameKey& key, const FileStamp& stamp,
+                              const PixelStorage& storage) {
+  const size_t bytes = storage.PixelCount() * sizeof(BMM_Color_64);
+  if (!MakeRoom(key, bytes)) return;
+  // The copy is made outside the lock, so that other threads fetch meanwhile.
+  Order entry;
+  try {
+    entry.push_front({key, stamp, {storage.Data(), storage.Data() + storage.PixelCount()}});
+  } catch (const std::bad_alloc&) {
+    return;  // keeping a copy is an optimisation: without memory for it the frame is not kept
+  }
+  Insert(std::move(entry), bytes);
+}
+
+void DecodedFrameCache::Store(const FrameKey& key, const FileStamp& stamp,
+                              std::vector<BMM_Color_64> pixels) {
+  const size_t bytes = pixels.size() * sizeof(BMM_Color_64);
+  if (!MakeRoom(key, bytes)) return;
+  Order entry;
+  try {
+    entry.push_front({key, stamp, std::move(pixels)});
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  Insert(std::move(entry), bytes);
 }
 
 bool DecodedFrameCache::Holds(const FrameKey& key, const FileStamp& stamp) {

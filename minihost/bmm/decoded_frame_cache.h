@@ -43,6 +43,8 @@ class DecodedFrameCache {
   // Keeps a copy of storage's pixels, dropping the least recently used frames to make room.
   // Frames larger than half the budget are not kept.
   void Store(const FrameKey& key, const FileStamp& stamp, const PixelStorage& storage);
+  // Keeps the pixels themselves (a frame of the key's size, row after row), without a copy.
+  void Store(const FrameKey& key, const FileStamp& stamp, std::vector<BMM_Color_64> pixels);
   // Whether the frame is held for a file that has stamp.
   bool Holds(const FrameKey& key, const FileStamp& stamp);
 
@@ -60,6 +62,9 @@ class DecodedFrameCache {
   };
   using Order = std::list<Entry>;
 
+  // Makes room for bytes more within the budget; false when a frame that large is not kept.
+  bool MakeRoom(const FrameKey& key, size_t bytes);
+  void Insert(Order entry, size_t bytes);
   void Drop(Order::iterator entry);
   void ShrinkTo(size_t bytes);
 

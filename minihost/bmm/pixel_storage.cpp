@@ -47,6 +47,12 @@ void PixelStorage::DescribeBuffer() {
   rowStride = width;
 }
 
+std::vector<BMM_Color_64> PixelStorage::TakePixels() {
+  std::vector<BMM_Color_64> taken = std::move(pixels);
+  Empty();
+  return taken;
+}
+
 void PixelStorage::Empty() {
   pixels.clear();
   width = 0;

@@ -25,6 +25,8 @@ class PixelStorage final : public BitmapPixels {
 
   // Sets every pixel to 0 (black, transparent).
   void Clear();
+  // Hands the pixels over, row after row, leaving the storage empty (0 by 0).
+  std::vector<BMM_Color_64> TakePixels();
 
   BMM_Color_64* Row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
   const BMM_Color_64* Row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }

@@ -23,13 +23,12 @@ FieldRenderer::FieldRenderer(Texmap& m, const RenderSettings& s, int32_t tpf, Ta
     : map(m),
       settings(s),
       ticksPerFrame(tpf),
-      image(s.width, s.height, kBackgroundColor),
       pool(p) {
   const RenderQuad& q = settings.quad;
-  left = Clip(q.x0, 0, image.Width());
-  right = Clip(q.x1, left, image.Width());
-  top = Clip(q.y0, 0, image.Height());
-  bottom = Clip(q.y1, top, image.Height());
+  left = Clip(q.x0, 0, settings.width);
+  right = Clip(q.x1, left, settings.width);
+  top = Clip(q.y0, 0, settings.height);
+  bottom = Clip(q.y1, top, settings.height);
   // Each pixel is shaded at its centre: u = (x + 0.5 − x0) / (x1 − x0) runs left to right and
   // v = 1 − (y + 0.5 − y0) / (y1 − y0) bottom to top, worked out in double precision.
   const double quadWidth = static_cast<double>(q.x1) - q.x0;
@@ -46,7 +45,12 @@ FieldRenderer::FieldRenderer(Texmap& m, const RenderSettings& s, int32_t tpf, Ta
                   quadHeight > 0 ? static_cast<float>(1.0 / quadHeight) : 0.0f, 0.0f};
 }
 
-FrameResult FieldRenderer::RenderFrame(int64_t frame) { return RenderFrame(frame, image); }
+FrameImage& FieldRenderer::OwnImage() {
+  if (image.Width() != settings.width || image.Height() != settings.height) image = BlankImage();
+  return image;
+}
+
+FrameResult FieldRenderer::RenderFrame(int64_t frame) { return RenderFrame(frame, OwnImage()); }
 
 FrameResult FieldRenderer::RenderFrame(int64_t frame, FrameImage& target) {
   FrameResult result;
@@ -60,7 +64,7 @@ FrameImage FieldRenderer::BlankImage() const {
 
 FrameResult FieldRenderer::RenderFrameField(int64_t frame, int field) {
   FrameResult result;
-  RenderFieldOfFrame(frame, field, image, result);
+  RenderFieldOfFrame(frame, field, OwnImage(), result);
   return result;
 }
 

@@ -53,6 +53,7 @@ class FieldRenderer {
   // as RenderFrame renders it; with whole frames (RenderFields::kNone) field 0 is the frame and
   // field 1 renders nothing. Lets a benchmark time one field.
   FrameResult RenderFrameField(int64_t frame, int field);
+  // The image RenderFrame(n) and RenderFrameField render into (made by the first of them).
   const FrameImage& Image() const { return image; }
 
  private:
@@ -68,6 +69,10 @@ class FieldRenderer {
   Texmap& map;
   RenderSettings settings;
   int32_t ticksPerFrame;
+  // The renderer's own image, made when first rendered into: a render into images of its
+  // caller's needs none.
+  FrameImage& OwnImage();
+
   FrameImage image;
   // The quad clipped to the image.
   int left = 0, top = 0, right = 0, bottom = 0;

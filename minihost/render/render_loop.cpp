@@ -5,10 +5,9 @@
 
 namespace minihost {
 
-size_t FramesInFlight(size_t bytesPerFrame, size_t budgetBytes, int encoderThreads) {
+size_t FramesInFlight(size_t bytesPerFrame, size_t budgetBytes, int threads) {
   const size_t fitting = bytesPerFrame > 0 ? budgetBytes / bytesPerFrame : budgetBytes;
-  const size_t useful = static_cast<size_t>(std::max(0, encoderThreads)) + 1;
-  return std::clamp<size_t>(fitting, 1, useful);
+  return std::clamp<size_t>(fitting, 1, static_cast<size_t>(std::max(1, threads)));
 }
 
 RenderLoopResult RenderFrames(FieldRenderer& renderer, const RenderLoopOptions& options,

@@ -46,7 +46,7 @@ RenderLoopResult RenderFrames(FieldRenderer& renderer, const RenderLoopOptions& 
                               ProgressBar& progress);
 
 // How many frames of bytesPerFrame may be in flight within budgetBytes: at least 1, at most
-// encoderThreads + 1 (one frame for each encoder and one waiting).
-size_t FramesInFlight(size_t bytesPerFrame, size_t budgetBytes, int encoderThreads);
+// threads.
+size_t FramesInFlight(size_t bytesPerFrame, size_t budgetBytes, int threads);
 
 }  // namespace minihost
