@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "minihost/bmm/image_file.h"
+#include "minihost/bmm/frame_reader.h"
 #include "minihost/core/task_pool.h"
 
 namespace minihost::bmm {
@@ -57,8 +57,9 @@ bool DecodeAhead::WaitFor(const FrameKey& key) {
 
 void DecodeAhead::Decode(const AheadFrame& frame) {
   try {
-    std::unique_ptr<ImageFile> image;
-    if (!ImageFile::Open(frame.file, &image).Failed()) {
+    // The same reader and the same read as the frame's own decode, so the pixels are the same.
+    std::unique_ptr<FrameReader> image;
+    if (!OpenFrameReader(frame.file, &image).Failed()) {
       PixelStorage storage(frame.key.width, frame.key.height);
       if (!image->ReadFrame(0, &storage).Failed()) {
         FrameCache().Store(frame.key, frame.stamp, storage.TakePixels());
