@@ -3,8 +3,8 @@
 // peak memory of rendering a 1920 × 1080 sequence.
 // Google Benchmark's own flags all work (--benchmark_filter, --benchmark_format=json, ...);
 // with a format other than the console the table goes to standard error, so that standard
-// output stays valid JSON or CSV. Our own flag: --memory_report=true|false (default: true when
-// no --benchmark_filter is given).
+// output stays valid JSON or CSV. Our own flags: --memory_report=true|false and
+// --ffmpeg_comparison=true|false (each by default true when no --benchmark_filter is given).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/benchmark_registry.h"
+#include "bench/ffmpeg_comparison.h"
 #include "bench/peak_memory.h"
 #include "bench/ratio_reporter.h"
 #include "bench/shared_data.h"
@@ -32,6 +33,9 @@ constexpr const char* kDefaultInterleaving = "--benchmark_enable_random_interlea
 constexpr const char* kFilterFlag = "--benchmark_filter";
 constexpr const char* kListFlag = "--benchmark_list_tests";
 constexpr const char* kMemoryFlag = "--memory_report";
+constexpr const char* kFfmpegFlag = "--ffmpeg_comparison";
+// Pairs of runs per side of the FFmpeg comparison.
+constexpr int kFfmpegPairs = 5;
 
 // The value of --flag=value or --flag among the arguments; null when absent.
 const char* FlagValue(const std::vector<char*>& args, const char* flag) {
@@ -48,17 +52,16 @@ bool IsTrue(const char* value) {
   return value != nullptr && (std::strcmp(value, "true") == 0 || std::strcmp(value, "1") == 0);
 }
 
-// Takes --memory_report out of the arguments (Google Benchmark rejects flags it does not know)
-// and answers whether the memory report runs.
-bool TakeMemoryFlag(std::vector<char*>& args) {
-  const char* value = FlagValue(args, kMemoryFlag);
+// Takes one of our own flags out of the arguments (Google Benchmark rejects flags it does not
+// know) and answers whether what it turns on runs: by default when no filter or list is asked.
+bool TakeOwnFlag(std::vector<char*>& args, const char* flag) {
+  const char* value = FlagValue(args, flag);
   bool run = value != nullptr ? IsTrue(value)
                               : FlagValue(args, kFilterFlag) == nullptr &&
                                     !IsTrue(FlagValue(args, kListFlag));
-  std::size_t length = std::strlen(kMemoryFlag);
-  std::erase_if(args, [length](char* arg) {
-    return std::strncmp(arg, kMemoryFlag, length) == 0 &&
-           (arg[length] == '=' || arg[length] == '\0');
+  std::size_t length = std::strlen(flag);
+  std::erase_if(args, [flag, length](char* arg) {
+    return std::strncmp(arg, flag, length) == 0 && (arg[length] == '=' || arg[length] == '\0');
   });
   return run;
 }
@@ -85,7 +88,8 @@ void RegisterAll() {
 
 int main(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);
-  bool memoryReport = TakeMemoryFlag(args);
+  bool memoryReport = TakeOwnFlag(args, kMemoryFlag);
+  bool ffmpegComparison = TakeOwnFlag(args, kFfmpegFlag);
   std::string defaults[] = {kDefaultRepetitions, kDefaultMinTime, kDefaultInterleaving};
   const char* flags[] = {kRepetitionsFlag, kMinTimeFlag, kInterleavingFlag};
   for (std::size_t i = 0; i < std::size(flags); ++i) {
@@ -109,12 +113,18 @@ int main(int argc, char** argv) {
     }
   }
 
+  std::string ffmpegText;
+  if (ffmpegComparison) {
+    ffmpegText = bench::DescribeFfmpegComparison(
+        bench::CompareWithFfmpeg(MINIHOST_PROGRAM, kFfmpegPairs));
+  }
+
   benchmark::BenchmarkReporter* display = benchmark::CreateDefaultDisplayReporter();
   bool console = dynamic_cast<benchmark::ConsoleReporter*>(display) != nullptr;
   std::ostream& tableStream = console ? std::cout : std::cerr;
   bench::RatioReporter reporter(display, tableStream);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  tableStream << memoryText;
+  tableStream << memoryText << ffmpegText;
   bench::ReleaseSharedData();
   benchmark::Shutdown();
   return 0;
