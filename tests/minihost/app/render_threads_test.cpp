@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ffmpeg_clips.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -87,6 +88,21 @@ TEST_F(RenderThreads, OneThreadAndEightWriteTheSameBytes) {
           << options[1];
     }
   }
+}
+
+// A movie takes its frames in order from one encoder: eight threads give the frames one gives.
+// (The container's own header holds a unique id, so the files differ byte for byte.)
+TEST_F(RenderThreads, AMovieGetsItsFramesInOrderWhateverTheThreads) {
+  ProgramResult a = Render("1", folder.File("one.mkv"), {"--frames", "0-12"});
+  ProgramResult b = Render("8", folder.File("eight.mkv"), {"--frames", "0-12"});
+  ASSERT_EQ(a.exitStatus, 0) << a.err;
+  ASSERT_EQ(b.exitStatus, 0) << b.err;
+  auto one = testing_support::DecodeWithFfmpeg(folder.File("one.mkv"), 97, 61, "", 16);
+  auto eight = testing_support::DecodeWithFfmpeg(folder.File("eight.mkv"), 97, 61, "", 16);
+  ASSERT_EQ(one.frames.size(), 13u);
+  EXPECT_TRUE(one.frames == eight.frames);
+  // Frames follow the clip: the footage moves, so neighbouring frames differ.
+  EXPECT_NE(one.frames[0], one.frames[1]);
 }
 
 TEST_F(RenderThreads, AFrameThatCannotBeReadIsReportedAsWithOneThread) {
