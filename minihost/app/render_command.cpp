@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "host/bitmap.h"
 #include "host/ticks.h"
 #include "minihost/app/commands.h"
@@ -129,6 +131,27 @@ bool CheckFrameTimes(const FrameRange& frames, int32_t tpf, std::string* error) 
   return false;
 }
 
+// A stream on a copy of the standard error descriptor as it is now, so that what is drawn on
+// it reaches the terminal while a capture points descriptor 2 elsewhere; standard error itself
+// when no copy can be made.
+class TerminalCopy {
+ public:
+  TerminalCopy() {
+    const int copy = dup(STDERR_FILENO);
+    if (copy >= 0) stream = fdopen(copy, "w");
+    if (stream == nullptr && copy >= 0) close(copy);
+  }
+  ~TerminalCopy() {
+    if (stream != nullptr) std::fclose(stream);
+  }
+  TerminalCopy(const TerminalCopy&) = delete;
+  TerminalCopy& operator=(const TerminalCopy&) = delete;
+  std::FILE* Stream() const { return stream != nullptr ? stream : stderr; }
+
+ private:
+  std::FILE* stream = nullptr;
+};
+
 // Holds the decoded-frame cache's budget at no more than bytes for the scope's life.
 class CacheBudgetScope {
  public:
@@ -141,6 +164,45 @@ class CacheBudgetScope {
  private:
   size_t previous;
 };
+
+// Renders the frames with `threads` threads and writes them to output, leaving those that
+// are complete already alone when skipComplete names their files. One thread: everything on
+// this one. Otherwise the lines of each field are shaded on all of them, frames are encoded
+// behind (image files on one encoder for each frame that the memory for frames in flight
+// holds, a movie on one, in order), and the next frames of a sequence are decoded ahead.
+// Every thread has ended when it returns.
+RenderLoopResult RenderAll(Texmap& map, const RenderSettings& settings, int32_t tpf,
+                           const FrameRange& frames, int threads, const RenderOutput& output,
+                           const FramePattern* skipComplete) {
+  // Decoding holds the image libraries' standard error in a capture, from the decoders' threads
+  // too; the progress bar draws on its own copy of the terminal's descriptor meanwhile.
+  TerminalCopy terminal;
+  RenderLoopOptions loop;
+  loop.first = frames.first;
+  loop.last = frames.last;
+  loop.maxInFlight = FramesInFlight(
+      static_cast<size_t>(settings.width) * settings.height * sizeof(RgbaColor),
+      kFramesInFlightBudget, threads);
+  loop.encoderThreads =
+      threads <= 1 ? 0 : output.IsMovie() ? 1 : static_cast<int>(loop.maxInFlight);
+  if (skipComplete != nullptr) {
+    loop.skip = [skipComplete](int64_t n) { return FrameFileComplete(skipComplete->Name(n)); };
+  }
+  auto writerFor = [&output](int64_t n) -> WriteBehindQueue::Writer {
+    return [&output, n](const FrameImage& image, std::string* error) {
+      return output.Write(n, image, error);
+    };
+  };
+  TaskPool shading(threads - 1);
+  bmm::DecodeAheadScope decodeAhead(threads > 1 ? std::min(threads, kMostDecodersAhead) : 0);
+  CacheBudgetScope cacheBudget(threads > 1 ? kCacheBudgetDecodingAhead
+                                           : bmm::FrameCache().Budget());
+  FieldRenderer renderer(map, settings, tpf, &shading);
+  ProgressBar progress(terminal.Stream(), frames.Count());
+  RenderLoopResult rendered = RenderFrames(renderer, loop, writerFor, progress);
+  progress.Finish();
+  return rendered;
+}
 
 std::string FrameList(const std::vector<int64_t>& frames) {
   std::string list;
@@ -222,40 +284,10 @@ int RunRender(const Args& args) {
     std::fprintf(stderr, "minihost render: %s\n", notice.c_str());
   }
   const int threads = options.threads.value_or(UsableProcessors());
-  // One thread: everything on this one. Otherwise the lines of each field are shaded on all
-  // of them, frames are encoded behind (image files on one encoder for each frame that the
-  // memory for frames in flight holds, a movie on one, in order), and the next frames of a
-  // sequence are decoded ahead.
-  TaskPool shading(threads - 1);
-  bmm::DecodeAheadScope decodeAhead(threads > 1 ? std::min(threads, kMostDecodersAhead) : 0);
-  CacheBudgetScope cacheBudget(threads > 1 ? kCacheBudgetDecodingAhead
-                                           : bmm::FrameCache().Budget());
-  FieldRenderer renderer(*opened->Map(), settings, tpf, &shading);
-  RenderLoopOptions loop;
-  loop.first = frames.first;
-  loop.last = frames.last;
-  loop.maxInFlight = FramesInFlight(
-      static_cast<size_t>(size.width) * size.height * sizeof(RgbaColor), kFramesInFlightBudget,
-      threads);
-  loop.encoderThreads = threads <= 1 ? 0 : output.IsMovie() ? 1 : static_cast<int>(loop.maxInFlight);
-  if (options.farm.skipExisting) {
-    loop.skip = [&pattern](int64_t n) { return FrameFileComplete(pattern->Name(n)); };
-  }
-  const RenderOutput& target = output;
-  auto writerFor = [&target](int64_t n) -> WriteBehindQueue::Writer {
-    return [&target, n](const FrameImage& image, std::string* e) {
-      return target.Write(n, image, e);
-    };
-  };
-  RenderLoopResult rendered;
-  {
-    ProgressBar progress(stderr, frames.Count());
-    rendered = RenderFrames(renderer, loop, writerFor, progress);
-    if (rendered.writeFailed) {
-      progress.Finish();
-      return Fail(kExitUserError, rendered.writeError);
-    }
-  }
+  RenderLoopResult rendered =
+      RenderAll(*opened->Map(), settings, tpf, frames, threads, output,
+                options.farm.skipExisting ? &*pattern : nullptr);
+  if (rendered.writeFailed) return Fail(kExitUserError, rendered.writeError);
   const std::vector<int64_t>& failedFrames = rendered.failedFrames;
   const std::string& firstFailure = rendered.firstFailure;
   const int64_t alreadyComplete = rendered.skipped;

@@ -43,9 +43,6 @@ std::string OneLine(std::string text, const char* fallback = "the image library 
 
 // A reader that fails without a word has met pixel data it cannot decode or that is not there.
 constexpr const char* kNoPixelsReason = "its pixel data cannot be read (the file is cut short?)";
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text.empty() ? std::string("unknown error") : text;
-}
 
 // Where each storage slot (red, green, blue, alpha) takes its value from among the channels
 // read into the slots, or -1 for opaque alpha.
@@ -63,7 +60,7 @@ void Rearrange(const SlotSources& sources, PixelStorage* storage) {
 }
 
 // Whether every channel of the file is stored in 8 bits: such a file is read as bytes and
-// widened by ExpandEightBit, which is exact, instead of by the reader's own conversion to 16
+// widened by WidenEightBit, which is exact, instead of by the reader's own conversion to 16
 // bits, which goes through floats.
 bool AllEightBit(const OIIO::ImageSpec& spec) {
   if (spec.format != OIIO::TypeDesc::UINT8) return false;
