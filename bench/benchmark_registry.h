@@ -27,6 +27,8 @@ void RegisterSeparateFieldsBenchmark(FrameSize size);
 // BM_FrameChange, pyramidal and summed area.
 void RegisterFrameChangeBenchmarks(FrameSize size);
 void RegisterRawReadBenchmark(FrameSize size, LookupOrder order);
+// BM_MinimalLookup: the least a lookup through the sampler interface does.
+void RegisterMinimalLookupBenchmark(FrameSize size, LookupOrder order);
 // BM_SamplerLookup and BM_PlainMapLookup.
 void RegisterPlainLookupBenchmarks(FrameSize size, LookupOrder order);
 // BM_FilteredLookup, pyramidal and summed area, and BM_EvalColor.

@@ -77,6 +77,7 @@ void RegisterAll() {
   for (FrameSize size : {kStandardDefinition, kHighDefinition}) {
     for (LookupOrder order : {LookupOrder::kScanline, LookupOrder::kRandom}) {
       RegisterRawReadBenchmark(size, order);
+      RegisterMinimalLookupBenchmark(size, order);
       RegisterPlainLookupBenchmarks(size, order);
     }
     RegisterShadingBenchmarks(size);

@@ -12,6 +12,8 @@ constexpr double kSeparationOverDeinterleave = 0.85;
 // What a field lookup may add over reading the texel from an array.
 constexpr double kSamplerOverRawScanline = 8.0;
 constexpr double kSamplerOverRawRandom = 5.0;
+// What a field lookup may add over the least a lookup through the sampler interface does.
+constexpr double kSamplerOverMinimal = 1.25;
 // Fields must cost nothing (within noise) over the host's plain map.
 constexpr double kSamplerOverPlainMap = 1.1;
 constexpr double kRenderFieldOverPlain = 1.1;
@@ -33,6 +35,11 @@ std::vector<RatioTarget> MakeTargets() {
   targets.push_back({BenchmarkName("BM_SamplerLookup", kHighDefinition, "random"),
                      BenchmarkName("BM_RawRead", kHighDefinition, "random"),
                      kSamplerOverRawRandom});
+  for (const char* order : {"scanline", "random"}) {
+    targets.push_back({BenchmarkName("BM_SamplerLookup", kHighDefinition, order),
+                       BenchmarkName("BM_MinimalLookup", kHighDefinition, order),
+                       kSamplerOverMinimal});
+  }
   for (FrameSize size : {kStandardDefinition, kHighDefinition}) {
     for (const char* order : {"scanline", "random"}) {
       targets.push_back({BenchmarkName("BM_SamplerLookup", size, order),
