@@ -1,6 +1,7 @@
 #include "minihost/app/render_output.h"
 
 #include "minihost/core/atomic_output.h"
+#include "minihost/render/channel_quantization.h"
 
 #include <vector>
 
