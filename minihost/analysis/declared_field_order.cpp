@@ -1,0 +1,22 @@
+#include "minihost/analysis/declared_field_order.h"
+
+#include "minihost/analysis/dpx_field_order.h"
+#include "minihost/analysis/movie_field_order.h"
+#include "minihost/bmm/image_list.h"
+
+namespace minihost::analysis {
+
+DeclaredFieldOrder DeclaredFieldOrderOf(const std::filesystem::path& file) {
+  if (bmm::IsImageListName(file)) {
+    bmm::ImageList list;
+    if (bmm::ReadImageList(file, &list).Failed() || list.entries.empty()) {
+      return DeclaredFieldOrder::kUnknown;
+    }
+    // A list never names another list (ReadImageList refuses that), so this goes one level.
+    return DeclaredFieldOrderOf(list.entries.front().file);
+  }
+  if (auto dpx = DpxDeclaredFieldOrder(file)) return *dpx;
+  return MovieDeclaredFieldOrder(file);
+}
+
+}  // namespace minihost::analysis

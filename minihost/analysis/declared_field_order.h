@@ -1,0 +1,16 @@
+// The field order that footage declares: what the file's format records about its fields.
+#pragma once
+
+#include <filesystem>
+
+#include "minihost/analysis/field_order.h"
+
+namespace minihost::analysis {
+
+// For an image list, what its first image declares; for a DPX file, its television header; for
+// a movie, its video stream (FFmpeg's reading of the container and codec); unknown for every
+// other format (PNG, TIFF, TGA, EXR, JPEG carry no field order) and for files that cannot be
+// read.
+DeclaredFieldOrder DeclaredFieldOrderOf(const std::filesystem::path& file);
+
+}  // namespace minihost::analysis
