@@ -4,13 +4,14 @@
 #pragma once
 
 #include <optional>
-#include <string>
+
+#include "minihost/bmm/frame_reader.h"
 
 namespace minihost::analysis {
 
 // What a file says about its fields: a movie stream's field order, a DPX header's interlace and
 // field number; unknown where the format carries nothing or leaves it undefined.
-enum class DeclaredFieldOrder { kEven, kOdd, kProgressive, kUnknown };
+using bmm::DeclaredFieldOrder;
 
 // What the pixels show: undecided when the evidence is missing (no motion, too few frames) or
 // not clear enough to trust.

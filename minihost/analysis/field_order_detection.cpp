@@ -17,47 +17,57 @@ constexpr int kWeightShift = 8;
 // Differences up to three 8-bit levels are noise (grain, compression, dithering): combing
 // counts only what stands out further.
 constexpr int32_t kNoiseLevel = 3 * 257;
-// A trial frame must comb by at least this mean per odd-row pixel (16-bit units) for a pair to
-// show motion at all: about one pixel in ten thousand standing out by a third of full range.
-constexpr double kMotionFloor = 2.0;
-// An order vote needs the trial frames to differ by this factor: neighbours one field apart
-// comb clearly less than fields three fields apart.
-constexpr double kOrderRatio = 1.5;
-// ... and the frames' own combing (their fields are neighbours too) must come to at least this
-// share of the neighbours' combing; frames that hardly comb within themselves are progressive
-// frames whose cross-frame weaves differ for another reason (a cut, a flash).
-constexpr double kOwnShareOfNeighbours = 0.5;
-// A progressive vote needs both trial frames to comb this many times more than the frames
-// themselves.
-constexpr double kProgressiveRatio = 2.0;
+// Evidence below this mean per pixel (16-bit units) is no evidence: about one pixel in ten
+// thousand standing out by a third of full range.
+constexpr double kEvidenceFloor = 2.0;
+// An order vote needs its evidence to exceed the other order's by this factor ...
+constexpr double kOrderRatio = 1.1;
+// ... and the difference between the orders to exceed the progressive evidence: in interlaced
+// footage the frames as stored comb as much as the neighbouring weave, so the progressive
+// evidence stays below the difference (at most about 0.7 of it in the clips measured); in
+// progressive footage whose content moves unevenly, one order can gain over the other too, but
+// the progressive evidence there is several times the difference (5 in the clips measured), as
+// it is for a cut or a flash between progressive frames.
+constexpr double kOrderOverProgressive = 1.0;
+// A progressive vote needs its evidence to exceed the difference between the orders by this
+// factor.
+constexpr double kProgressiveOverOrder = 2.0;
 
-// How far an odd-row value stands outside the range of the even-row values above and below,
-// beyond noise.
+// How far a value stands outside the range of the values above and below it, beyond noise.
 inline int32_t Excess(int32_t centre, int32_t above, int32_t below) {
   const int32_t low = std::min(above, below);
   const int32_t high = std::max(above, below);
-  const int32_t outside = centre > high ? centre - high : (centre < low ? low - centre : 0);
-  return outside > kNoiseLevel ? outside - kNoiseLevel : 0;
+  const int32_t outside = std::max(centre - high, low - centre);
+  return std::max(outside - kNoiseLevel, 0);
 }
 
-// The mean combing of the frame woven from the even rows of evenSource and the odd rows of
-// oddSource. Every odd row with an even row on both sides is measured.
-double Combing(const LumaFrame& evenSource, const LumaFrame& oddSource) {
-  const int width = evenSource.width;
-  uint64_t total = 0;
-  uint64_t measured = 0;
-  for (int y = 1; y + 1 < evenSource.height; y += 2) {
-    const uint16_t* above = evenSource.Row(y - 1);
-    const uint16_t* centre = oddSource.Row(y);
-    const uint16_t* below = evenSource.Row(y + 1);
-    uint64_t row = 0;  // at most 65535 per pixel: a row of any allowed width fits
-    for (int x = 0; x < width; ++x) {
-      row += static_cast<uint32_t>(Excess(centre[x], above[x], below[x]));
-    }
-    total += row;
-    measured += static_cast<uint64_t>(width);
+// The evidence sums of one row y, which has a row above and below.
+struct RowSums {
+  uint64_t centreFirstFits = 0;   // where the first frame's row fits the second's rows around it better
+  uint64_t centreSecondFits = 0;  // where the second frame's row fits the first's rows better
+  uint64_t progressive = 0;
+};
+
+RowSums MeasureRow(const LumaFrame& first, const LumaFrame& second, int y) {
+  const uint16_t* firstAbove = first.Row(y - 1);
+  const uint16_t* firstCentre = first.Row(y);
+  const uint16_t* firstBelow = first.Row(y + 1);
+  const uint16_t* secondAbove = second.Row(y - 1);
+  const uint16_t* secondCentre = second.Row(y);
+  const uint16_t* secondBelow = second.Row(y + 1);
+  RowSums sums;
+  for (int x = 0; x < first.width; ++x) {
+    // Each weave: the centre row of one frame between the rows of the other.
+    const int32_t firstInSecond = Excess(firstCentre[x], secondAbove[x], secondBelow[x]);
+    const int32_t secondInFirst = Excess(secondCentre[x], firstAbove[x], firstBelow[x]);
+    const int32_t ownFirst = Excess(firstCentre[x], firstAbove[x], firstBelow[x]);
+    const int32_t ownSecond = Excess(secondCentre[x], secondAbove[x], secondBelow[x]);
+    sums.centreFirstFits += static_cast<uint32_t>(std::max(secondInFirst - firstInSecond, 0));
+    sums.centreSecondFits += static_cast<uint32_t>(std::max(firstInSecond - secondInFirst, 0));
+    sums.progressive += static_cast<uint32_t>(
+        std::max(std::min(firstInSecond, secondInFirst) - std::max(ownFirst, ownSecond), 0));
   }
-  return measured == 0 ? 0.0 : static_cast<double>(total) / static_cast<double>(measured);
+  return sums;
 }
 
 FieldOrderEvidence Count(const std::vector<PairVote>& votes) {
@@ -101,28 +111,44 @@ LumaFrame LumaOf(const bmm::PixelStorage& frame) {
   return luma;
 }
 
-PairCombing MeasurePair(const LumaFrame& first, const LumaFrame& second) {
-  PairCombing combing;
-  if (first.width != second.width || first.height != second.height) return combing;
-  combing.ownFirst = Combing(first, first);
-  combing.ownSecond = Combing(second, second);
-  combing.neighboursIfEven = Combing(second, first);
-  combing.neighboursIfOdd = Combing(first, second);
-  return combing;
+PairEvidence MeasurePair(const LumaFrame& first, const LumaFrame& second) {
+  PairEvidence evidence;
+  if (first.width != second.width || first.height != second.height) return evidence;
+  uint64_t evenFirst = 0;
+  uint64_t oddFirst = 0;
+  uint64_t progressive = 0;
+  uint64_t measured = 0;
+  for (int y = 1; y + 1 < first.height; ++y) {
+    const RowSums sums = MeasureRow(first, second, y);
+    // On an odd row the first frame's row is O(n), set between the rows of E(n+1): the weave
+    // of even-first footage's neighbours. On an even row it is E(n), set between the rows of
+    // O(n+1): the weave of odd-first footage's neighbours.
+    const bool oddRow = y % 2 == 1;
+    evenFirst += oddRow ? sums.centreFirstFits : sums.centreSecondFits;
+    oddFirst += oddRow ? sums.centreSecondFits : sums.centreFirstFits;
+    progressive += sums.progressive;
+    measured += static_cast<uint64_t>(first.width);
+  }
+  if (measured == 0) return evidence;
+  const double pixels = static_cast<double>(measured);
+  evidence.evenFirst = static_cast<double>(evenFirst) / pixels;
+  evidence.oddFirst = static_cast<double>(oddFirst) / pixels;
+  evidence.progressive = static_cast<double>(progressive) / pixels;
+  return evidence;
 }
 
-PairVote VoteOf(const PairCombing& combing) {
-  const double ifEven = combing.neighboursIfEven;
-  const double ifOdd = combing.neighboursIfOdd;
-  const double low = std::min(ifEven, ifOdd);
-  const double high = std::max(ifEven, ifOdd);
-  const double own = (combing.ownFirst + combing.ownSecond) / 2;
-  if (high < kMotionFloor) return PairVote::kNone;
-  if (high > low * kOrderRatio) {
-    if (own < low * kOwnShareOfNeighbours) return PairVote::kNone;
-    return ifEven < ifOdd ? PairVote::kEven : PairVote::kOdd;
+PairVote VoteOf(const PairEvidence& evidence) {
+  const double winner = std::max(evidence.evenFirst, evidence.oddFirst);
+  const double loser = std::min(evidence.evenFirst, evidence.oddFirst);
+  const double difference = winner - loser;
+  if (winner >= kEvidenceFloor && winner > loser * kOrderRatio &&
+      difference > evidence.progressive * kOrderOverProgressive) {
+    return evidence.evenFirst > evidence.oddFirst ? PairVote::kEven : PairVote::kOdd;
   }
-  if (low >= kMotionFloor && low >= own * kProgressiveRatio) return PairVote::kProgressive;
+  if (evidence.progressive >= kEvidenceFloor &&
+      evidence.progressive > difference * kProgressiveOverOrder) {
+    return PairVote::kProgressive;
+  }
   return PairVote::kNone;
 }
 

@@ -5,11 +5,12 @@
 // rows, O the odd rows). If the even field comes first, the fields follow in time as E(n), O(n),
 // E(n+1), O(n+1): O(n) and E(n+1) are neighbours in time, while E(n) and O(n+1) lie three fields
 // apart. If the odd field comes first, the order is O(n), E(n), O(n+1), E(n+1), and the roles
-// swap. Weaving the two cross-frame pairs into trial frames and measuring how much each combs
-// (odd rows that stand outside the range of the even rows around them, as moving edges do when
-// woven from two times) tells which pair are neighbours: the one that combs less. Progressive
-// footage combs equally in both trial frames and hardly within its own frames; footage without
-// motion does not comb at all and carries no evidence.
+// swap. Weaving each cross-frame pair and measuring, pixel by pixel, how much it combs (a row
+// that stands outside the range of the rows of the other field above and below it, as moving
+// edges do when two times are woven) tells which pair are neighbours: the one that combs less.
+// Comparing the two weaves at each pixel cancels what does not move, however detailed, since it
+// combs the same in both. Progressive footage combs alike in both weaves and more there than in
+// its own frames; footage without motion does not differ at all and carries no evidence.
 //
 // Each pair of frames votes; the clip is judged only when the votes are clear.
 #pragma once
@@ -37,24 +38,25 @@ struct LumaFrame {
 // A weighted sum of red, green and blue close to video luma, exact in integers.
 LumaFrame LumaOf(const bmm::PixelStorage& frame);
 
-// How much four weaves of two consecutive frames comb, as a mean per odd-row pixel in 16-bit
-// units (only what stands out by more than noise counts).
-struct PairCombing {
-  double ownFirst = 0;            // frame n as stored: E(n) with O(n)
-  double ownSecond = 0;           // frame n+1 as stored: E(n+1) with O(n+1)
-  double neighboursIfEven = 0;    // O(n) woven with E(n+1): neighbours when even comes first
-  double neighboursIfOdd = 0;     // E(n) woven with O(n+1): neighbours when odd comes first
+// The evidence of two consecutive frames, each a mean per measured pixel in 16-bit units of
+// combing beyond noise. Every row with a row above and below is measured: the odd rows against
+// the even rows around them and the even rows against the odd rows.
+struct PairEvidence {
+  double evenFirst = 0;    // where the weave O(n), E(n+1) combs less than E(n), O(n+1): by how much
+  double oddFirst = 0;     // where E(n), O(n+1) combs less than O(n), E(n+1): by how much
+  double progressive = 0;  // where both weaves comb more than both frames as stored: by how much
 };
 
 // Both frames must have the same size; frames with fewer than three rows measure 0.
-PairCombing MeasurePair(const LumaFrame& first, const LumaFrame& second);
+PairEvidence MeasurePair(const LumaFrame& first, const LumaFrame& second);
 
 enum class PairVote { kEven, kOdd, kProgressive, kNone };
 
-// The vote of one pair of frames: an order when one trial frame combs clearly less than the
-// other and the frames' own combing agrees with it; progressive when both trial frames comb
-// alike and clearly more than the frames themselves; none otherwise (no motion, or unclear).
-PairVote VoteOf(const PairCombing& combing);
+// The vote of one pair of frames: an order when the evidence for it clearly exceeds the
+// evidence for the other order and the evidence of progressive frames; progressive when that
+// evidence clearly exceeds the difference between the orders; none otherwise (no motion, or
+// nothing clear).
+PairVote VoteOf(const PairEvidence& evidence);
 
 struct FieldOrderEvidence {
   int framesRead = 0;

@@ -14,6 +14,7 @@ const std::vector<const Command*>& AllCommands() {
       // Montages are composed with OpenImageIO, which the Windows build does not have.
       &kMontageCommand,
 #endif
+      &kInspectCommand,
   };
   return commands;
 }

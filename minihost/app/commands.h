@@ -16,6 +16,8 @@ extern const Command kEditCommand;
 extern const Command kFootageCommand;
 // Lays images out side by side (whole or one field each), for comparing renders.
 extern const Command kMontageCommand;
+// What footage holds and its field order, declared and detected.
+extern const Command kInspectCommand;
 
 // The folder of the program's plug-ins: ../plugins beside the program's own folder.
 std::string DefaultPluginDir();

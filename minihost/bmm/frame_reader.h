@@ -25,6 +25,10 @@ struct ImageHeader {
   int64_t frameCount = 1;  // 1 for a still image
   // Even: the even rows (the top field) were recorded first. Still images say unknown.
   DeclaredFieldOrder fieldOrder = DeclaredFieldOrder::kUnknown;
+  // What the file stores: its channels and the bits of each (10 for 10-bit DPX, though read as
+  // 16); 0 where the reader cannot tell.
+  int channels = 0;
+  int bitsPerChannel = 0;
 };
 
 class FrameReader {

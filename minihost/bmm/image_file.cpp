@@ -29,6 +29,7 @@ constexpr int kStorageChannels = 4;  // red, green, blue, alpha
 constexpr int kColourChannels = 3;
 constexpr int kAlphaSlot = 3;
 constexpr int kGreyAlphaChannels = 2;
+constexpr int kBitsPerByte = 8;
 constexpr OIIO::stride_t kPixelStride = sizeof(BMM_Color_64);
 
 // OpenImageIO's error texts may span lines; the manager shows one line.
@@ -231,6 +232,9 @@ BmmError ImageFile::ReadHeader() {
   header.width = spec.width;
   header.height = spec.height;
   header.hasAlpha = AlphaChannel(spec) >= 0;
+  header.channels = spec.nchannels;
+  header.bitsPerChannel = spec.get_int_attribute("oiio:BitsPerSample",
+                                                 static_cast<int>(spec.format.size()) * kBitsPerByte);
   header.movie = spec.get_int_attribute("oiio:Movie") != 0;
   header.frameCount = 1;
   if (header.movie) {

@@ -147,19 +147,46 @@ TEST(PairVotes, FollowTheWeaveOfTwoFrames) {
 }
 
 TEST(PairVotes, TheSameFrameTwiceShowsNoMotion) {
+  // The frame combs within itself (its fields come from two times), but what does not change
+  // between two frames is no evidence.
   LumaFrame frame = ClipLuma(ClipWeave::kEvenFirst, 3, 64, 48);
-  auto combing = MeasurePair(frame, frame);
-  EXPECT_GT(combing.ownFirst, 0.0);  // the frame itself combs...
-  EXPECT_EQ(combing.neighboursIfEven, combing.neighboursIfOdd);  // ... but no order shows
-  EXPECT_EQ(VoteOf(combing), PairVote::kNone);
+  auto evidence = MeasurePair(frame, frame);
+  EXPECT_EQ(evidence.evenFirst, 0.0);
+  EXPECT_EQ(evidence.oddFirst, 0.0);
+  EXPECT_EQ(evidence.progressive, 0.0);
+  EXPECT_EQ(VoteOf(evidence), PairVote::kNone);
+}
+
+TEST(PairVotes, StillDetailAddsNoEvidence) {
+  // The top half moves; the bottom half holds either flat grey or fine static detail (one-row
+  // lines, which comb within any frame). The detail must add nothing to either order: only
+  // the rows next to the moving half may differ.
+  const int w = 64, h = 96;
+  auto frameWith = [&](int frame, bool detail) {
+    LumaFrame luma = ClipLuma(ClipWeave::kOddFirst, frame, w, h);
+    for (int y = h / 2; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        uint16_t line = y % 3 == 0 ? 60000 : 4000;
+        luma.values[static_cast<size_t>(y) * w + x] = detail ? line : 30000;
+      }
+    }
+    return luma;
+  };
+  auto detailed = MeasurePair(frameWith(4, true), frameWith(5, true));
+  auto flat = MeasurePair(frameWith(4, false), frameWith(5, false));
+  EXPECT_EQ(VoteOf(detailed), PairVote::kOdd);
+  EXPECT_EQ(VoteOf(flat), PairVote::kOdd);
+  EXPECT_NEAR(detailed.oddFirst, flat.oddFirst, 0.05 * flat.oddFirst);
+  EXPECT_NEAR(detailed.evenFirst, flat.evenFirst, 0.05 * flat.oddFirst);
+  EXPECT_NEAR(detailed.progressive, flat.progressive, 0.05 * flat.oddFirst);
 }
 
 TEST(PairVotes, FramesOfDifferentSizesMeasureNothing) {
-  auto combing = MeasurePair(ClipLuma(ClipWeave::kEvenFirst, 0, 64, 48),
-                             ClipLuma(ClipWeave::kEvenFirst, 1, 64, 46));
-  EXPECT_EQ(combing.neighboursIfEven, 0.0);
-  EXPECT_EQ(combing.neighboursIfOdd, 0.0);
-  EXPECT_EQ(VoteOf(combing), PairVote::kNone);
+  auto evidence = MeasurePair(ClipLuma(ClipWeave::kEvenFirst, 0, 64, 48),
+                              ClipLuma(ClipWeave::kEvenFirst, 1, 64, 46));
+  EXPECT_EQ(evidence.evenFirst, 0.0);
+  EXPECT_EQ(evidence.oddFirst, 0.0);
+  EXPECT_EQ(VoteOf(evidence), PairVote::kNone);
 }
 
 TEST(PairVotes, ACutBetweenProgressiveFramesGivesNoOrder) {
