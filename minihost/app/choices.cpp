@@ -7,6 +7,11 @@ const ChoiceTable<int32_t>& FieldOrderChoices() {
   return table;
 }
 
+const ChoiceTable<int32_t>& FieldOrderOptionChoices() {
+  static const ChoiceTable<int32_t> table{{"even", 0}, {"odd", 1}, {"auto", kFieldOrderAuto}};
+  return table;
+}
+
 const ChoiceTable<int32_t>& EndConditionChoices() {
   static const ChoiceTable<int32_t> table{{"loop", 0}, {"pingpong", 1}, {"hold", 2}};
   return table;

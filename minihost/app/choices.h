@@ -20,6 +20,11 @@ const ChoiceTable<int32_t>& FilterChoices();        // pyramidal 0, sat 1, none 
 const ChoiceTable<int32_t>& AlphaSourceChoices();   // image 0, rgb 2, none 3
 const ChoiceTable<int32_t>& MonoOutputChoices();    // rgb 0, alpha 1
 
+// What --field-order takes: the texture's orders, and auto (the footage's own, declared or
+// detected), which the command resolves to one of them before the map gets it.
+constexpr int32_t kFieldOrderAuto = -1;
+const ChoiceTable<int32_t>& FieldOrderOptionChoices();  // even 0, odd 1, auto kFieldOrderAuto
+
 const ChoiceTable<MapClass>& MapClassChoices();         // field, plain
 const ChoiceTable<RenderFields>& RenderFieldsChoices();  // even, odd, none: the output's order
 const ChoiceTable<OutputDepth>& DepthChoices();          // 8, 16 bits per channel

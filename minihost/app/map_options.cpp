@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "host/ticks.h"
+#include "minihost/app/footage_field_order.h"
 #include "minihost/app/commands.h"
 #include "minihost/bmm/file_checks.h"
 #include "minihost/core/class_registry.h"
@@ -163,8 +164,9 @@ void AddMapOptions(OptionTable& table, MapOptions& options, MapSources sources) 
               "the class --map makes: the field texture, or the host's plain bitmap map",
               "field");
   }
-  table.Add("--field-order", ChoiceValue(FieldOrderChoices()), options.fieldOrder,
-            "the footage's field order: even when rows 0, 2, 4, ... were recorded first",
+  table.Add("--field-order", ChoiceValue(FieldOrderOptionChoices()), options.fieldOrder,
+            "the footage's field order: even when rows 0, 2, 4, ... were recorded first; auto: "
+            "as the file declares, else as its frames show",
             "even" + fromScene);
   table.Add("--end", ChoiceValue(EndConditionChoices()), options.endCondition,
             "what the sequence shows after its last frame", "loop" + fromScene);
@@ -245,7 +247,14 @@ std::unique_ptr<OpenedMap> OpenMap(const MapOptions& options, std::string* error
                                           ? OpenImageMap(options, error, exitStatus)
                                           : OpenSceneMap(options, error, exitStatus);
   if (!opened) return nullptr;
-  if (!ApplyMapSettings(*opened->Map(), options, &why)) {
+  MapOptions settings = options;
+  if (settings.fieldOrder == kFieldOrderAuto) {
+    const char* image = opened->Settings() != nullptr ? opened->Settings()->GetMapName() : "";
+    if (!ChooseAutoFieldOrder(image, &settings.fieldOrder, &why)) {
+      return Failed(error, exitStatus, kExitUserError, "--field-order auto: " + why);
+    }
+  }
+  if (!ApplyMapSettings(*opened->Map(), settings, &why)) {
     return Failed(error, exitStatus, kExitUserError, why);
   }
   return opened;

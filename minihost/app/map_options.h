@@ -22,7 +22,7 @@ namespace minihost::app {
 struct MapOptions {
   std::string mapImage;                 // --map IMAGE
   std::string sceneFile;                // --scene FILE
-  std::optional<int32_t> fieldOrder;    // --field-order even|odd: 0, 1
+  std::optional<int32_t> fieldOrder;    // --field-order even|odd|auto: 0, 1, kFieldOrderAuto
   std::optional<int32_t> endCondition;  // --end loop|pingpong|hold: 0, 1, 2
   std::optional<int32_t> startFrame;    // --start-frame N
   std::optional<float> rate;            // --rate R
@@ -76,7 +76,9 @@ class OpenedMap {
 bool LoadPlugins(const std::string& dir, std::string* error);
 
 // Loads the plug-ins, sets the frame rate (the option, else the scene's), and makes the map
-// the options name, with the given settings applied (on top of the scene's, for a scene). On
+// the options name, with the given settings applied (on top of the scene's, for a scene).
+// --field-order auto takes the order of the map's footage and prints the choice (see
+// footage_field_order.h); footage whose order cannot be told is an error the user can fix. On
 // failure answers null with *error and *exitStatus (kExitUserError or kExitInternalError).
 std::unique_ptr<OpenedMap> OpenMap(const MapOptions& options, std::string* error, int* exitStatus);
 

@@ -14,6 +14,7 @@
 #include "minihost/app/commands.h"
 #include "minihost/app/map_options.h"
 #include "minihost/app/exit_status.h"
+#include "minihost/app/footage_field_order.h"
 #include "minihost/app/option_table.h"
 #include "minihost/app/render_output.h"
 #include "minihost/app/render_farm.h"
@@ -240,6 +241,7 @@ int RunRender(const Args& args) {
   if (!ProbeImage(opened->Settings()->GetMapName(), facts, &error)) {
     return Fail(kExitUserError, error);
   }
+  WarnOfFieldOrderMismatch(kRenderCommand, *opened->Map(), opened->Settings()->GetMapName());
   const int32_t tpf = GetTicksPerFrame();
   FrameRange frames = options.frames.value_or(FrameRange{0, facts.lastFrame});
   if (!CheckFrameTimes(frames, tpf, &error)) return Fail(kExitUserError, error);
