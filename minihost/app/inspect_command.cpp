@@ -108,7 +108,7 @@ int RunInspect(const Args& args) {
 
 const Command kInspectCommand = {
     "inspect", "--map CLIP [--detect-frames N]",
-    "what footage holds and its field order, declared and detected from its frames",
+    "print what footage holds and its field order, declared and detected from its frames",
     RunInspect};
 
 }  // namespace minihost::app

@@ -75,7 +75,7 @@ TEST(CommandLine, RenderHelpShowsEveryOptionScriptsUse) {
   ASSERT_EQ(run.exitStatus, 0);
   for (const char* option :
        {"--map IMAGE", "--scene FILE", "--out PATTERN", "--frames A-B", "--size WxH",
-        "--quad X0,Y0,X1,Y1", "--fields even|odd|none", "--field-order even|odd",
+        "--quad X0,Y0,X1,Y1", "--fields even|odd|none", "--field-order even|odd|auto",
         "--end loop|pingpong|hold", "--start-frame N", "--rate R", "--filter pyramidal|sat|none",
         "--alpha image|rgb|none", "--mono rgb|alpha", "--map-class field|plain",
         "--ticks-per-frame N", "--save-scene FILE", "--depth 8|16", "--plugins DIR",
