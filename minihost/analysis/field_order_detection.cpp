@@ -1,8 +1,13 @@
 #include "minihost/analysis/field_order_detection.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
+
+#include "minihost/bmm/frame_reader.h"
+#include "minihost/core/task_pool.h"
 
 namespace minihost::analysis {
 namespace {
@@ -93,6 +98,45 @@ bmm::BmmError ReadLuma(bmm::FrameSequence& sequence, int32_t frame, bmm::PixelSt
     return error;
   }
   *luma = LumaOf(*storage);
+  return bmm::BmmError::Ok();
+}
+
+// Reads the luma of each of frames into *lumas, on `threads` threads: each thread opens the
+// clip again, as a sequence's reader serves one thread. The first failure in frame order is
+// the answer.
+bmm::BmmError ReadLumas(bmm::FrameSequence& sequence, const std::vector<int32_t>& frames,
+                        int threads, std::vector<LumaFrame>* lumas) {
+  const int64_t count = static_cast<int64_t>(frames.size());
+  lumas->assign(frames.size(), LumaFrame{});
+  const int64_t pieces = std::clamp<int64_t>(threads, 1, std::max<int64_t>(count, 1));
+  if (pieces <= 1) {
+    bmm::PixelStorage storage(sequence.Width(), sequence.Height());
+    for (int64_t i = 0; i < count; ++i) {
+      if (bmm::BmmError error = ReadLuma(sequence, frames[i], &storage, &(*lumas)[i]);
+          error.Failed()) {
+        return error;
+      }
+    }
+    return bmm::BmmError::Ok();
+  }
+  const int64_t grain = (count + pieces - 1) / pieces;
+  std::vector<bmm::BmmError> failures(static_cast<size_t>(count));
+  TaskPool pool(static_cast<int>(pieces) - 1);
+  ParallelFor(&pool, count, grain, [&](int64_t begin, int64_t end) {
+    std::unique_ptr<bmm::FrameSequence> own;
+    if (bmm::BmmError error = bmm::FrameSequence::Open(sequence.Path(), &own); error.Failed()) {
+      failures[begin] = error;
+      return;
+    }
+    bmm::PixelStorage storage(sequence.Width(), sequence.Height());
+    for (int64_t i = begin; i < end; ++i) {
+      failures[i] = ReadLuma(*own, frames[i], &storage, &(*lumas)[i]);
+      if (failures[i].Failed()) return;
+    }
+  });
+  for (const bmm::BmmError& failure : failures) {
+    if (failure.Failed()) return failure;
+  }
   return bmm::BmmError::Ok();
 }
 
@@ -192,30 +236,29 @@ bmm::BmmError DetectFieldOrder(bmm::FrameSequence& sequence, const DetectionOpti
                                FieldOrderDetection* detection) {
   *detection = {};
   const std::vector<int32_t> starts = ChoosePairStarts(sequence.FrameCount(), options.maxFrames);
-  bmm::PixelStorage storage(sequence.Width(), sequence.Height());
-  LumaFrame first;
-  LumaFrame second;
-  int32_t secondFrame = -1;
-  int framesRead = 0;
-  std::vector<PairVote> votes;
+  // The distinct frames the pairs compare, in increasing order: consecutive pairs of a short
+  // clip share a frame, which is read once.
+  std::vector<int32_t> frames;
   for (int32_t start : starts) {
-    if (start == secondFrame) {
-      first = std::move(second);
-    } else {
-      if (bmm::BmmError error = ReadLuma(sequence, start, &storage, &first); error.Failed()) {
-        return error;
-      }
-      ++framesRead;
-    }
-    if (bmm::BmmError error = ReadLuma(sequence, start + 1, &storage, &second); error.Failed()) {
-      return error;
-    }
-    ++framesRead;
-    secondFrame = start + 1;
-    votes.push_back(VoteOf(MeasurePair(first, second)));
+    if (frames.empty() || frames.back() != start) frames.push_back(start);
+    frames.push_back(start + 1);
   }
+  const int threads = bmm::IsMovieName(sequence.Path()) ? 1 : options.threads;
+  std::vector<LumaFrame> lumas;
+  if (bmm::BmmError error = ReadLumas(sequence, frames, threads, &lumas); error.Failed()) {
+    return error;
+  }
+  std::vector<PairVote> votes(starts.size());
+  TaskPool pool(std::min<int64_t>(threads, static_cast<int64_t>(votes.size())) - 1);
+  ParallelFor(&pool, static_cast<int64_t>(votes.size()), 1, [&](int64_t begin, int64_t end) {
+    for (int64_t i = begin; i < end; ++i) {
+      const size_t first = static_cast<size_t>(
+          std::lower_bound(frames.begin(), frames.end(), starts[i]) - frames.begin());
+      votes[i] = VoteOf(MeasurePair(lumas[first], lumas[first + 1]));
+    }
+  });
   *detection = Decide(votes);
-  detection->evidence.framesRead = framesRead;
+  detection->evidence.framesRead = static_cast<int>(frames.size());
   return bmm::BmmError::Ok();
 }
 

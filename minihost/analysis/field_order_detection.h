@@ -94,6 +94,9 @@ std::vector<int32_t> ChoosePairStarts(int32_t frameCount, int maxFrames);
 
 struct DetectionOptions {
   int maxFrames = kDefaultDetectionFrames;  // at least 2 for any pair to be compared
+  // Threads that read and compare frames; 1 does everything on the calling thread. Any number
+  // gives the same detection. A movie is always read on one thread, in order.
+  int threads = 1;
 };
 
 // Reads the chosen frames of sequence through the bitmap manager's reader and detects the

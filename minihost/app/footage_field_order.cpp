@@ -4,6 +4,7 @@
 #include <map>
 
 #include "minihost/core/kestrum_identity.h"
+#include "minihost/core/task_pool.h"
 #include "minihost/scene/byte_sink.h"
 #include "minihost/scene/byte_source.h"
 #include "minihost/scene/load_stream.h"
@@ -33,13 +34,20 @@ std::optional<int32_t> StoredFieldOrder(const std::vector<unsigned char>& bytes)
   return order;
 }
 
+int studyThreads = 0;  // 0: every processor the process may use
+
 }  // namespace
+
+void SetFootageStudyThreads(int threads) { studyThreads = threads; }
 
 const analysis::FootageFieldOrder* StudyFootageOnce(const std::string& image, std::string* error) {
   static std::map<std::string, analysis::FootageFieldOrder> studied;
   if (auto found = studied.find(image); found != studied.end()) return &found->second;
   analysis::FootageFieldOrder footage;
-  if (bmm::BmmError failure = analysis::StudyFootage(image, {}, &footage); failure.Failed()) {
+  analysis::DetectionOptions options;
+  options.threads = studyThreads > 0 ? studyThreads : UsableProcessors();
+  if (bmm::BmmError failure = analysis::StudyFootage(image, options, &footage);
+      failure.Failed()) {
     *error = failure.text;
     return nullptr;
   }

@@ -12,6 +12,10 @@
 
 namespace minihost::app {
 
+// The threads a study of footage reads its frames with (render sets its --threads; by default
+// every processor the process may use).
+void SetFootageStudyThreads(int threads);
+
 // What image declares and what its frames show, studied once per process: auto and the
 // warning of the same command share one detection. Null with *error when a frame cannot be read.
 const analysis::FootageFieldOrder* StudyFootageOnce(const std::string& image, std::string* error);

@@ -12,6 +12,7 @@
 #include "minihost/bmm/frame_reader.h"
 #include "minihost/bmm/frame_sequence.h"
 #include "minihost/bmm/image_list.h"
+#include "minihost/core/task_pool.h"
 
 namespace minihost::app {
 namespace {
@@ -94,7 +95,8 @@ int RunInspect(const Args& args) {
   analysis::FootageFieldOrder footage;
   footage.file = options.clip;
   if (bmm::BmmError failure =
-          analysis::DetectFieldOrder(*sequence, {options.detectionFrames}, &footage.detection);
+          analysis::DetectFieldOrder(*sequence, {options.detectionFrames, UsableProcessors()},
+                                     &footage.detection);
       failure.Failed()) {
     return Fail(failure.text);
   }

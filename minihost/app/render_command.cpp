@@ -216,6 +216,8 @@ int RunRender(const Args& args) {
   OptionTable table;
   AddRenderOptions(table, options);
   if (std::optional<int> done = ReadCommandLine(kRenderCommand, table, args)) return *done;
+  // --field-order auto and the field-order warning study the footage with the render's threads.
+  if (options.threads) SetFootageStudyThreads(*options.threads);
   std::string error;
   std::optional<FramePattern> pattern;
   if (IsNullOutput(options.pattern)) {

@@ -1,5 +1,6 @@
 #include "minihost/core/library_stderr.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -10,12 +11,14 @@ namespace minihost {
 
 namespace {
 
-std::recursive_mutex& CaptureLock() {
-  static std::recursive_mutex lock;
+// Guards the capture's state only, never a library's work: captures on several threads (the
+// frames decoded ahead) overlap instead of waiting for each other, sharing one memory file.
+std::mutex& CaptureLock() {
+  static std::mutex lock;
   return lock;
 }
 
-// Guarded by CaptureLock.
+// Guarded by CaptureLock: how many captures are alive, on every thread.
 int depth = 0;
 int savedStderr = -1;
 int memoryFile = -1;
@@ -33,10 +36,13 @@ std::string ReadAll(int fd) {
 }  // namespace
 
 LibraryStderrCapture::LibraryStderrCapture() {
-  CaptureLock().lock();
+  std::lock_guard<std::mutex> hold(CaptureLock());
   if (depth++ > 0) return;
   std::fflush(stderr);
   memoryFile = memfd_create("minihost-library-stderr", MFD_CLOEXEC);
+  // Appending, so that threads writing at once each add their text instead of overwriting
+  // another's at a shared offset.
+  if (memoryFile >= 0) fcntl(memoryFile, F_SETFL, O_APPEND);
   savedStderr = memoryFile >= 0 ? dup(STDERR_FILENO) : -1;
   if (savedStderr < 0 || dup2(memoryFile, STDERR_FILENO) < 0) {
     // Without a place to keep it, the libraries' output goes where it always went.
@@ -47,6 +53,7 @@ LibraryStderrCapture::LibraryStderrCapture() {
 }
 
 LibraryStderrCapture::~LibraryStderrCapture() {
+  std::lock_guard<std::mutex> hold(CaptureLock());
   if (--depth == 0 && savedStderr >= 0) {
     std::fflush(stderr);
     dup2(savedStderr, STDERR_FILENO);
@@ -55,11 +62,10 @@ LibraryStderrCapture::~LibraryStderrCapture() {
     close(memoryFile);
     savedStderr = memoryFile = -1;
   }
-  CaptureLock().unlock();
 }
 
 std::string LibraryStderrCapture::LastCaptured() {
-  std::lock_guard<std::recursive_mutex> hold(CaptureLock());
+  std::lock_guard<std::mutex> hold(CaptureLock());
   return lastCaptured;
 }
 

@@ -4,8 +4,11 @@
 // through the library's error text. While a capture is alive, file descriptor 2 points at a
 // memory file; when the outermost capture ends it points where it did before.
 //
-// Captures nest, and a capture on one thread makes another thread's capture wait: what any
-// thread writes to standard error meanwhile goes to the memory file as well.
+// Captures nest and overlap across threads without waiting for each other (frames decoded
+// ahead on worker threads read at the same time): the terminal comes back when the last one
+// ends. What any thread writes to standard error meanwhile goes to the memory file as well, so
+// messages meant for the user are printed with no image read in flight, or to a copy of the
+// terminal's descriptor as the progress bar does.
 #pragma once
 
 #include <string>

@@ -64,6 +64,16 @@ TEST_P(DetectionOfWrittenClips, GivesTheExpectedVerdict) {
   std::string list = testing_support::WriteInterlacedClip(dir.Path() / "clip", c.shape, c.weave);
   FieldOrderDetection detection;
   ASSERT_FALSE(DetectFieldOrder(list, {}, &detection).Failed());
+  // Frames read and compared on several threads give the same detection.
+  FieldOrderDetection threaded;
+  ASSERT_FALSE(DetectFieldOrder(list, {.threads = 3}, &threaded).Failed());
+  EXPECT_EQ(threaded.order, detection.order);
+  EXPECT_EQ(threaded.confidence, detection.confidence);
+  EXPECT_EQ(threaded.evidence.framesRead, detection.evidence.framesRead);
+  EXPECT_EQ(threaded.evidence.even, detection.evidence.even);
+  EXPECT_EQ(threaded.evidence.odd, detection.evidence.odd);
+  EXPECT_EQ(threaded.evidence.progressive, detection.evidence.progressive);
+  EXPECT_EQ(threaded.evidence.none, detection.evidence.none);
   EXPECT_EQ(FieldOrderName(detection.order), std::string(FieldOrderName(c.expected)))
       << WeaveName(c.weave) << ": votes even " << detection.evidence.even << ", odd "
       << detection.evidence.odd << ", progressive " << detection.evidence.progressive
@@ -112,11 +122,13 @@ TEST(FieldOrderDetection, AFrameThatCannotBeReadFailsNamingTheFile) {
   std::string list = testing_support::WriteInterlacedClip(dir.Path() / "clip", {32, 24, 6, 8},
                                                           ClipWeave::kEvenFirst);
   std::filesystem::remove(dir.Path() / "clip" / "f0003.png");
-  FieldOrderDetection detection;
-  minihost::bmm::BmmError error = DetectFieldOrder(list, {}, &detection);
-  ASSERT_TRUE(error.Failed());
-  EXPECT_NE(error.text.find("clip.ifl"), std::string::npos) << error.text;
-  EXPECT_EQ(detection.order, DetectedFieldOrder::kUndecided);
+  for (int threads : {1, 4}) {
+    FieldOrderDetection detection;
+    minihost::bmm::BmmError error = DetectFieldOrder(list, {.threads = threads}, &detection);
+    ASSERT_TRUE(error.Failed()) << threads << " threads";
+    EXPECT_NE(error.text.find("clip.ifl"), std::string::npos) << error.text;
+    EXPECT_EQ(detection.order, DetectedFieldOrder::kUndecided);
+  }
 }
 
 TEST(FieldOrderDetection, AMissingFileFails) {
