@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <mutex>
+#include <string>
+#include <system_error>
 #include <thread>
 
 namespace minihost::bmm {
@@ -24,7 +27,15 @@ BmmError OpenFormat(const std::filesystem::path& file, FormatInput* opened) {
   // A damaged movie is reported once, by the reader, in one line that names the file and frame.
   QuietLibav();
   AVFormatContext* raw = nullptr;
-  int code = avformat_open_input(&raw, file.string().c_str(), nullptr, nullptr);
+  // The name is a file's, whatever it looks like: FFmpeg would take "concat:", "pipe:" or a
+  // URL at its start as a protocol, and a playlist inside a file may name further inputs. Only
+  // the file protocol is allowed, for the movie and for anything its format opens.
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  std::error_code ignored;
+  const std::string url = "file:" + std::filesystem::absolute(file, ignored).string();
+  int code = avformat_open_input(&raw, url.c_str(), nullptr, &options);
+  av_dict_free(&options);
   if (code < 0) {
     return FileError(kBmmBadFile, file.string(),
                      "not a movie that can be read: " + AvErrorText(code));

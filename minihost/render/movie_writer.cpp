@@ -281,7 +281,11 @@ bool MovieWriter::Open(const std::string& path, const MovieOutputSettings& setti
   s.frame->width = settings.width;
   s.frame->height = settings.height;
   if ((code = av_frame_get_buffer(s.frame.get(), 0)) < 0) return s.Fail(AvErrorText(code), error);
-  if ((code = avio_open(&s.format->pb, temporary.c_str(), AVIO_FLAG_WRITE)) < 0) {
+  // The file protocol, whatever the name looks like (FFmpeg would take "pipe:" or a URL at its
+  // start as a protocol).
+  std::error_code ignored;
+  const std::string url = "file:" + std::filesystem::absolute(temporary, ignored).string();
+  if ((code = avio_open(&s.format->pb, url.c_str(), AVIO_FLAG_WRITE)) < 0) {
     return s.Fail(AvErrorText(code), error);
   }
   if ((code = avformat_write_header(s.format.get(), nullptr)) < 0) {

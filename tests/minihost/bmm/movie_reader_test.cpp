@@ -222,3 +222,24 @@ TEST_P(MovieTable, RandomAccessEqualsSequentialDecoding) {
 INSTANTIATE_TEST_SUITE_P(Containers, MovieTable, testing::ValuesIn(Movies()), CaseName);
 
 }  // namespace
+
+namespace {
+
+// A movie whose name starts the way an FFmpeg protocol does ("concat:", "pipe:") is the file
+// it names: the name never chooses what FFmpeg opens.
+TEST(MovieNames, ANameLikeAProtocolOpensTheFileItNames) {
+  TempDir dir;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  std::filesystem::create_directory("concat:clip");
+  testing_support::RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=32x24:rate=25", "-frames:v",
+                              "3", "-c:v", "ffv1", "file:concat:clip/m.mov"});
+  std::unique_ptr<FrameReader> reader;
+  BmmError opened = minihost::bmm::OpenFrameReader("concat:clip/m.mov", &reader);
+  std::filesystem::current_path(previous);
+  ASSERT_FALSE(opened.Failed()) << opened.text;
+  EXPECT_EQ(reader->Header().frameCount, 3);
+  EXPECT_EQ(reader->Header().width, 32);
+}
+
+}  // namespace
