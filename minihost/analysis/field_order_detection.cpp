@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "minihost/bmm/frame_reader.h"
 #include "minihost/core/task_pool.h"
 
 namespace minihost::analysis {
@@ -243,7 +242,7 @@ bmm::BmmError DetectFieldOrder(bmm::FrameSequence& sequence, const DetectionOpti
     if (frames.empty() || frames.back() != start) frames.push_back(start);
     frames.push_back(start + 1);
   }
-  const int threads = bmm::IsMovieName(sequence.Path()) ? 1 : options.threads;
+  const int threads = sequence.HoldsMovie() ? 1 : options.threads;
   std::vector<LumaFrame> lumas;
   if (bmm::BmmError error = ReadLumas(sequence, frames, threads, &lumas); error.Failed()) {
     return error;

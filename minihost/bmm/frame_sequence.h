@@ -4,6 +4,7 @@
 // size is resized to it when read.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -27,6 +28,10 @@ class FrameSequence {
   int32_t FrameCount() const { return frameCount; }
   // The file the sequence was opened from: the image, the movie or the list.
   const std::filesystem::path& Path() const { return path; }
+  // Whether any of its frames comes from a movie, which is best read in order on one thread.
+  bool HoldsMovie() const {
+    return std::any_of(runs.begin(), runs.end(), [](const Run& run) { return run.movie; });
+  }
 
   // Reads frame into storage, which must have the sequence's size. Each read checks the
   // frame's file first, so a file that has gone or changed since the load is noticed; a frame
