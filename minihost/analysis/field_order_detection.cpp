@@ -100,41 +100,28 @@ bmm::BmmError ReadLuma(bmm::FrameSequence& sequence, int32_t frame, bmm::PixelSt
   return bmm::BmmError::Ok();
 }
 
-// Reads the luma of each of frames into *lumas, on `threads` threads: each thread opens the
-// clip again, as a sequence's reader serves one thread. The first failure in frame order is
-// the answer.
-bmm::BmmError ReadLumas(bmm::FrameSequence& sequence, const std::vector<int32_t>& frames,
-                        int threads, std::vector<LumaFrame>* lumas) {
-  const int64_t count = static_cast<int64_t>(frames.size());
-  lumas->assign(frames.size(), LumaFrame{});
-  const int64_t pieces = std::clamp<int64_t>(threads, 1, std::max<int64_t>(count, 1));
-  if (pieces <= 1) {
-    bmm::PixelStorage storage(sequence.Width(), sequence.Height());
-    for (int64_t i = 0; i < count; ++i) {
-      if (bmm::BmmError error = ReadLuma(sequence, frames[i], &storage, &(*lumas)[i]);
-          error.Failed()) {
+// Votes on the pairs starting at starts[begin, end), reading them through sequence: a frame
+// shared by consecutive pairs is read once.
+bmm::BmmError VoteOnPairs(bmm::FrameSequence& sequence, const std::vector<int32_t>& starts,
+                          int64_t begin, int64_t end, std::vector<PairVote>* votes) {
+  bmm::PixelStorage storage(sequence.Width(), sequence.Height());
+  LumaFrame first;
+  LumaFrame second;
+  int32_t secondFrame = -1;
+  for (int64_t i = begin; i < end; ++i) {
+    const int32_t start = starts[i];
+    if (start == secondFrame) {
+      first = std::move(second);
+    } else {
+      if (bmm::BmmError error = ReadLuma(sequence, start, &storage, &first); error.Failed()) {
         return error;
       }
     }
-    return bmm::BmmError::Ok();
-  }
-  const int64_t grain = (count + pieces - 1) / pieces;
-  std::vector<bmm::BmmError> failures(static_cast<size_t>(count));
-  TaskPool pool(static_cast<int>(pieces) - 1);
-  ParallelFor(&pool, count, grain, [&](int64_t begin, int64_t end) {
-    std::unique_ptr<bmm::FrameSequence> own;
-    if (bmm::BmmError error = bmm::FrameSequence::Open(sequence.Path(), &own); error.Failed()) {
-      failures[begin] = error;
-      return;
+    if (bmm::BmmError error = ReadLuma(sequence, start + 1, &storage, &second); error.Failed()) {
+      return error;
     }
-    bmm::PixelStorage storage(sequence.Width(), sequence.Height());
-    for (int64_t i = begin; i < end; ++i) {
-      failures[i] = ReadLuma(*own, frames[i], &storage, &(*lumas)[i]);
-      if (failures[i].Failed()) return;
-    }
-  });
-  for (const bmm::BmmError& failure : failures) {
-    if (failure.Failed()) return failure;
+    secondFrame = start + 1;
+    (*votes)[i] = VoteOf(MeasurePair(first, second));
   }
   return bmm::BmmError::Ok();
 }
@@ -235,29 +222,42 @@ bmm::BmmError DetectFieldOrder(bmm::FrameSequence& sequence, const DetectionOpti
                                FieldOrderDetection* detection) {
   *detection = {};
   const std::vector<int32_t> starts = ChoosePairStarts(sequence.FrameCount(), options.maxFrames);
-  // The distinct frames the pairs compare, in increasing order: consecutive pairs of a short
-  // clip share a frame, which is read once.
-  std::vector<int32_t> frames;
-  for (int32_t start : starts) {
-    if (frames.empty() || frames.back() != start) frames.push_back(start);
-    frames.push_back(start + 1);
-  }
-  const int threads = sequence.HoldsMovie() ? 1 : options.threads;
-  std::vector<LumaFrame> lumas;
-  if (bmm::BmmError error = ReadLumas(sequence, frames, threads, &lumas); error.Failed()) {
-    return error;
-  }
+  const int64_t pairs = static_cast<int64_t>(starts.size());
   std::vector<PairVote> votes(starts.size());
-  TaskPool pool(std::min<int64_t>(threads, static_cast<int64_t>(votes.size())) - 1);
-  ParallelFor(&pool, static_cast<int64_t>(votes.size()), 1, [&](int64_t begin, int64_t end) {
-    for (int64_t i = begin; i < end; ++i) {
-      const size_t first = static_cast<size_t>(
-          std::lower_bound(frames.begin(), frames.end(), starts[i]) - frames.begin());
-      votes[i] = VoteOf(MeasurePair(lumas[first], lumas[first + 1]));
+  const int64_t pieces = sequence.HoldsMovie()
+                             ? 1
+                             : std::clamp<int64_t>(std::min(options.threads, kMostDetectionThreads),
+                                                   1, std::max<int64_t>(pairs, 1));
+  if (pieces <= 1) {
+    if (bmm::BmmError error = VoteOnPairs(sequence, starts, 0, pairs, &votes);
+        error.Failed()) {
+      return error;
     }
-  });
+  } else {
+    // Each piece opens the clip again, as a sequence's reader serves one thread; pieces are
+    // runs of consecutive pairs, so only a frame shared across a piece's edge is read twice.
+    const int64_t grain = (pairs + pieces - 1) / pieces;
+    std::vector<bmm::BmmError> failures(static_cast<size_t>(pieces));
+    TaskPool pool(static_cast<int>(pieces) - 1);
+    ParallelFor(&pool, pairs, grain, [&](int64_t begin, int64_t end) {
+      const size_t piece = static_cast<size_t>(begin / grain);
+      std::unique_ptr<bmm::FrameSequence> own;
+      failures[piece] = bmm::FrameSequence::Open(sequence.Path(), &own);
+      if (!failures[piece].Failed()) {
+        failures[piece] = VoteOnPairs(*own, starts, begin, end, &votes);
+      }
+    });
+    for (size_t piece = 0; piece < failures.size(); ++piece) {
+      if (failures[piece].Failed()) return failures[piece];
+    }
+  }
   *detection = Decide(votes);
-  detection->evidence.framesRead = static_cast<int>(frames.size());
+  // The distinct frames the pairs compare.
+  int framesRead = 0;
+  for (size_t i = 0; i < starts.size(); ++i) {
+    framesRead += i > 0 && starts[i] == starts[i - 1] + 1 ? 1 : 2;
+  }
+  detection->evidence.framesRead = framesRead;
   return bmm::BmmError::Ok();
 }
 

@@ -92,10 +92,14 @@ constexpr int kDefaultDetectionFrames = 30;
 // maxFrames / 2 pairs spread evenly from the start to the end of the clip.
 std::vector<int32_t> ChoosePairStarts(int32_t frameCount, int maxFrames);
 
+// More threads would hold more decoded frames at once than the detection gains from them.
+constexpr int kMostDetectionThreads = 4;
+
 struct DetectionOptions {
   int maxFrames = kDefaultDetectionFrames;  // at least 2 for any pair to be compared
-  // Threads that read and compare frames; 1 does everything on the calling thread. Any number
-  // gives the same detection. A movie is always read on one thread, in order.
+  // Threads that read and compare frames, at most kMostDetectionThreads; 1 does everything on
+  // the calling thread. Any number gives the same verdict and votes. A movie is always read on
+  // one thread, in order.
   int threads = 1;
 };
 
