@@ -1,20 +1,17 @@
 #include "bench/ffmpeg_comparison.h"
 
 #include <OpenImageIO/imageio.h>
-#include <fcntl.h>
 #include <sched.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "bench/child_process.h"
 #include "bench/temp_folder.h"
 
 namespace bench {
@@ -31,12 +28,6 @@ constexpr double kSizeTarget = 1.25;
 constexpr long kPeakTargetKiB = 512L * 1024;
 constexpr double kKiBPerMiB = 1024.0;
 
-struct Run {
-  int status = -1;
-  double seconds = 0;
-  long peakKiB = 0;
-};
-
 // The ffmpeg program on PATH, or nothing.
 std::string FindFfmpeg() {
   const char* path = std::getenv("PATH");
@@ -47,47 +38,6 @@ std::string FindFfmpeg() {
     if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
   }
   return {};
-}
-
-// Runs arguments on the given processors with its output in logFile, timing it from start to
-// end, and answers its exit status and peak resident size.
-Run RunOn(const std::vector<std::string>& arguments, const cpu_set_t& processors,
-          const std::string& logFile) {
-  Run run;
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t child = fork();
-  if (child < 0) return run;
-  if (child == 0) {
-    int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    int none = open("/dev/null", O_RDONLY);
-    if (log < 0 || none < 0) _exit(127);
-    dup2(log, STDOUT_FILENO);
-    dup2(log, STDERR_FILENO);
-    dup2(none, STDIN_FILENO);
-    if (sched_setaffinity(0, sizeof processors, &processors) != 0) _exit(127);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  struct rusage usage {};
-  if (wait4(child, &status, 0, &usage) != child) return run;
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
-  run.peakKiB = usage.ru_maxrss;
-  return run;
-}
-
-std::string LastLine(const std::string& file) {
-  std::ifstream in(file);
-  std::string line;
-  std::string last;
-  while (std::getline(in, line)) {
-    if (!line.empty()) last = line;
-  }
-  return last;
 }
 
 uint64_t FolderBytes(const fs::path& folder) {
@@ -190,10 +140,10 @@ FfmpegComparison CompareWithFfmpeg(const std::string& hostProgram, int pairs) {
     // 120 fields of 1920 x 1080 at 50 per second, woven top field first into 60 frames.
     const std::string source = "testsrc2=size=" + std::to_string(kWidth) + "x" +
                                std::to_string(kHeight) + ":rate=50";
-    Run made = RunOn({ffmpeg, "-loglevel", "error", "-f", "lavfi", "-i", source, "-vf",
+    ChildRun made = RunChild({ffmpeg, "-loglevel", "error", "-f", "lavfi", "-i", source, "-vf",
                       "tinterlace=mode=interleave_top", "-frames:v", std::to_string(kFrames),
                       (clip / "src%03d.png").string()},
-                     all, log);
+                     log, &all);
     if (made.status != 0) {
       comparison.failure = "ffmpeg could not make the clip: " + LastLine(log);
       return comparison;
@@ -210,10 +160,10 @@ FfmpegComparison CompareWithFfmpeg(const std::string& hostProgram, int pairs) {
     const fs::path theirs = temp.Path() / "ffmpeg";
     auto minihostRun = [&](const cpu_set_t& processors) {
       Fresh(ours);
-      return RunOn({hostProgram, "render", "--map", (clip / "clip.ifl").string(), "--out",
+      return RunChild({hostProgram, "render", "--map", (clip / "clip.ifl").string(), "--out",
                     (ours / "f%03d.png").string(), "--fields", "even", "--filter", "none",
                     "--depth", "8"},
-                   processors, log);
+                   log, &processors);
     };
     auto ffmpegRun = [&](const cpu_set_t& processors, bool oneThread) {
       Fresh(theirs);
@@ -224,7 +174,7 @@ FfmpegComparison CompareWithFfmpeg(const std::string& hostProgram, int pairs) {
                                "rgba"});
       if (oneThread) args.insert(args.end(), {"-threads", "1"});
       args.push_back((theirs / "f%03d.png").string());
-      return RunOn(args, processors, log);
+      return RunChild(args, log, &processors);
     };
     struct SideSpec {
       const char* name;
@@ -240,7 +190,7 @@ FfmpegComparison CompareWithFfmpeg(const std::string& hostProgram, int pairs) {
       side.processors = CPU_COUNT(&spec.processors);
       side.target = spec.target;
       for (int pair = 0; pair < pairs; ++pair) {
-        Run a, b;
+        ChildRun a, b;
         if (pair % 2 == 0) {
           a = minihostRun(spec.processors);
           b = ffmpegRun(spec.processors, spec.oneThread);
