@@ -35,8 +35,9 @@ namespace minihost::app {
 namespace {
 
 constexpr int kMaxThreads = 1024;
-// Memory for rendered frames in flight (being encoded or waiting for it): three 1920 x 1080
-// float frames. More encoders than that would wait for frames, each holding its own memory.
+// Memory for rendered frames in flight (converted, being encoded or waiting for it): twelve
+// 1920 x 1080 frames of 8-bit RGBA, six of 16-bit. More encoders than that would wait for
+// frames, each holding its own memory.
 constexpr size_t kFramesInFlightBudget = size_t{100} << 20;
 // Decoders working ahead: a few keep the render supplied, as each decodes a frame in about the
 // time the render takes to show one.
@@ -181,17 +182,18 @@ RenderLoopResult RenderAll(Texmap& map, const RenderSettings& settings, int32_t 
   RenderLoopOptions loop;
   loop.first = frames.first;
   loop.last = frames.last;
-  loop.maxInFlight = FramesInFlight(
-      static_cast<size_t>(settings.width) * settings.height * sizeof(RgbaColor),
-      kFramesInFlightBudget, threads);
+  loop.layout = output.Layout();
+  loop.maxInFlight =
+      FramesInFlight(OutputFrameBytes(settings.width, settings.height, loop.layout),
+                     kFramesInFlightBudget, threads);
   loop.encoderThreads =
       threads <= 1 ? 0 : output.IsMovie() ? 1 : static_cast<int>(loop.maxInFlight);
   if (skipComplete != nullptr) {
     loop.skip = [skipComplete](int64_t n) { return FrameFileComplete(skipComplete->Name(n)); };
   }
   auto writerFor = [&output](int64_t n) -> WriteBehindQueue::Writer {
-    return [&output, n](const FrameImage& image, std::string* error) {
-      return output.Write(n, image, error);
+    return [&output, n](const OutputPixels& pixels, std::string* error) {
+      return output.Write(n, pixels, error);
     };
   };
   TaskPool shading(threads - 1);
@@ -199,6 +201,7 @@ RenderLoopResult RenderAll(Texmap& map, const RenderSettings& settings, int32_t 
   CacheBudgetScope cacheBudget(threads > 1 ? kCacheBudgetDecodingAhead
                                            : bmm::FrameCache().Budget());
   FieldRenderer renderer(map, settings, tpf, &shading);
+  loop.converters = &shading;
   ProgressBar progress(terminal.Stream(), frames.Count());
   RenderLoopResult rendered = RenderFrames(renderer, loop, writerFor, progress);
   progress.Finish();

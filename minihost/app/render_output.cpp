@@ -1,9 +1,6 @@
 #include "minihost/app/render_output.h"
 
 #include "minihost/core/atomic_output.h"
-#include "minihost/render/channel_quantization.h"
-
-#include <vector>
 
 namespace minihost::app {
 
@@ -13,29 +10,12 @@ bool IsMovieOutput(const std::string& out) {
 
 bool IsNullOutput(const std::string& out) { return out == "null"; }
 
-namespace {
-
-// What null output does with a frame: converts it at the asked depth and keeps nothing.
-void ConvertOnly(const FrameImage& image, OutputDepth depth) {
-  constexpr int kRgba = 4;
-  const size_t width = static_cast<size_t>(image.Width());
-  std::vector<uint8_t> eight(depth == OutputDepth::k8 ? width * kRgba : 0);
-  std::vector<uint16_t> sixteen(depth == OutputDepth::k16 ? width * kRgba : 0);
-  for (int y = 0; y < image.Height(); ++y) {
-    if (depth == OutputDepth::k8)
-      ConvertToEightBit(image.Row(y), width, kRgba, eight.data());
-    else
-      ConvertToSixteenBit(image.Row(y), width, kRgba, sixteen.data());
-  }
-}
-
-}  // namespace
-
 bool RenderOutput::Open(const RenderOutputSettings& settings, std::string* error) {
   out = settings.out;
   depth = settings.depth;
   if (IsNullOutput(out)) {
     null = true;
+    layout = {depth == OutputDepth::k8 ? OutputSample::kEightBit : OutputSample::kSixteenBit, 4};
     if (!settings.codec.empty()) {
       *error = "--codec applies to movie output (.mkv, .mov, .avi, .mp4 without a %)";
       return false;
@@ -49,25 +29,25 @@ bool RenderOutput::Open(const RenderOutputSettings& settings, std::string* error
       *error = "--codec applies to movie output (.mkv, .mov, .avi, .mp4 without a %)";
       return false;
     }
-    return true;
+    return ImageFileLayout(pattern->Text(), depth, &layout, error);
   }
   MovieOutputSettings movieSettings = settings.movie;
   movieSettings.codec = settings.codec;
   movieSettings.depth = settings.depth;
   movie = std::make_unique<MovieWriter>();
-  return movie->Open(out, movieSettings, error);
+  if (!movie->Open(out, movieSettings, error)) return false;
+  layout = movie->Layout();
+  return true;
 }
 
 std::string RenderOutput::Notice() const { return movie ? movie->Notice() : std::string(); }
 
-bool RenderOutput::Write(int64_t frame, const FrameImage& image, std::string* error) const {
-  if (null) {
-    ConvertOnly(image, depth);
-    return true;
-  }
-  if (movie) return movie->WriteFrame(image, error);
+bool RenderOutput::Write(int64_t frame, const OutputPixels& pixels, std::string* error) const {
+  // Null output converted the frame as the others do, and keeps nothing.
+  if (null) return true;
+  if (movie) return movie->WriteFrame(pixels, error);
   const std::string file = pattern->Name(frame);
-  return MakeParentFolders(file, error) && WriteFrameImage(file, image, depth, error);
+  return MakeParentFolders(file, error) && WriteImagePixels(file, pixels, depth, error);
 }
 
 bool RenderOutput::Finish(std::string* error) { return !movie || movie->Finish(error); }

@@ -13,6 +13,7 @@
 #include "minihost/render/frame_pattern.h"
 #include "minihost/render/frame_image_writer.h"
 #include "minihost/render/movie_writer.h"
+#include "minihost/render/output_pixels.h"
 
 namespace minihost::app {
 
@@ -35,9 +36,12 @@ class RenderOutput {
   bool Open(const RenderOutputSettings& settings, std::string* error);
   // A line for the user about the output (a field order the movie cannot declare), or "".
   std::string Notice() const;
-  // Writes one frame. Frames of image files may be written from several threads at once, in
-  // any order; a movie takes its frames one at a time, in order.
-  bool Write(int64_t frame, const FrameImage& image, std::string* error) const;
+  // The pixels Write takes: what the image files or the movie store, or for null output RGBA
+  // at the asked depth.
+  PixelLayout Layout() const { return layout; }
+  // Writes one frame, converted to Layout(). Frames of image files may be written from several
+  // threads at once, in any order; a movie takes its frames one at a time, in order.
+  bool Write(int64_t frame, const OutputPixels& pixels, std::string* error) const;
   bool IsMovie() const { return movie != nullptr; }
   // Puts a movie in place; image files are in place already.
   bool Finish(std::string* error);
@@ -47,6 +51,7 @@ class RenderOutput {
  private:
   std::string out;
   OutputDepth depth = OutputDepth::k16;
+  PixelLayout layout;
   std::optional<FramePattern> pattern;
   bool null = false;
   std::unique_ptr<MovieWriter> movie;

@@ -6,14 +6,26 @@
 #include <string>
 
 #include "minihost/render/frame_image.h"
+#include "minihost/render/output_pixels.h"
 
 namespace minihost {
 
 // Bits per channel asked for; a format that cannot hold 16 bits gets 8.
 enum class OutputDepth { k8 = 8, k16 = 16 };
 
-// Writes image to path: RGBA, or RGB when the format has no alpha. Floating-point formats get
-// the floats as they are. Answers false with *error naming the file and the reason.
+// The pixels an image file of path's format is written from at depth: RGBA, or RGB when the
+// format has no alpha; 16 bits where asked and the format holds them, else 8; floats as they
+// are for a floating-point format. Answers false with *error naming the file when no format
+// has its extension.
+bool ImageFileLayout(const std::string& path, OutputDepth depth, PixelLayout* layout,
+                     std::string* error);
+
+// Writes pixels, converted to the layout ImageFileLayout answered for path and depth, to path.
+// Answers false with *error naming the file and the reason.
+bool WriteImagePixels(const std::string& path, const OutputPixels& pixels, OutputDepth depth,
+                      std::string* error);
+
+// Writes image to path as ImageFileLayout and WriteImagePixels do.
 bool WriteFrameImage(const std::string& path, const FrameImage& image, OutputDepth depth,
                      std::string* error);
 

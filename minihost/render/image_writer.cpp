@@ -19,25 +19,6 @@ constexpr int kRgba = 4;
 constexpr int kPngCompressionLevel = 1;
 constexpr int kPngFilterSub = 0x10;
 
-// The frame's rows converted to `channels` values of T per pixel by convert(row, count,
-// channels, out).
-template <typename T, typename Convert>
-std::vector<T> Pixels(const FrameImage& image, int channels, Convert convert) {
-  const size_t width = static_cast<size_t>(image.Width());
-  std::vector<T> out(width * image.Height() * channels);
-  for (int y = 0; y < image.Height(); ++y) {
-    convert(image.Row(y), width, channels, out.data() + y * width * channels);
-  }
-  return out;
-}
-
-void CopyFloats(const RgbaColor* in, size_t count, int channels, float* out) {
-  for (size_t i = 0; i < count; ++i) {
-    const float values[kRgba] = {in[i].r, in[i].g, in[i].b, in[i].a};
-    for (int c = 0; c < channels; ++c) out[i * channels + c] = values[c];
-  }
-}
-
 bool Fail(const std::string& path, const std::string& reason, std::string* error) {
   *error = "cannot write " + path + ": " + reason;
   return false;
@@ -89,35 +70,69 @@ bool ImageFileWriter::Finish(bool written, std::string* error) {
   return file.Commit(error);
 }
 
-bool WriteFrameImage(const std::string& path, const FrameImage& image, OutputDepth depth,
-                     std::string* error) {
-  auto probe = OIIO::ImageOutput::create(path);
-  if (!probe) return Fail(path, "no image format for its extension", error);
-  const int channels = probe->supports("alpha") ? kRgba : kRgb;
-  probe.reset();
+namespace {
+
+// The spec of a rendered frame's file: the asked depth, colours not premultiplied by alpha
+// (the file stores them as they are), PNG compressed for speed.
+OIIO::ImageSpec FrameSpec(int width, int height, int channels, OutputDepth depth) {
   const OIIO::TypeDesc asked = depth == OutputDepth::k8 ? OIIO::TypeDesc::UINT8
                                                         : OIIO::TypeDesc::UINT16;
-  OIIO::ImageSpec spec(image.Width(), image.Height(), channels, asked);
-  // Colours are not premultiplied by alpha: the file stores them as they are.
+  OIIO::ImageSpec spec(width, height, channels, asked);
   spec.attribute("oiio:UnassociatedAlpha", 1);
   spec.attribute("png:compressionLevel", kPngCompressionLevel);
   spec.attribute("png:filter", kPngFilterSub);
-  ImageFileWriter writer;
-  if (!writer.Open(path, spec, error)) return false;
-  OIIO::ImageOutput& out = writer.Output();
-  // A writer that cannot store what was asked settles on what it can.
-  const OIIO::TypeDesc format = out.spec().format;
-  bool written = false;
-  if (format == OIIO::TypeDesc::UINT16) {
-    auto pixels = Pixels<uint16_t>(image, channels, ConvertToSixteenBit);
-    written = out.write_image(OIIO::TypeDesc::UINT16, pixels.data());
-  } else if (format.is_floating_point()) {
-    auto pixels = Pixels<float>(image, channels, CopyFloats);
-    written = out.write_image(OIIO::TypeDesc::FLOAT, pixels.data());
-  } else {
-    auto pixels = Pixels<uint8_t>(image, channels, ConvertToEightBit);
-    written = out.write_image(OIIO::TypeDesc::UINT8, pixels.data());
+  return spec;
+}
+
+// The type in which OpenImageIO is handed values of sample.
+OIIO::TypeDesc TypeOf(OutputSample sample) {
+  switch (sample) {
+    case OutputSample::kSixteenBit: return OIIO::TypeDesc::UINT16;
+    case OutputSample::kFloat: return OIIO::TypeDesc::FLOAT;
+    case OutputSample::kEightBit: break;
   }
+  return OIIO::TypeDesc::UINT8;
+}
+
+}  // namespace
+
+bool ImageFileLayout(const std::string& path, OutputDepth depth, PixelLayout* layout,
+                     std::string* error) {
+  auto probe = OIIO::ImageOutput::create(path);
+  if (!probe) return Fail(path, "no image format for its extension", error);
+  layout->channels = probe->supports("alpha") ? kRgba : kRgb;
+  layout->sample = depth == OutputDepth::k8 ? OutputSample::kEightBit : OutputSample::kSixteenBit;
+  // A writer that cannot store what was asked settles on what it can: opening one into memory
+  // tells what. A format that cannot write into memory is handed the asked depth.
+  if (!probe->supports("ioproxy")) return true;
+  std::vector<unsigned char> scratch;
+  OIIO::Filesystem::IOVecOutput memory(scratch);
+  probe->set_ioproxy(&memory);
+  if (!probe->open(path, FrameSpec(1, 1, layout->channels, depth))) return true;
+  const OIIO::TypeDesc format = probe->spec().format;
+  if (format == OIIO::TypeDesc::UINT16) {
+    layout->sample = OutputSample::kSixteenBit;
+  } else if (format.is_floating_point()) {
+    layout->sample = OutputSample::kFloat;
+  } else {
+    layout->sample = OutputSample::kEightBit;
+  }
+  // An encoder closed without its pixels complains on standard error: it gets its one pixel.
+  const unsigned char blank[kRgba] = {};
+  probe->write_image(OIIO::TypeDesc::UINT8, blank);
+  probe->close();
+  return true;
+}
+
+bool WriteImagePixels(const std::string& path, const OutputPixels& pixels, OutputDepth depth,
+                      std::string* error) {
+  ImageFileWriter writer;
+  const PixelLayout layout = pixels.Layout();
+  if (!writer.Open(path, FrameSpec(pixels.Width(), pixels.Height(), layout.channels, depth),
+                   error)) {
+    return false;
+  }
+  const bool written = writer.Output().write_image(TypeOf(layout.sample), pixels.Data());
   return writer.Finish(written, error);
 }
 

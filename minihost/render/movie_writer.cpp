@@ -14,7 +14,6 @@ extern "C" {
 #include "minihost/bmm/movie_frame_converter.h"
 #include "minihost/bmm/movie_stream.h"
 #include "minihost/core/atomic_output.h"
-#include "minihost/render/channel_quantization.h"
 
 namespace minihost {
 namespace {
@@ -100,8 +99,6 @@ struct MovieWriter::State {
   bmm::FramePtr frame;
   bmm::PacketPtr packet;
   bmm::ScalerPtr scalers[2];  // whole frames or the first field; the second field
-  std::vector<uint16_t> rgb;   // the image as 16-bit RGB, row after row
-  std::vector<uint8_t> rgb8;   // or as 8-bit RGB, for 8-bit output
   int64_t nextPts = 0;
   bool byField = false;
 
@@ -118,7 +115,7 @@ struct MovieWriter::State {
   AVPixelFormat ChooseFormat(const AVCodec& codec) const;
   bool OpenEncoder(const AVCodec& codec, std::string* error);
   bool MakeScalers(std::string* error);
-  bool Convert(const FrameImage& image, std::string* error);
+  bool Convert(const OutputPixels& image, std::string* error);
   bool Drain(std::string* error);
 };
 
@@ -306,32 +303,10 @@ bool MovieWriter::Open(const std::string& path, const MovieOutputSettings& setti
   return true;
 }
 
-bool MovieWriter::State::Convert(const FrameImage& image, std::string* error) {
-  int width = settings.width;
+bool MovieWriter::State::Convert(const OutputPixels& image, std::string* error) {
   int height = settings.height;
-  bool deep = settings.depth == OutputDepth::k16;
-  size_t values = static_cast<size_t>(width) * height * kRgbChannels;
-  if (deep) {
-    rgb.resize(values);
-  } else {
-    rgb8.resize(values);
-  }
-  size_t at = 0;
-  for (int y = 0; y < height; ++y) {
-    const RgbaColor* row = image.Row(y);
-    for (int x = 0; x < width; ++x) {
-      for (float f : {row[x].r, row[x].g, row[x].b}) {
-        if (deep) {
-          rgb[at++] = ToSixteenBit(f);
-        } else {
-          rgb8[at++] = ToEightBit(f);
-        }
-      }
-    }
-  }
-  const uint8_t* pixels =
-      deep ? reinterpret_cast<const uint8_t*>(rgb.data()) : rgb8.data();
-  int rgbStride = width * kRgbChannels * (deep ? static_cast<int>(sizeof(uint16_t)) : 1);
+  const uint8_t* pixels = static_cast<const uint8_t*>(image.Data());
+  int rgbStride = static_cast<int>(image.RowBytes());
   int code = av_frame_make_writable(frame.get());
   if (code < 0) return Fail(AvErrorText(code), error);
   int parts = byField ? 2 : 1;
@@ -366,9 +341,15 @@ bool MovieWriter::State::Drain(std::string* error) {
   }
 }
 
-bool MovieWriter::WriteFrame(const FrameImage& image, std::string* error) {
+PixelLayout MovieWriter::Layout() const {
+  const bool deep = state->settings.depth == OutputDepth::k16;
+  return {deep ? OutputSample::kSixteenBit : OutputSample::kEightBit, kRgbChannels};
+}
+
+bool MovieWriter::WriteFrame(const OutputPixels& image, std::string* error) {
   State& s = *state;
-  if (image.Width() != s.settings.width || image.Height() != s.settings.height) {
+  if (image.Width() != s.settings.width || image.Height() != s.settings.height ||
+      !(image.Layout() == Layout())) {
     return s.Fail("a frame of another size", error);
   }
   if (!s.Convert(image, error)) return false;

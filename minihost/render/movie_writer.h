@@ -13,6 +13,7 @@
 
 #include "minihost/render/frame_image.h"
 #include "minihost/render/frame_image_writer.h"
+#include "minihost/render/output_pixels.h"
 #include "minihost/render/render_settings.h"
 
 namespace minihost {
@@ -43,8 +44,10 @@ class MovieWriter {
   const std::string& Notice() const;
   // The encoder's name, as FFmpeg calls it.
   std::string CodecName() const;
-  // Encodes the next frame; the image has the settings' size.
-  bool WriteFrame(const FrameImage& image, std::string* error);
+  // The pixels the encoder is handed: red, green and blue at the settings' depth.
+  PixelLayout Layout() const;
+  // Encodes the next frame, converted to Layout(); the pixels have the settings' size.
+  bool WriteFrame(const OutputPixels& pixels, std::string* error);
   // Encodes what the encoder still holds, ends the container and puts the movie in place.
   bool Finish(std::string* error);
 

@@ -14,9 +14,11 @@ RenderLoopResult RenderFrames(FieldRenderer& renderer, const RenderLoopOptions& 
                               const std::function<WriteBehindQueue::Writer(int64_t)>& writerFor,
                               ProgressBar& progress) {
   RenderLoopResult result;
-  std::vector<FrameImage> spare;
+  // One float image to render into; every frame is converted out of it before the next.
+  FrameImage image;
+  std::vector<OutputPixels> spare;
   WriteBehindQueue queue(options.encoderThreads, options.maxInFlight);
-  // Takes the oldest frame's outcome: a failure ends the render; its image is used again.
+  // Takes the oldest frame's outcome: a failure ends the render; its buffer is used again.
   auto takeOldest = [&] {
     WriteBehindQueue::Outcome done = queue.TakeOldest();
     if (!done.written && !result.writeFailed) {
@@ -24,7 +26,7 @@ RenderLoopResult RenderFrames(FieldRenderer& renderer, const RenderLoopOptions& 
       result.writeError = std::move(done.error);
     }
     if (!result.writeFailed) progress.Step();
-    spare.push_back(std::move(done.image));
+    spare.push_back(std::move(done.pixels));
   };
   for (int64_t n = options.first; n <= options.last && !result.writeFailed; ++n) {
     if (options.skip && options.skip(n)) {
@@ -36,15 +38,20 @@ RenderLoopResult RenderFrames(FieldRenderer& renderer, const RenderLoopOptions& 
       takeOldest();
       if (result.writeFailed) break;
     }
-    FrameImage image = spare.empty() ? renderer.BlankImage() : std::move(spare.back());
-    if (!spare.empty()) spare.pop_back();
+    if (image.Width() == 0) image = renderer.BlankImage();
     FrameResult frame = renderer.RenderFrame(n, image);
     if (frame.loadFailed) {
       result.failedFrames.push_back(n);
       if (result.firstFailure.empty()) result.firstFailure = frame.error;
     }
+    OutputPixels pixels;
+    if (!spare.empty()) {
+      pixels = std::move(spare.back());
+      spare.pop_back();
+    }
+    pixels.ConvertFrom(image, options.layout, options.converters);
     WriteBehindQueue::Writer write = writerFor(n);
-    queue.Push(std::move(image), std::move(write));
+    queue.Push(std::move(pixels), std::move(write));
   }
   while (!queue.Empty()) takeOldest();
   return result;

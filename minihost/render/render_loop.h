@@ -1,7 +1,7 @@
 // The render of a range of output frames: each frame is rendered (its fields' lines shaded on
-// the renderer's threads), then handed to a write-behind queue whose encoder threads convert
-// and write it while the next frames render. Frames in flight are bounded, and their images
-// are reused for the frames that follow.
+// the renderer's threads) and converted to the output's pixels (on the same threads), then
+// handed to a write-behind queue whose encoder threads write it while the next frames render.
+// Frames in flight are bounded, and their buffers are reused for the frames that follow.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "minihost/core/task_pool.h"
 #include "minihost/render/field_renderer.h"
+#include "minihost/render/output_pixels.h"
 #include "minihost/render/progress_bar.h"
 #include "minihost/render/write_behind_queue.h"
 
@@ -24,6 +26,10 @@ struct RenderLoopOptions {
   int encoderThreads = 0;
   // Frames rendered but not yet written, at most (at least 1).
   size_t maxInFlight = 1;
+  // The pixels the writers take, and the threads that convert each frame to them beside the
+  // calling thread (none: the calling thread alone).
+  PixelLayout layout;
+  TaskPool* converters = nullptr;
   // Frames for which this answers true are neither rendered nor written (but counted as done).
   std::function<bool(int64_t frame)> skip;
 };

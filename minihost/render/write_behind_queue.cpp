@@ -13,16 +13,16 @@ WriteBehindQueue::~WriteBehindQueue() {
   while (!Empty()) TakeOldest();
 }
 
-void WriteBehindQueue::Push(FrameImage image, Writer write) {
+void WriteBehindQueue::Push(OutputPixels pixels, Writer write) {
   auto slot = std::make_shared<Slot>();
-  slot->outcome.image = std::move(image);
+  slot->outcome.pixels = std::move(pixels);
   slot->write = std::move(write);
   slots.push_back(slot);
   encoders.Post([this, slot] {
     std::string error;
     bool written = false;
     try {
-      written = slot->write(slot->outcome.image, &error);
+      written = slot->write(slot->outcome.pixels, &error);
     } catch (const std::exception& e) {
       error = e.what();
     }

@@ -14,19 +14,19 @@
 #include <string>
 
 #include "minihost/core/task_pool.h"
-#include "minihost/render/frame_image.h"
+#include "minihost/render/output_pixels.h"
 
 namespace minihost {
 
 class WriteBehindQueue {
  public:
-  // Writes image; answers false with *error naming the file and the reason.
-  using Writer = std::function<bool(const FrameImage& image, std::string* error)>;
+  // Writes pixels; answers false with *error naming the file and the reason.
+  using Writer = std::function<bool(const OutputPixels& pixels, std::string* error)>;
 
   struct Outcome {
     bool written = false;
     std::string error;
-    FrameImage image;  // given back for the next frame to render into
+    OutputPixels pixels;  // given back for the next frame to be converted into
   };
 
   // Writes on `threads` encoder threads (none: Push writes before it returns), with at most
@@ -40,8 +40,8 @@ class WriteBehindQueue {
   // Whether another frame may be handed in without waiting; when not, take the oldest first.
   bool HasRoom() const { return slots.size() < maxInFlight; }
   bool Empty() const { return slots.empty(); }
-  // Hands image on to be written by write. Needs HasRoom().
-  void Push(FrameImage image, Writer write);
+  // Hands pixels on to be written by write. Needs HasRoom().
+  void Push(OutputPixels pixels, Writer write);
   // Waits for the oldest frame handed in and answers its outcome. Needs !Empty().
   Outcome TakeOldest();
 

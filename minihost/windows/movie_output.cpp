@@ -32,7 +32,9 @@ const std::string& MovieWriter::Notice() const { return state->notice; }
 
 std::string MovieWriter::CodecName() const { return ""; }
 
-bool MovieWriter::WriteFrame(const FrameImage&, std::string* error) {
+PixelLayout MovieWriter::Layout() const { return {OutputSample::kEightBit, 3}; }
+
+bool MovieWriter::WriteFrame(const OutputPixels&, std::string* error) {
   *error = "no movie is open";
   return false;
 }

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "minihost/core/atomic_output.h"
-#include "minihost/render/channel_quantization.h"
 #include "minihost/render/frame_image_writer.h"
 #include "minihost/windows/com_ptr.h"
 #include "minihost/windows/wic_pixel_layouts.h"
@@ -215,28 +214,20 @@ bool WriteImageFile(const std::string& path, const InterleavedPixels& pixels, st
 
 namespace minihost {
 
-bool WriteFrameImage(const std::string& path, const FrameImage& image, OutputDepth depth,
-                     std::string* error) {
-  const int channels = windows::FormatHasAlpha(path) ? 4 : 3;
+bool ImageFileLayout(const std::string& path, OutputDepth depth, PixelLayout* layout,
+                     std::string*) {
+  layout->channels = windows::FormatHasAlpha(path) ? 4 : 3;
   const bool sixteen = depth == OutputDepth::k16 && windows::FormatHasSixteenBits(path);
-  const size_t count = static_cast<size_t>(image.Width()) * image.Height() * channels;
-  std::vector<uint16_t> deep;
-  std::vector<uint8_t> shallow;
-  if (sixteen) deep.reserve(count); else shallow.reserve(count);
-  for (int y = 0; y < image.Height(); ++y) {
-    const RgbaColor* row = image.Row(y);
-    for (int x = 0; x < image.Width(); ++x) {
-      const float values[4] = {row[x].r, row[x].g, row[x].b, row[x].a};
-      for (int c = 0; c < channels; ++c) {
-        if (sixteen) deep.push_back(ToSixteenBit(values[c]));
-        else shallow.push_back(ToEightBit(values[c]));
-      }
-    }
-  }
-  windows::InterleavedPixels pixels{image.Width(), image.Height(), channels, sixteen ? 16 : 8,
-                                    sixteen ? static_cast<const void*>(deep.data())
-                                            : static_cast<const void*>(shallow.data())};
-  return windows::WriteImageFile(path, pixels, error);
+  layout->sample = sixteen ? OutputSample::kSixteenBit : OutputSample::kEightBit;
+  return true;
+}
+
+bool WriteImagePixels(const std::string& path, const OutputPixels& pixels, OutputDepth,
+                      std::string* error) {
+  const PixelLayout layout = pixels.Layout();
+  const int bits = layout.sample == OutputSample::kSixteenBit ? 16 : 8;
+  return windows::WriteImageFile(
+      path, {pixels.Width(), pixels.Height(), layout.channels, bits, pixels.Data()}, error);
 }
 
 bool WriteRgb8Image(const std::string& path, int width, int height, const uint8_t* rgb,

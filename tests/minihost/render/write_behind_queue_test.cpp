@@ -12,9 +12,18 @@
 namespace minihost {
 namespace {
 
-// Frame i is a 1 x 1 image whose red is i; its writer waits longer the earlier the frame, so
-// that later frames finish first on a queue with several encoders.
-FrameImage Numbered(int i) { return FrameImage(1, 1, {static_cast<float>(i), 0, 0, 1}); }
+// Frame i is one pixel of floats whose red is i; its writer waits longer the earlier the
+// frame, so that later frames finish first on a queue with several encoders.
+OutputPixels Numbered(int i) {
+  OutputPixels pixels;
+  pixels.ConvertFrom(FrameImage(1, 1, {static_cast<float>(i), 0, 0, 1}),
+                     {OutputSample::kFloat, 4}, nullptr);
+  return pixels;
+}
+
+int RedOf(const OutputPixels& pixels) {
+  return static_cast<int>(static_cast<const float*>(pixels.Data())[0]);
+}
 
 TEST(WriteBehindQueue, OutcomesComeBackInTheOrderFramesWentIn) {
   for (int threads : {0, 1, 4}) {
@@ -25,7 +34,7 @@ TEST(WriteBehindQueue, OutcomesComeBackInTheOrderFramesWentIn) {
     constexpr int kFrames = 12;
     auto take = [&] {
       WriteBehindQueue::Outcome done = queue.TakeOldest();
-      takenOrder.push_back(static_cast<int>(done.image.At(0, 0).r));
+      takenOrder.push_back(RedOf(done.pixels));
       EXPECT_EQ(done.written, takenOrder.back() != 5);
       if (takenOrder.back() == 5) {
         EXPECT_EQ(done.error, "frame 5");
@@ -33,10 +42,10 @@ TEST(WriteBehindQueue, OutcomesComeBackInTheOrderFramesWentIn) {
     };
     for (int i = 0; i < kFrames; ++i) {
       if (!queue.HasRoom()) take();
-      queue.Push(Numbered(i), [&, i](const FrameImage& image, std::string* error) {
+      queue.Push(Numbered(i), [&, i](const OutputPixels& pixels, std::string* error) {
         std::this_thread::sleep_for(std::chrono::milliseconds(4 * (3 - i % 4)));
         std::lock_guard<std::mutex> hold(lock);
-        writtenOrder.push_back(static_cast<int>(image.At(0, 0).r));
+        writtenOrder.push_back(RedOf(pixels));
         if (i == 5) *error = "frame 5";
         return i != 5;
       });
@@ -61,7 +70,7 @@ TEST(WriteBehindQueue, NoMoreThanTheBoundAreInFlight) {
     }
     const int now = ++inFlight;
     most = std::max(most.load(), now);
-    queue.Push(Numbered(pushed++), [](const FrameImage&, std::string*) {
+    queue.Push(Numbered(pushed++), [](const OutputPixels&, std::string*) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       return true;
     });
@@ -71,7 +80,7 @@ TEST(WriteBehindQueue, NoMoreThanTheBoundAreInFlight) {
 
 TEST(WriteBehindQueue, AWriterThatThrowsIsAFailedWrite) {
   WriteBehindQueue queue(2, 2);
-  queue.Push(Numbered(0), [](const FrameImage&, std::string*) -> bool {
+  queue.Push(Numbered(0), [](const OutputPixels&, std::string*) -> bool {
     throw std::runtime_error("disk on fire");
   });
   WriteBehindQueue::Outcome done = queue.TakeOldest();
@@ -84,7 +93,7 @@ TEST(WriteBehindQueue, DestructionWaitsForEveryFrame) {
   {
     WriteBehindQueue queue(3, 8);
     for (int i = 0; i < 8; ++i) {
-      queue.Push(Numbered(i), [&](const FrameImage&, std::string*) {
+      queue.Push(Numbered(i), [&](const OutputPixels&, std::string*) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         ++written;
         return true;

@@ -1,0 +1,68 @@
+#include "minihost/render/output_pixels.h"
+
+#include <cstring>
+
+#include "minihost/core/task_pool.h"
+#include "minihost/render/channel_quantization.h"
+
+namespace minihost {
+
+namespace {
+
+// Rows per piece of a parallel conversion: a few hundred kilobytes of work each.
+constexpr int64_t kRowsPerPiece = 16;
+
+void CopyFloats(const RgbaColor* in, size_t count, int channels, float* out) {
+  for (size_t i = 0; i < count; ++i) {
+    const float values[4] = {in[i].r, in[i].g, in[i].b, in[i].a};
+    std::memcpy(out + i * channels, values, sizeof(float) * channels);
+  }
+}
+
+}  // namespace
+
+size_t BytesPerValue(OutputSample sample) {
+  switch (sample) {
+    case OutputSample::kEightBit: return sizeof(uint8_t);
+    case OutputSample::kSixteenBit: return sizeof(uint16_t);
+    case OutputSample::kFloat: return sizeof(float);
+  }
+  return sizeof(uint8_t);
+}
+
+size_t OutputFrameBytes(int width, int height, PixelLayout layout) {
+  return static_cast<size_t>(width) * static_cast<size_t>(height) * layout.channels *
+         BytesPerValue(layout.sample);
+}
+
+void OutputPixels::ConvertFrom(const FrameImage& image, PixelLayout asked, TaskPool* pool) {
+  width = image.Width();
+  height = image.Height();
+  layout = asked;
+  // resize keeps the memory of a larger earlier frame: a buffer used again faults in no pages.
+  bytes.resize(RowBytes() * static_cast<size_t>(height));
+  ParallelFor(pool, height, kRowsPerPiece, [&](int64_t begin, int64_t end) {
+    ConvertRows(image, static_cast<int>(begin), static_cast<int>(end));
+  });
+}
+
+void OutputPixels::ConvertRows(const FrameImage& image, int begin, int end) {
+  const size_t count = static_cast<size_t>(width);
+  for (int y = begin; y < end; ++y) {
+    unsigned char* out = bytes.data() + y * RowBytes();
+    switch (layout.sample) {
+      case OutputSample::kEightBit:
+        ConvertToEightBit(image.Row(y), count, layout.channels, out);
+        break;
+      case OutputSample::kSixteenBit:
+        ConvertToSixteenBit(image.Row(y), count, layout.channels,
+                            reinterpret_cast<uint16_t*>(out));
+        break;
+      case OutputSample::kFloat:
+        CopyFloats(image.Row(y), count, layout.channels, reinterpret_cast<float*>(out));
+        break;
+    }
+  }
+}
+
+}  // namespace minihost
