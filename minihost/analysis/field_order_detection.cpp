@@ -229,10 +229,11 @@ bmm::BmmError DetectFieldOrder(bmm::FrameSequence& sequence, const DetectionOpti
                              : std::clamp<int64_t>(std::min(options.threads, kMostDetectionThreads),
                                                    1, std::max<int64_t>(pairs, 1));
   if (pieces <= 1) {
-    if (bmm::BmmError error = VoteOnPairs(sequence, starts, 0, pairs, &votes);
-        error.Failed()) {
-      return error;
-    }
+    const bool kept = sequence.KeepsDecodedFrames();
+    sequence.KeepDecodedFrames(false);
+    bmm::BmmError error = VoteOnPairs(sequence, starts, 0, pairs, &votes);
+    sequence.KeepDecodedFrames(kept);
+    if (error.Failed()) return error;
   } else {
     // Each piece opens the clip again, as a sequence's reader serves one thread; pieces are
     // runs of consecutive pairs, so only a frame shared across a piece's edge is read twice.
@@ -244,6 +245,7 @@ bmm::BmmError DetectFieldOrder(bmm::FrameSequence& sequence, const DetectionOpti
       std::unique_ptr<bmm::FrameSequence> own;
       failures[piece] = bmm::FrameSequence::Open(sequence.Path(), &own);
       if (!failures[piece].Failed()) {
+        own->KeepDecodedFrames(false);
         failures[piece] = VoteOnPairs(*own, starts, begin, end, &votes);
       }
     });

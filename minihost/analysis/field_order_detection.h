@@ -93,7 +93,7 @@ constexpr int kDefaultDetectionFrames = 30;
 std::vector<int32_t> ChoosePairStarts(int32_t frameCount, int maxFrames);
 
 // More threads would hold more decoded frames at once than the detection gains from them.
-constexpr int kMostDetectionThreads = 4;
+constexpr int kMostDetectionThreads = 8;
 
 struct DetectionOptions {
   int maxFrames = kDefaultDetectionFrames;  // at least 2 for any pair to be compared
@@ -104,7 +104,8 @@ struct DetectionOptions {
 };
 
 // Reads the chosen frames of sequence through the bitmap manager's reader and detects the
-// order. A frame that cannot be read is the answer's failure (naming the file).
+// order. A frame that cannot be read is the answer's failure (naming the file). The frames it
+// decodes are not kept in the decoded-frame cache.
 bmm::BmmError DetectFieldOrder(bmm::FrameSequence& sequence, const DetectionOptions& options,
                                FieldOrderDetection* detection);
 

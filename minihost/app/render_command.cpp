@@ -167,6 +167,19 @@ class CacheBudgetScope {
   size_t previous;
 };
 
+// Lets the shading threads copy the frames the render fetches from the decoded-frame cache for
+// the scope's life: the fetch is on the calling thread, between fields, when they are idle.
+class CacheCopyPoolScope {
+ public:
+  explicit CacheCopyPoolScope(TaskPool& pool) : previous(bmm::FrameCache().SetCopyPool(&pool)) {}
+  ~CacheCopyPoolScope() { bmm::FrameCache().SetCopyPool(previous); }
+  CacheCopyPoolScope(const CacheCopyPoolScope&) = delete;
+  CacheCopyPoolScope& operator=(const CacheCopyPoolScope&) = delete;
+
+ private:
+  TaskPool* previous;
+};
+
 // Renders the frames with `threads` threads and writes them to output, leaving those that
 // are complete already alone when skipComplete names their files. One thread: everything on
 // this one. Otherwise the lines of each field are shaded on all of them, frames are encoded
@@ -200,6 +213,7 @@ RenderLoopResult RenderAll(Texmap& map, const RenderSettings& settings, int32_t 
   bmm::DecodeAheadScope decodeAhead(threads > 1 ? std::min(threads, kMostDecodersAhead) : 0);
   CacheBudgetScope cacheBudget(threads > 1 ? kCacheBudgetDecodingAhead
                                            : bmm::FrameCache().Budget());
+  CacheCopyPoolScope cacheCopies(shading);
   FieldRenderer renderer(map, settings, tpf, &shading);
   loop.converters = &shading;
   ProgressBar progress(terminal.Stream(), frames.Count());

@@ -1,9 +1,19 @@
 #include "minihost/bmm/decoded_frame_cache.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
+#include "minihost/core/task_pool.h"
+
 namespace minihost::bmm {
+
+namespace {
+
+// Pixels per piece of a shared copy: 2 MiB, enough that a piece costs more than handing it out.
+constexpr int64_t kPixelsPerCopyPiece = int64_t{1} << 18;
+
+}  // namespace
 
 DecodedFrameCache& FrameCache() {
   static DecodedFrameCache cache;
@@ -19,9 +29,24 @@ bool DecodedFrameCache::Fetch(const FrameKey& key, const FileStamp& stamp, Pixel
     Drop(entry);
     return false;
   }
-  std::copy(entry->pixels.begin(), entry->pixels.end(), storage->Data());
+  // A frame is megabytes: copied by several threads, it comes at the memory's pace rather than
+  // one core's.
+  const BMM_Color_64* from = entry->pixels.data();
+  BMM_Color_64* to = storage->Data();
+  ParallelFor(copyPool, static_cast<int64_t>(entry->pixels.size()), kPixelsPerCopyPiece,
+              [from, to](int64_t begin, int64_t end) {
+                std::memcpy(to + begin, from + begin,
+                            static_cast<size_t>(end - begin) * sizeof(BMM_Color_64));
+              });
   order.splice(order.begin(), order, entry);
   return true;
+}
+
+TaskPool* DecodedFrameCache::SetCopyPool(TaskPool* pool) {
+  std::lock_guard<std::mutex> hold(lock);
+  TaskPool* previous = copyPool;
+  copyPool = pool;
+  return previous;
 }
 
 bool DecodedFrameCache::MakeRoom(const FrameKey& key, size_t bytes) {

@@ -20,6 +20,10 @@
 #include "minihost/bmm/file_checks.h"
 #include "minihost/bmm/pixel_storage.h"
 
+namespace minihost {
+class TaskPool;
+}
+
 namespace minihost::bmm {
 
 // Which frame: the file, its subimage and the size it was decoded (resized) to.
@@ -48,6 +52,11 @@ class DecodedFrameCache {
   // Whether the frame is held for a file that has stamp.
   bool Holds(const FrameKey& key, const FileStamp& stamp);
 
+  // The threads that copy a fetched frame beside the fetching thread (none: it copies alone).
+  // The pool must outlive its use; only the thread that sets it may fetch meanwhile, as a pool
+  // serves one caller at a time. Answers the pool before.
+  TaskPool* SetCopyPool(TaskPool* pool);
+
   // Sets the budget, dropping frames beyond it; 0 keeps nothing. Answers the budget before.
   size_t SetBudget(size_t bytes);
   size_t Budget();
@@ -73,6 +82,7 @@ class DecodedFrameCache {
   size_t heldBytes = 0;
   Order order;  // most recently used first
   std::map<FrameKey, Order::iterator> entries;
+  TaskPool* copyPool = nullptr;
 };
 
 // The process-wide cache.

@@ -98,7 +98,7 @@ BmmError FrameSequence::ReadFrame(int32_t frame, PixelStorage* storage) {
     return BmmError::Ok();
   }
   BmmError error = Decode(run, subimage, storage);
-  if (!error.Failed()) FrameCache().Store(key, stamp, *storage);
+  if (!error.Failed() && keepDecoded) FrameCache().Store(key, stamp, *storage);
   return error;
 }
 

@@ -39,6 +39,11 @@ class FrameSequence {
   // open between reads so that stepping through it decodes each frame once. While decoding
   // ahead is on (decode_ahead.h), each read of an image list queues the frames after it.
   BmmError ReadFrame(int32_t frame, PixelStorage* storage);
+  // Whether the frames it decodes are kept in the decoded-frame cache (by default they are).
+  // A reader of frames sampled from a clip, which nothing shows again soon, keeps none: they
+  // would only push out frames that are shown.
+  void KeepDecodedFrames(bool keep) { keepDecoded = keep; }
+  bool KeepsDecodedFrames() const { return keepDecoded; }
 
  private:
   // Frames [first, first + count) show one file: its subimage frame - first for a movie,
@@ -64,6 +69,7 @@ class FrameSequence {
   int height = 0;
   bool hasAlpha = false;
   int32_t frameCount = 0;
+  bool keepDecoded = true;
 };
 
 }  // namespace minihost::bmm
