@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "minihost/bmm/decoded_frame_cache.h"
 #include "tests/support/interlaced_clips.h"
 #include "tests/support/temp_dir.h"
 
@@ -62,11 +63,14 @@ TEST_P(DetectionOfWrittenClips, GivesTheExpectedVerdict) {
   const ClipCase& c = GetParam();
   TempDir dir;
   std::string list = testing_support::WriteInterlacedClip(dir.Path() / "clip", c.shape, c.weave);
+  const size_t heldBefore = minihost::bmm::FrameCache().HeldFrames();
   FieldOrderDetection detection;
   ASSERT_FALSE(DetectFieldOrder(list, {}, &detection).Failed());
   // Frames read and compared on several threads give the same detection.
   FieldOrderDetection threaded;
   ASSERT_FALSE(DetectFieldOrder(list, {.threads = 3}, &threaded).Failed());
+  // The sampled frames are not kept for showing.
+  EXPECT_EQ(minihost::bmm::FrameCache().HeldFrames(), heldBefore);
   EXPECT_EQ(threaded.order, detection.order);
   EXPECT_EQ(threaded.confidence, detection.confidence);
   EXPECT_EQ(threaded.evidence.framesRead, detection.evidence.framesRead);

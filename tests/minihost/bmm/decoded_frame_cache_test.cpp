@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 
+#include "minihost/core/task_pool.h"
 #include "tests/minihost/bmm/bmm_fixtures.h"
 
 namespace bmm_tests {
@@ -101,6 +103,34 @@ TEST(DecodedFrameCacheTest, AFileRewrittenSinceIsReadAgain) {
   std::filesystem::last_write_time(file, modified + std::chrono::seconds(1));
   ASSERT_EQ(GoTo(loaded, 0), kBmmOk);
   EXPECT_EQ(PixelAt(*loaded.bitmap, 2, 2).r, testing_support::Widen8(20));
+}
+
+}  // namespace
+}  // namespace bmm_tests
+
+namespace bmm_tests {
+namespace {
+
+TEST(DecodedFrameCacheTest, AFrameCopiedByAPoolIsTheFrameStored) {
+  DecodedFrameCache cache;
+  const FileStamp stamp{100, {}};
+  // Large enough to be copied in several pieces.
+  constexpr int kWide = 1024;
+  constexpr int kHigh = 1100;
+  PixelStorage stored(kWide, kHigh);
+  for (size_t i = 0; i < stored.PixelCount(); ++i) {
+    const auto v = static_cast<uint16_t>(i * 7919);
+    stored.Data()[i] = {v, static_cast<uint16_t>(v + 1), static_cast<uint16_t>(v + 2), 9};
+  }
+  const FrameKey key{"big", 0, kWide, kHigh};
+  cache.Store(key, stamp, stored);
+  minihost::TaskPool pool(3);
+  EXPECT_EQ(cache.SetCopyPool(&pool), nullptr);
+  PixelStorage fetched(kWide, kHigh);
+  ASSERT_TRUE(cache.Fetch(key, stamp, &fetched));
+  EXPECT_EQ(cache.SetCopyPool(nullptr), &pool);
+  EXPECT_EQ(std::memcmp(fetched.Data(), stored.Data(), stored.PixelCount() * sizeof(BMM_Color_64)),
+            0);
 }
 
 }  // namespace

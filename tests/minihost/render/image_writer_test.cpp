@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "minihost/core/task_pool.h"
+#include "minihost/render/output_pixels.h"
 #include "tests/support/image_read_back.h"
 #include "tests/support/temp_dir.h"
 
@@ -110,6 +114,67 @@ TEST(ImageWriter, EightBitsWhenAskedOrWhenTheFormatHoldsNoMore) {
     // Read back at 16 bits, an 8-bit s is 257 × s.
     for (int x = 0; x < 3; ++x) {
       EXPECT_EQ(pixels[static_cast<size_t>(x) * channels], 257 * ToEightBit(image.At(x, 0).r));
+    }
+  }
+}
+
+TEST(ImageWriter, TheLayoutIsWhatTheFormatSettlesOn) {
+  struct Case {
+    const char* name;
+    OutputDepth depth;
+    PixelLayout layout;
+  };
+  const Case cases[] = {{"f.png", OutputDepth::k16, {OutputSample::kSixteenBit, 4}},
+                        {"f.png", OutputDepth::k8, {OutputSample::kEightBit, 4}},
+                        {"f.jpg", OutputDepth::k16, {OutputSample::kEightBit, 3}},
+                        {"f.exr", OutputDepth::k16, {OutputSample::kFloat, 4}}};
+  TempDir folder;
+  for (const Case& k : cases) {
+    PixelLayout layout{OutputSample::kFloat, 1};
+    std::string error;
+    ASSERT_TRUE(ImageFileLayout(folder.File(k.name), k.depth, &layout, &error)) << error;
+    EXPECT_TRUE(layout == k.layout) << k.name << " " << static_cast<int>(k.depth);
+  }
+  // Finding the layout writes no file.
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+  PixelLayout layout;
+  std::string error;
+  EXPECT_FALSE(ImageFileLayout(folder.File("f.unknownformat"), OutputDepth::k8, &layout, &error));
+  EXPECT_NE(error.find("f.unknownformat"), std::string::npos) << error;
+}
+
+TEST(ImageWriter, ConvertedPixelsAreTheSameOnAnyNumberOfThreads) {
+  FrameImage image(37, 41, {});
+  for (int y = 0; y < image.Height(); ++y) {
+    for (int x = 0; x < image.Width(); ++x) {
+      const float f = static_cast<float>(x * 41 + y) / 1500.0f - 0.1f;
+      image.Row(y)[x] = {f, 1.0f - f, f * f, 0.5f};
+    }
+  }
+  TaskPool pool(3);
+  for (PixelLayout layout : {PixelLayout{OutputSample::kEightBit, 4},
+                             PixelLayout{OutputSample::kSixteenBit, 3},
+                             PixelLayout{OutputSample::kFloat, 4}}) {
+    OutputPixels alone;
+    alone.ConvertFrom(image, layout, nullptr);
+    OutputPixels shared;
+    shared.ConvertFrom(image, layout, &pool);
+    const size_t bytes = alone.RowBytes() * static_cast<size_t>(alone.Height());
+    ASSERT_EQ(bytes, OutputFrameBytes(37, 41, layout));
+    EXPECT_EQ(std::memcmp(alone.Data(), shared.Data(), bytes), 0);
+    // Row 3, pixel 5, red, as the single-value conversions give it.
+    const unsigned char* row = alone.Row(3);
+    const float red = image.At(5, 3).r;
+    switch (layout.sample) {
+      case OutputSample::kEightBit:
+        EXPECT_EQ(row[5 * 4], ToEightBit(red));
+        break;
+      case OutputSample::kSixteenBit:
+        EXPECT_EQ(reinterpret_cast<const uint16_t*>(row)[5 * 3], ToSixteenBit(red));
+        break;
+      case OutputSample::kFloat:
+        EXPECT_EQ(reinterpret_cast<const float*>(row)[5 * 4], red);
+        break;
     }
   }
 }
