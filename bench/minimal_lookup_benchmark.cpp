@@ -1,11 +1,10 @@
 // The least a lookup through the host's sampler interface can do: a virtual call with u and v,
 // the cell of the field's band that they fall in (coordinates taken modulo 1), one 16-bit RGBA
-// read and the conversion to floats. The field sampler is measured against this rather than against a bare array read,
-// which skips the call and the arithmetic that the interface itself asks for.
+// read and the conversion to floats. The field sampler is measured against this rather than
+// against a bare array read, which skips the call and the arithmetic that the interface itself
+// asks for.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "bench/benchmark_registry.h"
 #include "bench/frame_size.h"
 #include "bench/lookup_pattern.h"
+#include "bench/minimal_sampler.h"
 #include "bench/shared_data.h"
 #include "bench/test_pattern.h"
 #include "host/shading.h"
@@ -22,45 +22,10 @@ namespace {
 
 constexpr float kChannelScale = 1.0f / 65536.0f;
 
-// The cell of size cells that a coordinate falls in, the coordinate taken modulo 1 as a
-// lookup must for any coordinate it is given (a tiled or offset one); in [0, size - 1].
-inline int Cell(float coordinate, int size) {
-  const float fraction = coordinate - std::floor(coordinate);
-  return std::clamp(static_cast<int>(fraction * static_cast<float>(size)), 0, size - 1);
-}
-
-// Reads band 0 (the top half) of a separated frame, v = 0 at the band's bottom row, as the field
-// sampler does at parity 0 and field order even.
-class MinimalSampler final : public MapSamplerInterface {
- public:
-  MinimalSampler(const BMM_Color_64* frame, int frameWidth, int frameHeight)
-      : pixels(frame), width(frameWidth), half(frameHeight / 2) {}
-
-  RgbaColor ColorAt(ShadingContext&, float u, float v) override {
-    const int column = Cell(u, width);
-    const int cell = Cell(v, half);
-    const BMM_Color_64 p = pixels[static_cast<size_t>(half - 1 - cell) * width + column];
-    return {p.r * kChannelScale, p.g * kChannelScale, p.b * kChannelScale, p.a * kChannelScale};
-  }
-  RgbaColor FilteredColorAt(ShadingContext& sc, float u, float v, float, float) override {
-    return ColorAt(sc, u, v);
-  }
-  void Notice(int32_t, int32_t) override {}
-  float MonoAt(ShadingContext& sc, float u, float v) override { return ColorAt(sc, u, v).r; }
-  float FilteredMonoAt(ShadingContext& sc, float u, float v, float, float) override {
-    return ColorAt(sc, u, v).r;
-  }
-
- private:
-  const BMM_Color_64* pixels;
-  int width;
-  int half;
-};
-
 struct MinimalData : SharedData {
   std::vector<BMM_Color_64> pixels;
   LookupPattern pattern;
-  std::unique_ptr<MinimalSampler> sampler;
+  std::unique_ptr<MapSamplerInterface> sampler;
   std::string error;
 };
 
@@ -87,8 +52,7 @@ void BM_MinimalLookup(benchmark::State& state, FrameSize size, LookupOrder order
         auto made = std::make_unique<MinimalData>();
         made->pixels = PatternFrame(size, 0);
         made->pattern = MakeLookupPattern(size, order);
-        made->sampler =
-            std::make_unique<MinimalSampler>(made->pixels.data(), size.width, size.height);
+        made->sampler = MakeMinimalSampler(made->pixels.data(), size.width, size.height);
         made->error = CheckTexels(*made);
         return made;
       });

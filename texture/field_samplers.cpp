@@ -11,6 +11,7 @@
 #endif
 
 #include "module/boundary.h"
+#include "texture/cell_index.h"
 #include "texture/Kestrum.h"
 
 namespace {
@@ -23,8 +24,8 @@ constexpr uint16_t kOpaqueAlpha = 65535;
 // The band of the field being rendered: 0 holds the frame's even rows (the top half of the
 // separated bitmap), 1 its odd rows. The parity names the half-frame; an odd field order swaps
 // which band that half-frame shows.
-inline int FieldBand(int32_t fieldOrder) {
-  return (CurrentFieldParity ^ (fieldOrder != kFieldOrderEven ? 1 : 0)) & 1;
+inline int FieldBand(int32_t bandSwap) {
+  return (CurrentFieldParity ^ bandSwap) & 1;
 }
 
 // The fractional part of a coordinate, in [0, 1]. NaN and infinities have none; they count as 0.
@@ -34,31 +35,20 @@ inline double Wrap(float coordinate) {
   return wrapped == wrapped ? wrapped : 0.0;
 }
 
-// trunc(fraction * size) of the coordinate's fractional part, held in [0, size - 1]: a fraction
-// that rounds up to 1 (a tiny negative coordinate) reads the last cell, not one past it, and a
-// coordinate without a fractional part (NaN, an infinity) reads cell 0. size > 0.
-inline int CellIndex(float coordinate, int size) {
-  const double c = coordinate;
-  const double scaled = (c - std::floor(c)) * size;
-  if (!(scaled >= 0.0)) return 0;
-  if (scaled >= size) return size - 1;
-  return static_cast<int>(scaled);
-}
-
 // The one pixel a plain lookup reads. A bitmap without pixel storage, or one too small to hold a
-// row in each band (height 0 or 1, width 0), reads nothing and gives a zero pixel.
+// row in each band (height 0 or 1, width 0), reads nothing and gives a zero pixel: an empty
+// width gives column 0 or -1, which the storage's read refuses, so only the height is checked.
 // Inlined into every lookup: as a call of its own (the compiler's choice for three callers) it
 // costs about as much as the band arithmetic, and fields must cost nothing over whole frames.
-[[gnu::always_inline]] inline BMM_Color_64 BandPixel(Bitmap* bitmap, int32_t fieldOrder, float u,
+[[gnu::always_inline]] inline BMM_Color_64 BandPixel(Bitmap* bitmap, int32_t bandSwap, float u,
                                                      float v) {
   BMM_Color_64 pixel;
   BitmapPixels* storage = bitmap != nullptr ? bitmap->Storage() : nullptr;
   if (storage == nullptr) return pixel;
-  const int width = storage->Width();
   const int half = storage->Height() / 2;
-  if (width == 0 || half == 0) return pixel;
-  const int band = FieldBand(fieldOrder);
-  const int column = CellIndex(u, width);
+  if (half == 0) return pixel;
+  const int band = FieldBand(bandSwap);
+  const int column = CellIndex(u, storage->Width());
   // v = 0 is the band's bottom row, v near 1 its top row.
   const int row = half * (band + 1) - CellIndex(v, half) - 1;
   storage->ReadPixels(column, row, 1, &pixel);
@@ -68,11 +58,11 @@ inline int CellIndex(float coordinate, int size) {
 // The filtered pixel of the band: v is reduced to [0, 1) first, as the plain lookups wrap it, so
 // a tiled or offset v still reads its own field. On the bitmap's scale (0 at the top row, 1 at
 // the bottom) v from 0 to 1 runs from the bottom of the band up to its top.
-inline BMM_Color_64 FilteredBandPixel(Bitmap* bitmap, int32_t fieldOrder, float u, float v,
+inline BMM_Color_64 FilteredBandPixel(Bitmap* bitmap, int32_t bandSwap, float u, float v,
                                       float du, float dv) {
   BMM_Color_64 pixel;
   if (bitmap == nullptr) return pixel;
-  const int band = FieldBand(fieldOrder);
+  const int band = FieldBand(bandSwap);
   const float bitmapV = static_cast<float>((band + 1) * 0.5 - 0.5 * Wrap(v));
   // The filtering is the host's, which builds its tables on first use: a read that fails there
   // gives the zero pixel. It is the one call of a lookup that can; the plain lookups only read.
@@ -92,28 +82,33 @@ inline uint16_t AlphaBySource(const BMM_Color_64& pixel, int32_t alphaSource) {
   }
 }
 
+inline BMM_Color_64 WithAlpha(BMM_Color_64 pixel, uint16_t alpha) {
+  pixel.a = alpha;
+  return pixel;
+}
+
 #if defined(__SSE4_1__) && defined(__x86_64__)
-// The colour of a pixel with the given alpha: each channel c as the float c * 2^-16.
+// The colour of a pixel: each channel c as the float c * 2^-16.
 // Converting and scaling all four lanes at once keeps the colour in one register; done channel
 // by channel, with the colour split and rejoined through memory, it cost more than finding the
 // pixel did.
-inline RgbaColor ScaledColor(const BMM_Color_64& pixel, uint16_t alpha) {
-  constexpr uint64_t kColourBits = 0x0000ffffffffffffull;  // r, g and b; a is the top word
-  const uint64_t bits = (std::bit_cast<uint64_t>(pixel) & kColourBits) | uint64_t{alpha} << 48;
-  const __m128i words = _mm_cvtsi64_si128(static_cast<long long>(bits));
+inline RgbaColor ScaledColor(const BMM_Color_64& pixel) {
+  const __m128i words = _mm_cvtsi64_si128(std::bit_cast<long long>(pixel));
   const __m128 scaled =
       _mm_mul_ps(_mm_cvtepi32_ps(_mm_cvtepu16_epi32(words)), _mm_set1_ps(kChannelScale));
   return std::bit_cast<RgbaColor>(scaled);
 }
 #else
-inline RgbaColor ScaledColor(const BMM_Color_64& pixel, uint16_t alpha) {
+inline RgbaColor ScaledColor(const BMM_Color_64& pixel) {
   return RgbaColor{pixel.r * kChannelScale, pixel.g * kChannelScale, pixel.b * kChannelScale,
-                   alpha * kChannelScale};
+                   pixel.a * kChannelScale};
 }
 #endif
 
 inline RgbaColor ToColor(const BMM_Color_64& pixel, int32_t alphaSource) {
-  return ScaledColor(pixel, AlphaBySource(pixel, alphaSource));
+  // The image's own alpha, the usual source, takes the pixel as read.
+  if (alphaSource == kAlphaSourceImage) return ScaledColor(pixel);
+  return ScaledColor(WithAlpha(pixel, AlphaBySource(pixel, alphaSource)));
 }
 
 inline float Intensity(const BMM_Color_64& pixel) {
@@ -124,20 +119,27 @@ inline float Intensity(const BMM_Color_64& pixel) {
 }  // namespace
 
 RgbaColor FieldColorSampler::ColorAt(ShadingContext&, float u, float v) {
-  return ToColor(BandPixel(bitmap, fieldOrder, u, v), alphaSource);
+  // The image's own alpha, the usual source, takes the pixel as read; the others are a call of
+  // their own, so that their work stays out of the common lookup.
+  if (alphaSource != kAlphaSourceImage) return ColorWithAlphaSourceAt(u, v);
+  return ScaledColor(BandPixel(bitmap, bandSwap, u, v));
+}
+
+RgbaColor FieldColorSampler::ColorWithAlphaSourceAt(float u, float v) const {
+  return ToColor(BandPixel(bitmap, bandSwap, u, v), alphaSource);
 }
 
 RgbaColor FieldColorSampler::FilteredColorAt(ShadingContext&, float u, float v, float du, float dv) {
-  return ToColor(FilteredBandPixel(bitmap, fieldOrder, u, v, du, dv), alphaSource);
+  return ToColor(FilteredBandPixel(bitmap, bandSwap, u, v, du, dv), alphaSource);
 }
 
 float FieldColorSampler::MonoAt(ShadingContext&, float u, float v) {
-  return Intensity(BandPixel(bitmap, fieldOrder, u, v));
+  return Intensity(BandPixel(bitmap, bandSwap, u, v));
 }
 
 float FieldColorSampler::FilteredMonoAt(ShadingContext&, float u, float v, float du,
                                             float dv) {
-  return Intensity(FilteredBandPixel(bitmap, fieldOrder, u, v, du, dv));
+  return Intensity(FilteredBandPixel(bitmap, bandSwap, u, v, du, dv));
 }
 
 RgbaColor FieldAlphaSampler::ColorAt(ShadingContext&, float, float) { return RgbaColor{}; }
@@ -147,10 +149,10 @@ RgbaColor FieldAlphaSampler::FilteredColorAt(ShadingContext&, float, float, floa
 }
 
 float FieldAlphaSampler::MonoAt(ShadingContext&, float u, float v) {
-  return BandPixel(bitmap, fieldOrder, u, v).a * kChannelScale;
+  return BandPixel(bitmap, bandSwap, u, v).a * kChannelScale;
 }
 
 float FieldAlphaSampler::FilteredMonoAt(ShadingContext&, float u, float v, float du,
                                             float dv) {
-  return FilteredBandPixel(bitmap, fieldOrder, u, v, du, dv).a * kChannelScale;
+  return FilteredBandPixel(bitmap, bandSwap, u, v, du, dv).a * kChannelScale;
 }

@@ -18,15 +18,22 @@ class FieldColorSampler final : public MapSamplerInterface {
   float FilteredMonoAt(ShadingContext& sc, float u, float v, float du, float dv) override;
 
   void SetBitmap(Bitmap* b) { bitmap = b; }
-  void SetFieldOrder(int32_t order) { fieldOrder = order; }
+  void SetFieldOrder(int32_t order) {
+    fieldOrder = order;
+    bandSwap = order != kFieldOrderEven ? 1 : 0;
+  }
   void SetAlphaSource(int32_t source) { alphaSource = source; }
   Bitmap* GetBitmap() const { return bitmap; }
   int32_t FieldOrder() const { return fieldOrder; }
   int32_t AlphaSource() const { return alphaSource; }
 
  private:
+  // ColorAt with an alpha source other than the image's own alpha.
+  [[gnu::noinline]] RgbaColor ColorWithAlphaSourceAt(float u, float v) const;
+
   Bitmap* bitmap = nullptr;  // the texture's, not owned
   int32_t fieldOrder = kFieldOrderEven;
+  int32_t bandSwap = 0;  // 1 when an odd field order swaps the bands the parities show
   int32_t alphaSource = kAlphaSourceImage;
 };
 
@@ -40,11 +47,15 @@ class FieldAlphaSampler final : public MapSamplerInterface {
   float FilteredMonoAt(ShadingContext& sc, float u, float v, float du, float dv) override;
 
   void SetBitmap(Bitmap* b) { bitmap = b; }
-  void SetFieldOrder(int32_t order) { fieldOrder = order; }
+  void SetFieldOrder(int32_t order) {
+    fieldOrder = order;
+    bandSwap = order != kFieldOrderEven ? 1 : 0;
+  }
   Bitmap* GetBitmap() const { return bitmap; }
   int32_t FieldOrder() const { return fieldOrder; }
 
  private:
   Bitmap* bitmap = nullptr;  // the texture's, not owned
   int32_t fieldOrder = kFieldOrderEven;
+  int32_t bandSwap = 0;  // 1 when an odd field order swaps the bands the parities show
 };

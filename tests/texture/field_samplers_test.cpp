@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "tests/texture/bitmap_fixtures.h"
+#include "tests/texture/double_formula_cell.h"
 #include "tests/texture/storageless_bitmap.h"
 #include "tests/texture/texture_fixtures.h"
 
@@ -209,6 +213,73 @@ TEST_F(FieldSamplersTest, FilteredMonoUsesTheFilteredPixel) {
   EXPECT_EQ(alpha.FilteredMonoAt(sc, 0.3f, 0.6f, 0.0f, 0.0f), (65535 - row) * kScale);
   bitmap->SetFilter(kBitmapFilterPyramidal);
   alphaRows->SetFilter(kBitmapFilterPyramidal);
+}
+
+// Every lookup of both samplers reads the cell that the double formula names, in the band of
+// the parity and field order, for frame sizes of standard definition, 1080p and odd heights,
+// at coordinates on and around cell boundaries, tiles away, tiny, huge and not finite.
+TEST(FieldSamplerPixelsTest, LookupsReadTheCellsOfTheDoubleFormula) {
+  testing_support::LinkedKestrumModule();
+  const int sizes[][2] = {{720, 486}, {721, 487}, {1920, 1080}, {7, 5}};
+  for (const auto& size : sizes) {
+    const int width = size[0];
+    const int half = size[1] / 2;
+    testing_support::TempDir dir;
+    BitmapPtr frame = LoadBitmap(WriteCoordinateImage(dir, "frame.tif", width, size[1], 5));
+    ASSERT_NE(frame, nullptr);
+    std::vector<float> us = {0.0f, -0.0f, 1.0f, -1.0f, 1e-30f, -1e-30f, -1e-7f, 0x1p23f, 3e38f,
+                             -3e38f, kInf, -kInf, kNaN};
+    std::vector<float> vs = us;
+    std::mt19937 random(static_cast<uint32_t>(width * 7 + half));
+    std::uniform_real_distribution<float> tiles(-3.0f, 3.0f);
+    for (int i = 0; i < 2000; ++i) {
+      us.push_back(tiles(random));
+      vs.push_back(tiles(random));
+    }
+    // The floats nearest the boundaries of a spread of cells, below 0 too.
+    for (int k = 0; k <= 64; ++k) {
+      const float u = static_cast<float>(static_cast<double>(k * width / 64) / width);
+      const float v = static_cast<float>(static_cast<double>(k * half / 64) / half);
+      for (float sign : {1.0f, -1.0f}) {
+        us.push_back(std::nextafter(sign * u, -kInf));
+        us.push_back(std::nextafter(sign * u, kInf));
+        vs.push_back(std::nextafter(sign * v, -kInf));
+        vs.push_back(std::nextafter(sign * v, kInf));
+      }
+    }
+    ShadingContext sc;
+    FieldColorSampler color;
+    FieldAlphaSampler alpha;
+    color.SetBitmap(frame.get());
+    alpha.SetBitmap(frame.get());
+    for (int32_t order : {kFieldOrderEven, kFieldOrderOdd}) {
+      color.SetFieldOrder(order);
+      alpha.SetFieldOrder(order);
+      for (int parity : {0, 1}) {
+        CurrentFieldParity = parity;
+        const int band = parity ^ (order == kFieldOrderOdd ? 1 : 0);
+        int misses = 0;
+        for (std::size_t i = 0; i < us.size() && misses < 5; ++i) {
+          const float u = us[i];
+          for (float v : {vs[i], vs[(i * 7 + 3) % vs.size()]}) {
+            const int column = DoubleFormulaCell(u, width);
+            const int row = half * (band + 1) - DoubleFormulaCell(v, half) - 1;
+            const RgbaColor expected{column * kScale, row * kScale, 5 * kScale, kFull};
+            const RgbaColor read = color.ColorAt(sc, u, v);
+            const float mono = color.MonoAt(sc, u, v);
+            const float expectedMono = (expected.r + expected.g + expected.b) * 0.33333334f;
+            if (!(read == expected) || mono != expectedMono || alpha.MonoAt(sc, u, v) != kFull) {
+              ADD_FAILURE() << width << " x " << size[1] << " order " << order << " parity "
+                            << parity << " u " << std::hexfloat << u << " v " << v
+                            << std::defaultfloat << ": read (" << read.r / kScale << ", "
+                            << read.g / kScale << "), cell (" << column << ", " << row << ")";
+              ++misses;
+            }
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(FieldSamplerPixelsTest, WhitePixelAndIntensityAlpha) {
