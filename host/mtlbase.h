@@ -35,7 +35,7 @@ class HOST_API MtlBase : public ReferenceTarget {
   const CStr& GetName() const;
   void SetName(const char* name);
   // The identifier the host keeps for this map; 0 when none was given.
-  uint32_t Identifier() const;
+  uint32_t Identifier() const { return identifier; }
   void SetIdentifier(uint32_t id);
 
   // Writes and reads the base data inside the current chunk.

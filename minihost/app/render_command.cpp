@@ -215,7 +215,6 @@ RenderLoopResult RenderAll(Texmap& map, const RenderSettings& settings, int32_t 
                                            : bmm::FrameCache().Budget());
   CacheCopyPoolScope cacheCopies(shading);
   FieldRenderer renderer(map, settings, tpf, &shading);
-  loop.converters = &shading;
   ProgressBar progress(terminal.Stream(), frames.Count());
   RenderLoopResult rendered = RenderFrames(renderer, loop, writerFor, progress);
   progress.Finish();

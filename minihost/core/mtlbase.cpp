@@ -24,7 +24,6 @@ MtlBase& MtlBase::operator=(const MtlBase& other) {
 
 const CStr& MtlBase::GetName() const { return name; }
 void MtlBase::SetName(const char* newName) { name = newName; }
-uint32_t MtlBase::Identifier() const { return identifier; }
 void MtlBase::SetIdentifier(uint32_t id) { identifier = id; }
 
 CStr MtlBase::GetFullName() { return name; }

@@ -19,6 +19,61 @@ int Clip(int value, int low, int high) { return std::min(std::max(value, low), h
 
 }  // namespace
 
+// Where shaded lines go. LineFor answers the row of the output's width in which line y is
+// shaded: its columns outside the quad hold the background. LineShaded hands it on. Each line
+// is shaded by one thread; different lines may be shaded at once.
+class FieldLineTarget {
+ public:
+  virtual RgbaColor* LineFor(int y, std::vector<RgbaColor>& scratch) = 0;
+  virtual void LineShaded(int y, const RgbaColor* line) = 0;
+
+ protected:
+  ~FieldLineTarget() = default;
+};
+
+namespace {
+
+// Lines shaded in place in a float image.
+class ImageLines final : public FieldLineTarget {
+ public:
+  explicit ImageLines(FrameImage& image) : image(image) {}
+  RgbaColor* LineFor(int y, std::vector<RgbaColor>&) override { return image.Row(y); }
+  void LineShaded(int, const RgbaColor*) override {}
+
+ private:
+  FrameImage& image;
+};
+
+// Lines shaded into a scratch row and converted into the output's pixels.
+class PixelLines final : public FieldLineTarget {
+ public:
+  explicit PixelLines(OutputPixels& pixels)
+      : pixels(pixels), shaded(static_cast<size_t>(pixels.Height()), 0) {}
+  RgbaColor* LineFor(int, std::vector<RgbaColor>& scratch) override {
+    // A piece's scratch row keeps its background columns from line to line.
+    if (scratch.empty()) scratch.assign(static_cast<size_t>(pixels.Width()), kBackgroundColor);
+    return scratch.data();
+  }
+  void LineShaded(int y, const RgbaColor* line) override {
+    pixels.ConvertRow(y, line);
+    shaded[static_cast<size_t>(y)] = 1;
+  }
+  // Gives every line that no field shaded the background colour.
+  void FillUnshaded() {
+    const std::vector<RgbaColor> background(static_cast<size_t>(pixels.Width()),
+                                            kBackgroundColor);
+    for (int y = 0; y < pixels.Height(); ++y) {
+      if (shaded[static_cast<size_t>(y)] == 0) pixels.ConvertRow(y, background.data());
+    }
+  }
+
+ private:
+  OutputPixels& pixels;
+  std::vector<char> shaded;  // one flag per line, each set by the thread that shaded it
+};
+
+}  // namespace
+
 FieldRenderer::FieldRenderer(Texmap& m, const RenderSettings& s, int32_t tpf, TaskPool* p)
     : map(m),
       settings(s),
@@ -54,7 +109,17 @@ FrameResult FieldRenderer::RenderFrame(int64_t frame) { return RenderFrame(frame
 
 FrameResult FieldRenderer::RenderFrame(int64_t frame, FrameImage& target) {
   FrameResult result;
-  for (int field : {kFirstField, kSecondField}) RenderFieldOfFrame(frame, field, target, result);
+  ImageLines lines(target);
+  for (int field : {kFirstField, kSecondField}) RenderFieldOfFrame(frame, field, lines, result);
+  return result;
+}
+
+FrameResult FieldRenderer::RenderFrame(int64_t frame, OutputPixels& target, PixelLayout layout) {
+  FrameResult result;
+  target.Resize(settings.width, settings.height, layout);
+  PixelLines lines(target);
+  for (int field : {kFirstField, kSecondField}) RenderFieldOfFrame(frame, field, lines, result);
+  lines.FillUnshaded();
   return result;
 }
 
@@ -64,11 +129,12 @@ FrameImage FieldRenderer::BlankImage() const {
 
 FrameResult FieldRenderer::RenderFrameField(int64_t frame, int field) {
   FrameResult result;
-  RenderFieldOfFrame(frame, field, OwnImage(), result);
+  ImageLines lines(OwnImage());
+  RenderFieldOfFrame(frame, field, lines, result);
   return result;
 }
 
-void FieldRenderer::RenderFieldOfFrame(int64_t frame, int field, FrameImage& target,
+void FieldRenderer::RenderFieldOfFrame(int64_t frame, int field, FieldLineTarget& target,
                                        FrameResult& result) {
   if (settings.fields == RenderFields::kNone) {
     if (field != kFirstField) return;
@@ -86,8 +152,8 @@ void FieldRenderer::RenderFieldOfFrame(int64_t frame, int field, FrameImage& tar
   }
 }
 
-void FieldRenderer::RenderField(TimeTicks t, int firstLine, int lineStep, FrameImage& target,
-                                FrameResult& result) {
+void FieldRenderer::RenderField(TimeTicks t, int firstLine, int lineStep,
+                                FieldLineTarget& target, FrameResult& result) {
   failures.Begin();
   map.LoadMapFiles(t);
   Interval valid = Interval::Forever();
@@ -105,18 +171,21 @@ void FieldRenderer::RenderField(TimeTicks t, int firstLine, int lineStep, FrameI
 }
 
 void FieldRenderer::ShadeLines(int firstLine, int lineStep, int64_t begin, int64_t end,
-                               FrameImage& target) const {
+                               FieldLineTarget& target) const {
   ShadingContext sc = context;
   const int columns = right - left;
   const float* u = columnU.data();
+  std::vector<RgbaColor> scratch;
   for (int64_t line = begin; line < end; ++line) {
     const int y = firstLine + static_cast<int>(line) * lineStep;
     sc.uvw.y = lineV[static_cast<size_t>(y - top)];
-    RgbaColor* out = target.Row(y) + left;
+    RgbaColor* row = target.LineFor(y, scratch);
+    RgbaColor* out = row + left;
     for (int i = 0; i < columns; ++i) {
       sc.uvw.x = u[i];
       out[i] = map.EvaluateColor(sc);
     }
+    target.LineShaded(y, row);
   }
 }
 

@@ -17,9 +17,12 @@
 #include "minihost/core/task_pool.h"
 #include "minihost/render/frame_image.h"
 #include "minihost/render/load_failure_watch.h"
+#include "minihost/render/output_pixels.h"
 #include "minihost/render/render_settings.h"
 
 namespace minihost {
+
+class FieldLineTarget;
 
 // The colour of output pixels outside the quad: opaque black.
 constexpr RgbaColor kBackgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
@@ -47,6 +50,10 @@ class FieldRenderer {
   // Renders output frame n into target, which must be an image BlankImage made (or one that a
   // render into it left); lets a caller hand finished frames on while the next one renders.
   FrameResult RenderFrame(int64_t frame, FrameImage& target);
+  // Renders output frame n straight into target as pixels of layout: each line is converted as
+  // soon as it is shaded, so no float image of the frame is made. Lines that no field shades
+  // (outside the quad) hold the background colour.
+  FrameResult RenderFrame(int64_t frame, OutputPixels& target, PixelLayout layout);
   // An image of the output size in the background colour.
   FrameImage BlankImage() const;
   // Renders only field 0 (the first) or 1 (the second) of output frame n into Image(), exactly
@@ -58,13 +65,14 @@ class FieldRenderer {
 
  private:
   // Renders field `field` of output frame n into target and result.
-  void RenderFieldOfFrame(int64_t frame, int field, FrameImage& target, FrameResult& result);
+  void RenderFieldOfFrame(int64_t frame, int field, FieldLineTarget& target,
+                          FrameResult& result);
   // Renders the lines firstLine, firstLine + lineStep, ... of the quad at time t.
-  void RenderField(TimeTicks t, int firstLine, int lineStep, FrameImage& target,
+  void RenderField(TimeTicks t, int firstLine, int lineStep, FieldLineTarget& target,
                    FrameResult& result);
   // Shades the given lines of the quad, each lineStep apart from firstLine.
   void ShadeLines(int firstLine, int lineStep, int64_t begin, int64_t end,
-                  FrameImage& target) const;
+                  FieldLineTarget& target) const;
 
   Texmap& map;
   RenderSettings settings;

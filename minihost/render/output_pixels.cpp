@@ -35,33 +35,34 @@ size_t OutputFrameBytes(int width, int height, PixelLayout layout) {
          BytesPerValue(layout.sample);
 }
 
-void OutputPixels::ConvertFrom(const FrameImage& image, PixelLayout asked, TaskPool* pool) {
-  width = image.Width();
-  height = image.Height();
+void OutputPixels::Resize(int w, int h, PixelLayout asked) {
+  width = w;
+  height = h;
   layout = asked;
   // resize keeps the memory of a larger earlier frame: a buffer used again faults in no pages.
   bytes.resize(RowBytes() * static_cast<size_t>(height));
+}
+
+void OutputPixels::ConvertFrom(const FrameImage& image, PixelLayout asked, TaskPool* pool) {
+  Resize(image.Width(), image.Height(), asked);
   ParallelFor(pool, height, kRowsPerPiece, [&](int64_t begin, int64_t end) {
-    ConvertRows(image, static_cast<int>(begin), static_cast<int>(end));
+    for (int64_t y = begin; y < end; ++y) ConvertRow(static_cast<int>(y), image.Row(static_cast<int>(y)));
   });
 }
 
-void OutputPixels::ConvertRows(const FrameImage& image, int begin, int end) {
+void OutputPixels::ConvertRow(int y, const RgbaColor* row) {
   const size_t count = static_cast<size_t>(width);
-  for (int y = begin; y < end; ++y) {
-    unsigned char* out = bytes.data() + y * RowBytes();
-    switch (layout.sample) {
-      case OutputSample::kEightBit:
-        ConvertToEightBit(image.Row(y), count, layout.channels, out);
-        break;
-      case OutputSample::kSixteenBit:
-        ConvertToSixteenBit(image.Row(y), count, layout.channels,
-                            reinterpret_cast<uint16_t*>(out));
-        break;
-      case OutputSample::kFloat:
-        CopyFloats(image.Row(y), count, layout.channels, reinterpret_cast<float*>(out));
-        break;
-    }
+  unsigned char* out = bytes.data() + y * RowBytes();
+  switch (layout.sample) {
+    case OutputSample::kEightBit:
+      ConvertToEightBit(row, count, layout.channels, out);
+      break;
+    case OutputSample::kSixteenBit:
+      ConvertToSixteenBit(row, count, layout.channels, reinterpret_cast<uint16_t*>(out));
+      break;
+    case OutputSample::kFloat:
+      CopyFloats(row, count, layout.channels, reinterpret_cast<float*>(out));
+      break;
   }
 }
 

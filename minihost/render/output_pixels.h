@@ -38,6 +38,12 @@ class OutputPixels {
   // Integers are round(f × 255) and min(65535, round(f × 65536)) of the clamped channel.
   void ConvertFrom(const FrameImage& image, PixelLayout layout, TaskPool* pool);
 
+  // Sizes the buffer for width × height pixels of layout (their values are left as they were),
+  // then lets rows be set one by one, from several threads at once when the rows differ.
+  void Resize(int width, int height, PixelLayout layout);
+  // Sets row y from a row of Width() float colours, converted as ConvertFrom converts.
+  void ConvertRow(int y, const RgbaColor* row);
+
   int Width() const { return width; }
   int Height() const { return height; }
   PixelLayout Layout() const { return layout; }
@@ -49,8 +55,6 @@ class OutputPixels {
   const unsigned char* Row(int y) const { return bytes.data() + y * RowBytes(); }
 
  private:
-  void ConvertRows(const FrameImage& image, int begin, int end);
-
   int width = 0;
   int height = 0;
   PixelLayout layout;

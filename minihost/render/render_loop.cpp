@@ -14,8 +14,6 @@ RenderLoopResult RenderFrames(FieldRenderer& renderer, const RenderLoopOptions& 
                               const std::function<WriteBehindQueue::Writer(int64_t)>& writerFor,
                               ProgressBar& progress) {
   RenderLoopResult result;
-  // One float image to render into; every frame is converted out of it before the next.
-  FrameImage image;
   std::vector<OutputPixels> spare;
   WriteBehindQueue queue(options.encoderThreads, options.maxInFlight);
   // Takes the oldest frame's outcome: a failure ends the render; its buffer is used again.
@@ -38,18 +36,16 @@ RenderLoopResult RenderFrames(FieldRenderer& renderer, const RenderLoopOptions& 
       takeOldest();
       if (result.writeFailed) break;
     }
-    if (image.Width() == 0) image = renderer.BlankImage();
-    FrameResult frame = renderer.RenderFrame(n, image);
-    if (frame.loadFailed) {
-      result.failedFrames.push_back(n);
-      if (result.firstFailure.empty()) result.firstFailure = frame.error;
-    }
     OutputPixels pixels;
     if (!spare.empty()) {
       pixels = std::move(spare.back());
       spare.pop_back();
     }
-    pixels.ConvertFrom(image, options.layout, options.converters);
+    FrameResult frame = renderer.RenderFrame(n, pixels, options.layout);
+    if (frame.loadFailed) {
+      result.failedFrames.push_back(n);
+      if (result.firstFailure.empty()) result.firstFailure = frame.error;
+    }
     WriteBehindQueue::Writer write = writerFor(n);
     queue.Push(std::move(pixels), std::move(write));
   }

@@ -1,6 +1,6 @@
-// The render of a range of output frames: each frame is rendered (its fields' lines shaded on
-// the renderer's threads) and converted to the output's pixels (on the same threads), then
-// handed to a write-behind queue whose encoder threads write it while the next frames render.
+// The render of a range of output frames: each frame is rendered into the output's pixels (its
+// fields' lines shaded and converted on the renderer's threads), then handed to a write-behind
+// queue whose encoder threads write it while the next frames render.
 // Frames in flight are bounded, and their buffers are reused for the frames that follow.
 #pragma once
 
@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "minihost/core/task_pool.h"
 #include "minihost/render/field_renderer.h"
 #include "minihost/render/output_pixels.h"
 #include "minihost/render/progress_bar.h"
@@ -26,10 +25,8 @@ struct RenderLoopOptions {
   int encoderThreads = 0;
   // Frames rendered but not yet written, at most (at least 1).
   size_t maxInFlight = 1;
-  // The pixels the writers take, and the threads that convert each frame to them beside the
-  // calling thread (none: the calling thread alone).
+  // The pixels the writers take, into which each frame is rendered.
   PixelLayout layout;
-  TaskPool* converters = nullptr;
   // Frames for which this answers true are neither rendered nor written (but counted as done).
   std::function<bool(int64_t frame)> skip;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,37 @@ TEST(FieldRenderer, AQuadReachingOutsideTheImageIsClipped) {
   outside.RenderFrame(0);
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 4; ++x) EXPECT_EQ(outside.Image().At(x, y), kBackgroundColor);
+  }
+}
+
+TEST(FieldRenderer, AFrameRenderedIntoPixelsIsTheImageConverted) {
+  // Quads inside, partly outside and wholly outside a 7 x 5 frame, for every field setting:
+  // the lines converted as they are shaded, and those no field shades, match the float image.
+  const RenderQuad quads[] = {{1, 1, 6, 4}, {-2, -3, 3, 2}, {10, 10, 20, 20}, {0, 0, 7, 5}};
+  TaskPool pool(2);
+  for (const RenderQuad& quad : quads) {
+    for (RenderFields fields : {RenderFields::kEven, RenderFields::kOdd, RenderFields::kNone}) {
+      for (PixelLayout layout : {PixelLayout{OutputSample::kSixteenBit, 4},
+                                 PixelLayout{OutputSample::kFloat, 3}}) {
+        RecordingMap imageMap;
+        FieldRenderer toImage(imageMap, Settings(7, 5, quad, fields), kTpf);
+        toImage.RenderFrame(2);
+        OutputPixels expected;
+        expected.ConvertFrom(toImage.Image(), layout, nullptr);
+
+        RecordingMap pixelMap;
+        FieldRenderer toPixels(pixelMap, Settings(7, 5, quad, fields), kTpf, &pool);
+        OutputPixels pixels;
+        // A buffer used before: what it held must not show through.
+        pixels.ConvertFrom(FrameImage(7, 5, {0.3f, 0.3f, 0.3f, 0.3f}), layout, nullptr);
+        toPixels.RenderFrame(2, pixels, layout);
+        ASSERT_EQ(pixels.Width(), 7);
+        ASSERT_EQ(pixels.Height(), 5);
+        ASSERT_TRUE(pixels.Layout() == layout);
+        EXPECT_EQ(std::memcmp(pixels.Data(), expected.Data(), expected.RowBytes() * 5), 0)
+            << quad.x0 << "," << quad.y0 << " fields " << static_cast<int>(fields);
+      }
+    }
   }
 }
 
