@@ -39,8 +39,12 @@ void OutputPixels::Resize(int w, int h, PixelLayout asked) {
   width = w;
   height = h;
   layout = asked;
-  // resize keeps the memory of a larger earlier frame: a buffer used again faults in no pages.
-  bytes.resize(RowBytes() * static_cast<size_t>(height));
+  // The memory of a larger earlier frame is kept: a buffer used again faults in no pages.
+  const size_t needed = RowBytes() * static_cast<size_t>(height);
+  if (needed > capacity) {
+    bytes = std::make_unique_for_overwrite<unsigned char[]>(needed);
+    capacity = needed;
+  }
 }
 
 void OutputPixels::ConvertFrom(const FrameImage& image, PixelLayout asked, TaskPool* pool) {
@@ -52,7 +56,7 @@ void OutputPixels::ConvertFrom(const FrameImage& image, PixelLayout asked, TaskP
 
 void OutputPixels::ConvertRow(int y, const RgbaColor* row) {
   const size_t count = static_cast<size_t>(width);
-  unsigned char* out = bytes.data() + y * RowBytes();
+  unsigned char* out = bytes.get() + y * RowBytes();
   switch (layout.sample) {
     case OutputSample::kEightBit:
       ConvertToEightBit(row, count, layout.channels, out);

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "minihost/render/frame_image.h"
 
@@ -38,8 +38,8 @@ class OutputPixels {
   // Integers are round(f × 255) and min(65535, round(f × 65536)) of the clamped channel.
   void ConvertFrom(const FrameImage& image, PixelLayout layout, TaskPool* pool);
 
-  // Sizes the buffer for width × height pixels of layout (their values are left as they were),
-  // then lets rows be set one by one, from several threads at once when the rows differ.
+  // Sizes the buffer for width × height pixels of layout, whose values are then unspecified
+  // until set: rows are set one by one, from several threads at once when the rows differ.
   void Resize(int width, int height, PixelLayout layout);
   // Sets row y from a row of Width() float colours, converted as ConvertFrom converts.
   void ConvertRow(int y, const RgbaColor* row);
@@ -51,14 +51,17 @@ class OutputPixels {
   size_t RowBytes() const {
     return static_cast<size_t>(width) * layout.channels * BytesPerValue(layout.sample);
   }
-  const void* Data() const { return bytes.data(); }
-  const unsigned char* Row(int y) const { return bytes.data() + y * RowBytes(); }
+  const void* Data() const { return bytes.get(); }
+  const unsigned char* Row(int y) const { return bytes.get() + y * RowBytes(); }
 
  private:
   int width = 0;
   int height = 0;
   PixelLayout layout;
-  std::vector<unsigned char> bytes;
+  // Not set when made: every row is written before it is read, and a frame's memory is then
+  // first touched by the threads that write its rows, not all at once by one.
+  std::unique_ptr<unsigned char[]> bytes;
+  size_t capacity = 0;
 };
 
 }  // namespace minihost
