@@ -42,10 +42,11 @@ constexpr size_t kFramesInFlightBudget = size_t{100} << 20;
 // Decoders working ahead: a few keep the render supplied, as each decodes a frame in about the
 // time the render takes to show one.
 constexpr int kMostDecodersAhead = 4;
-// The decoded-frame cache while frames are decoded ahead: room for the frames ahead and a few
-// shown, instead of the host's larger default for frames shown again. Decoding ahead supplies
-// a render that shows frames in order; the default would only add memory.
-constexpr size_t kCacheBudgetDecodingAhead = size_t{128} << 20;
+// The decoded-frame cache while frames are decoded ahead: room for the frames ahead and one or
+// two shown (six 1920 x 1080 frames), instead of the host's larger default for frames shown
+// again. Decoding ahead supplies a render that shows frames in order; the default would only
+// add memory.
+constexpr size_t kCacheBudgetDecodingAhead = size_t{96} << 20;
 
 struct RenderOptions {
   MapOptions map;
