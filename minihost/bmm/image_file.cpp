@@ -13,6 +13,7 @@
 #include <string>
 
 #include "minihost/bmm/dpx_header_check.h"
+#include "minihost/bmm/eight_bit_widening.h"
 #include "minihost/bmm/file_checks.h"
 #include "minihost/bmm/image_limits.h"
 #include "minihost/bmm/png_completeness.h"
@@ -69,41 +70,6 @@ bool AllEightBit(const OIIO::ImageSpec& spec) {
     if (channel != OIIO::TypeDesc::UINT8) return false;
   }
   return true;
-}
-
-// Widens the 8-bit pixels of `channels` bytes each that a read packed at the start of the
-// storage's memory into 16-bit pixels: s becomes 257 × s, which is (s << 8) | s; slots beyond
-// the channels are 0. Pixel i's bytes lie at channels × i, its 16-bit slots at 8 × i, so going
-// from the last pixel to the first, each pixel's bytes are taken before anything is written
-// over them.
-void WidenEightBit(int channels, PixelStorage* storage) {
-  unsigned char* bytes = reinterpret_cast<unsigned char*>(storage->Data());
-  const size_t count = storage->PixelCount();
-  if (channels == kColourChannels || channels == kStorageChannels) {
-    // Four bytes at a time, spread to one byte per 16-bit lane and doubled into both bytes of
-    // the lane. Three channels read the next pixel's first byte too (inside the storage, which
-    // has 8 bytes per pixel) and drop it.
-    constexpr uint64_t kWordLanes = 0x0000FFFF0000FFFFull;
-    constexpr uint64_t kByteLanes = 0x00FF00FF00FF00FFull;
-    const uint32_t kept = channels == kStorageChannels ? 0xFFFFFFFFu : 0x00FFFFFFu;
-    for (size_t i = count; i-- > 0;) {
-      uint32_t packed;
-      std::memcpy(&packed, bytes + i * static_cast<size_t>(channels), sizeof packed);
-      uint64_t lanes = packed & kept;
-      lanes = (lanes | lanes << 16) & kWordLanes;
-      lanes = (lanes | lanes << 8) & kByteLanes;
-      lanes |= lanes << 8;
-      std::memcpy(bytes + i * kPixelStride, &lanes, sizeof lanes);
-    }
-    return;
-  }
-  BMM_Color_64* p = storage->Data();
-  for (size_t i = count; i-- > 0;) {
-    const unsigned char* in = bytes + i * static_cast<size_t>(channels);
-    uint16_t slots[kStorageChannels] = {0, 0, 0, 0};
-    for (int c = 0; c < channels; ++c) slots[c] = static_cast<uint16_t>(in[c] * 257);
-    p[i] = {slots[0], slots[1], slots[2], slots[3]};
-  }
 }
 
 void SetOpaque(PixelStorage* storage) {
