@@ -72,6 +72,10 @@ float DefaultTextureOutput::FilterFloat(float f) { return identity ? f : Filter(
 
 RgbaColor DefaultTextureOutput::FilterColor(RgbaColor c) {
   if (identity) return c;
+  return Filtered(c);
+}
+
+RgbaColor DefaultTextureOutput::Filtered(RgbaColor c) const {
   return {Filter(c.r), Filter(c.g), Filter(c.b), c.a};
 }
 

@@ -54,6 +54,9 @@ class DefaultTextureOutput final : public TextureOutput {
 
  private:
   float Filter(float value) const;
+  // The colour through level, offset, invert and amount: apart from the identity's path, so
+  // that the identity (every default output) hands its colour back untouched.
+  [[gnu::noinline]] RgbaColor Filtered(RgbaColor c) const;
 
   TextureOutputSettings settings;
   bool identity = true;  // the settings are the defaults: filters pass values through

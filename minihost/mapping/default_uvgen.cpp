@@ -77,18 +77,12 @@ void DefaultUVGen::Reset() {
   slotType = 0;
 }
 
-void DefaultUVGen::MapCoordinates(float u, float v, float& mappedU, float& mappedV) const {
-  if (rotated) {
-    // Turning the coordinates clockwise about the tile centre turns the image counter-clockwise.
-    double du = u - kTileCentre;
-    double dv = v - kTileCentre;
-    u = static_cast<float>(cosAngle * du + sinAngle * dv + kTileCentre);
-    v = static_cast<float>(cosAngle * dv - sinAngle * du + kTileCentre);
-  }
-  // With tiling 1 and offset 0 this is exact, so the default generator passes coordinates on
-  // unchanged.
-  mappedU = u * settings.uTiling + settings.uOffset;
-  mappedV = v * settings.vTiling + settings.vOffset;
+void DefaultUVGen::Rotate(float& u, float& v) const {
+  // Turning the coordinates clockwise about the tile centre turns the image counter-clockwise.
+  const double du = u - kTileCentre;
+  const double dv = v - kTileCentre;
+  u = static_cast<float>(cosAngle * du + sinAngle * dv + kTileCentre);
+  v = static_cast<float>(cosAngle * dv - sinAngle * du + kTileCentre);
 }
 
 void DefaultUVGen::Footprint(const ShadingContext& sc, float& du, float& dv) const {

@@ -74,8 +74,15 @@ class DefaultUVGen final : public UVGen {
   // The slot type of the last Initialize; 0 before any.
   int SlotType() const { return slotType; }
 
-  // Where the generator reads the image for input coordinates (u, v).
-  void MapCoordinates(float u, float v, float& mappedU, float& mappedV) const;
+  // Where the generator reads the image for input coordinates (u, v). Inline: every lookup
+  // makes it, and without a rotation it is two multiplies and two adds.
+  void MapCoordinates(float u, float v, float& mappedU, float& mappedV) const {
+    if (rotated) Rotate(u, v);
+    // With tiling 1 and offset 0 this is exact, so the default generator passes coordinates on
+    // unchanged.
+    mappedU = u * settings.uTiling + settings.uOffset;
+    mappedV = v * settings.vTiling + settings.vOffset;
+  }
   // The footprint (du, dv) that filtered lookups average over for sc.
   void Footprint(const ShadingContext& sc, float& du, float& dv) const;
 
@@ -83,6 +90,8 @@ class DefaultUVGen final : public UVGen {
   float MonoAt(ShadingContext& sc, MapSamplerInterface* sampler, int filter, float u,
                    float v, float du, float dv) const;
   void UpdateRotation();
+  // Turns (u, v) clockwise about the tile centre by the generator's angle.
+  void Rotate(float& u, float& v) const;
 
   UVGenSettings settings;
   int32_t slotType = 0;
