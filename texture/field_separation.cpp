@@ -62,8 +62,9 @@ bool VideoFieldMap::SeparateFields() {
     for (int row = start;;) {
       visited.Set(row);
       const int destination = DestinationRow(row, height, half);
-      // The destination that closes the cycle is the start row, already in hand.
-      const bool closesCycle = visited[destination];
+      // The rows form a permutation, so the walk comes back to its start before it meets any
+      // other row it visited; that row's pixels are already in hand.
+      const bool closesCycle = destination == start;
       if (!closesCycle) storage->ReadPixels(0, destination, width, displaced);
       bitmap->PutPixels(0, destination, width, moving);
       if (closesCycle) break;

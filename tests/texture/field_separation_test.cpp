@@ -59,7 +59,7 @@ TEST(FieldSeparationTest, OddHeightKeepsEveryRowAndTheLastInPlace) {
 }
 
 TEST(FieldSeparationTest, LargerHeightsMatchTheRule) {
-  for (int height : {10, 16, 31, 64, 101, 480}) {
+  for (int height : {10, 16, 31, 64, 101, 480, 486, 487, 1080, 1081, 2160}) {
     EXPECT_EQ(SeparatedRows(2, height), SeparatedOrder(height)) << "height " << height;
   }
 }
