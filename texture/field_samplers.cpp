@@ -119,10 +119,14 @@ inline float Intensity(const BMM_Color_64& pixel) {
 }  // namespace
 
 RgbaColor FieldColorSampler::ColorAt(ShadingContext&, float u, float v) {
-  // The image's own alpha, the usual source, takes the pixel as read; the others are a call of
-  // their own, so that their work stays out of the common lookup.
-  if (alphaSource != kAlphaSourceImage) return ColorWithAlphaSourceAt(u, v);
-  return ScaledColor(BandPixel(bitmap, bandSwap, u, v));
+  // The image's own alpha, the usual source, takes the pixel as read, and opaque, what footage
+  // without alpha shows, only sets its alpha; the intensity is a call of its own, so that its
+  // work stays out of the common lookups.
+  if (alphaSource == kAlphaSourceImage) return ScaledColor(BandPixel(bitmap, bandSwap, u, v));
+  if (alphaSource == kAlphaSourceNone) {
+    return ScaledColor(WithAlpha(BandPixel(bitmap, bandSwap, u, v), kOpaqueAlpha));
+  }
+  return ColorWithAlphaSourceAt(u, v);
 }
 
 RgbaColor FieldColorSampler::ColorWithAlphaSourceAt(float u, float v) const {
