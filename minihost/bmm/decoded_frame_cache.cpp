@@ -87,7 +87,7 @@ void DecodedFrameCache::Store(const FrameKey& key, const FileStamp& stamp,
 }
 
 void DecodedFrameCache::Store(const FrameKey& key, const FileStamp& stamp,
-                              std::vector<BMM_Color_64> pixels) {
+                              FramePixels pixels) {
   const size_t bytes = pixels.size() * sizeof(BMM_Color_64);
   if (!MakeRoom(key, bytes)) return;
   Order entry;

@@ -48,7 +48,7 @@ class DecodedFrameCache {
   // Frames larger than half the budget are not kept.
   void Store(const FrameKey& key, const FileStamp& stamp, const PixelStorage& storage);
   // Keeps the pixels themselves (a frame of the key's size, row after row), without a copy.
-  void Store(const FrameKey& key, const FileStamp& stamp, std::vector<BMM_Color_64> pixels);
+  void Store(const FrameKey& key, const FileStamp& stamp, FramePixels pixels);
   // Whether the frame is held for a file that has stamp.
   bool Holds(const FrameKey& key, const FileStamp& stamp);
 
@@ -67,7 +67,7 @@ class DecodedFrameCache {
   struct Entry {
     FrameKey key;
     FileStamp stamp;
-    std::vector<BMM_Color_64> pixels;
+    FramePixels pixels;
   };
   using Order = std::list<Entry>;
 

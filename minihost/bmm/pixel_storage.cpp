@@ -47,8 +47,8 @@ void PixelStorage::DescribeBuffer() {
   rowStride = width;
 }
 
-std::vector<BMM_Color_64> PixelStorage::TakePixels() {
-  std::vector<BMM_Color_64> taken = std::move(pixels);
+FramePixels PixelStorage::TakePixels() {
+  FramePixels taken = std::move(pixels);
   Empty();
   return taken;
 }

@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "host/bitmap.h"
+#include "minihost/core/frame_memory.h"
 
 namespace minihost::bmm {
+
+// A frame's 16-bit RGBA pixels, row after row, in frame memory.
+using FramePixels = std::vector<BMM_Color_64, FrameAllocator<BMM_Color_64>>;
 
 class PixelStorage final : public BitmapPixels {
  public:
@@ -26,7 +30,7 @@ class PixelStorage final : public BitmapPixels {
   // Sets every pixel to 0 (black, transparent).
   void Clear();
   // Hands the pixels over, row after row, leaving the storage empty (0 by 0).
-  std::vector<BMM_Color_64> TakePixels();
+  FramePixels TakePixels();
 
   BMM_Color_64* Row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
   const BMM_Color_64* Row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }
@@ -45,7 +49,7 @@ class PixelStorage final : public BitmapPixels {
   // Leaves the storage 0 by 0 without pixels.
   void Empty();
 
-  std::vector<BMM_Color_64> pixels;
+  FramePixels pixels;
 };
 
 }  // namespace minihost::bmm

@@ -42,7 +42,9 @@ void OutputPixels::Resize(int w, int h, PixelLayout asked) {
   // The memory of a larger earlier frame is kept: a buffer used again faults in no pages.
   const size_t needed = RowBytes() * static_cast<size_t>(height);
   if (needed > capacity) {
-    bytes = std::make_unique_for_overwrite<unsigned char[]>(needed);
+    bytes.reset();
+    bytes = std::unique_ptr<unsigned char[], FrameMemoryRelease>(
+        static_cast<unsigned char*>(AllocateFrameMemory(needed)), FrameMemoryRelease{needed});
     capacity = needed;
   }
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "minihost/core/frame_memory.h"
 #include "minihost/render/frame_image.h"
 
 namespace minihost {
@@ -58,9 +59,9 @@ class OutputPixels {
   int width = 0;
   int height = 0;
   PixelLayout layout;
-  // Not set when made: every row is written before it is read, and a frame's memory is then
-  // first touched by the threads that write its rows, not all at once by one.
-  std::unique_ptr<unsigned char[]> bytes;
+  // Frame memory, not set when made: every row is written before it is read, and a frame's
+  // memory is then first touched by the threads that write its rows, not all at once by one.
+  std::unique_ptr<unsigned char[], FrameMemoryRelease> bytes;
   size_t capacity = 0;
 };
 

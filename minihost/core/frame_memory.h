@@ -1,0 +1,40 @@
+// Memory for frames. A frame is megabytes that every pass (decode, copy, separation, lookups,
+// conversion) walks from end to end: with the system's 4 KiB pages each pass takes a new
+// address translation every 4 KiB, while 2 MiB pages take one per 2 MiB. Blocks of at least
+// 2 MiB are therefore aligned to 2 MiB and asked to be backed by such pages where the system
+// has them (Linux's transparent huge pages, which the system may still refuse); smaller
+// blocks are ordinary.
+#pragma once
+
+#include <cstddef>
+#include <new>
+
+namespace minihost {
+
+// Throws std::bad_alloc when there is no memory.
+void* AllocateFrameMemory(size_t bytes);
+// Frees what AllocateFrameMemory(bytes) answered, with the same bytes.
+void FreeFrameMemory(void* memory, size_t bytes) noexcept;
+
+// Frees frame memory of `bytes` as a unique_ptr's deleter.
+struct FrameMemoryRelease {
+  size_t bytes = 0;
+  void operator()(unsigned char* memory) const noexcept { FreeFrameMemory(memory, bytes); }
+};
+
+// An allocator of frame memory for standard containers.
+template <typename T>
+struct FrameAllocator {
+  using value_type = T;
+  FrameAllocator() = default;
+  template <typename U>
+  FrameAllocator(const FrameAllocator<U>&) noexcept {}
+  T* allocate(size_t count) { return static_cast<T*>(AllocateFrameMemory(count * sizeof(T))); }
+  void deallocate(T* memory, size_t count) noexcept { FreeFrameMemory(memory, count * sizeof(T)); }
+  template <typename U>
+  bool operator==(const FrameAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+}  // namespace minihost
