@@ -80,16 +80,16 @@ std::optional<int32_t> MapFieldOrder(Texmap& map) {
   return StoredFieldOrder(sink.Bytes());
 }
 
-void WarnOfFieldOrderMismatch(const Command& command, Texmap& map, const std::string& image) {
-  std::optional<int32_t> order = MapFieldOrder(map);
-  if (!order || (*order != 0 && *order != 1)) return;
+std::string FieldOrderMismatchWarning(const Command& command, int32_t order,
+                                      const std::string& image) {
+  if (order != 0 && order != 1) return "";
   std::string ignored;
   const analysis::FootageFieldOrder* footage = StudyFootageOnce(image, &ignored);
-  if (footage == nullptr) return;
+  if (footage == nullptr) return "";
   const std::string warning =
-      analysis::FieldOrderWarning(*footage, static_cast<analysis::TextureFieldOrder>(*order));
-  if (warning.empty()) return;
-  std::fprintf(stderr, "%s: warning: %s\n", ProgramAndName(command).c_str(), warning.c_str());
+      analysis::FieldOrderWarning(*footage, static_cast<analysis::TextureFieldOrder>(order));
+  if (warning.empty()) return "";
+  return ProgramAndName(command) + ": warning: " + warning;
 }
 
 }  // namespace minihost::app

@@ -30,10 +30,12 @@ bool ChooseAutoFieldOrder(const std::string& image, std::optional<int32_t>* orde
 // the field texture or that cannot be stored.
 std::optional<int32_t> MapFieldOrder(Texmap& map);
 
-// Prints one warning line on standard error, naming image, both orders and the option to
-// give, when the field texture's order disagrees with what image declares or clearly shows.
-// Nothing is printed for other maps, for footage whose order cannot be told, or when the
-// footage cannot be read (the render reports that itself).
-void WarnOfFieldOrderMismatch(const Command& command, Texmap& map, const std::string& image);
+// The warning line, naming image, both orders and the option to give, when a field texture of
+// order (0 even, 1 odd) disagrees with what image declares or clearly shows; "" for footage
+// whose order cannot be told, or that cannot be read (the render reports that itself). Studies
+// the footage (once per process), so it may run on a thread of its own while the caller does
+// other work, as long as nothing else studies footage meanwhile.
+std::string FieldOrderMismatchWarning(const Command& command, int32_t order,
+                                      const std::string& image);
 
 }  // namespace minihost::app

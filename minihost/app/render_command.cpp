@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -256,11 +258,24 @@ int RunRender(const Args& args) {
   if (!opened) return Fail(status, error);
   if (opened->Settings() == nullptr) return Fail(kExitUserError, "the map shows no image file");
 
+  const int threads = options.threads.value_or(UsableProcessors());
+  // The field-order warning studies the footage on threads of its own while the image is
+  // probed here (with one thread, when it is asked for), and is printed before the render.
+  std::future<std::string> warning;
+  if (std::optional<int32_t> order = MapFieldOrder(*opened->Map())) {
+    warning = std::async(threads > 1 ? std::launch::async : std::launch::deferred,
+                         FieldOrderMismatchWarning, std::cref(kRenderCommand), *order,
+                         std::string(opened->Settings()->GetMapName()));
+  }
   ImageFacts facts;
   if (!ProbeImage(opened->Settings()->GetMapName(), facts, &error)) {
     return Fail(kExitUserError, error);
   }
-  WarnOfFieldOrderMismatch(kRenderCommand, *opened->Map(), opened->Settings()->GetMapName());
+  if (warning.valid()) {
+    if (const std::string line = warning.get(); !line.empty()) {
+      std::fprintf(stderr, "%s\n", line.c_str());
+    }
+  }
   const int32_t tpf = GetTicksPerFrame();
   FrameRange frames = options.frames.value_or(FrameRange{0, facts.lastFrame});
   if (!CheckFrameTimes(frames, tpf, &error)) return Fail(kExitUserError, error);
@@ -304,7 +319,6 @@ int RunRender(const Args& args) {
   if (std::string notice = output.Notice(); !notice.empty()) {
     std::fprintf(stderr, "minihost render: %s\n", notice.c_str());
   }
-  const int threads = options.threads.value_or(UsableProcessors());
   RenderLoopResult rendered =
       RenderAll(*opened->Map(), settings, tpf, frames, threads, output,
                 options.farm.skipExisting ? &*pattern : nullptr);
