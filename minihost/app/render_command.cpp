@@ -268,14 +268,11 @@ int RunRender(const Args& args) {
                          std::string(opened->Settings()->GetMapName()));
   }
   ImageFacts facts;
-  if (!ProbeImage(opened->Settings()->GetMapName(), facts, &error)) {
-    return Fail(kExitUserError, error);
-  }
-  if (warning.valid()) {
-    if (const std::string line = warning.get(); !line.empty()) {
-      std::fprintf(stderr, "%s\n", line.c_str());
-    }
-  }
+  const bool probed = ProbeImage(opened->Settings()->GetMapName(), facts, &error);
+  // Nothing is printed while the study runs: its reads hold standard error in a capture.
+  const std::string warningLine = warning.valid() ? warning.get() : std::string();
+  if (!probed) return Fail(kExitUserError, error);
+  if (!warningLine.empty()) std::fprintf(stderr, "%s\n", warningLine.c_str());
   const int32_t tpf = GetTicksPerFrame();
   FrameRange frames = options.frames.value_or(FrameRange{0, facts.lastFrame});
   if (!CheckFrameTimes(frames, tpf, &error)) return Fail(kExitUserError, error);
