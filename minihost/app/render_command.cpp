@@ -38,9 +38,9 @@ namespace {
 
 constexpr int kMaxThreads = 1024;
 // Memory for rendered frames in flight (converted, being encoded or waiting for it): twelve
-// 1920 x 1080 frames of 8-bit RGBA, six of 16-bit. More encoders than that would wait for
-// frames, each holding its own memory.
-constexpr size_t kFramesInFlightBudget = size_t{100} << 20;
+// 1920 x 1080 frames of 8-bit RGBA (10 MiB each in whole large pages), six of 16-bit. More
+// encoders than that would wait for frames, each holding its own memory.
+constexpr size_t kFramesInFlightBudget = size_t{128} << 20;
 // Decoders working ahead: a few keep the render supplied, as each decodes a frame in about the
 // time the render takes to show one.
 constexpr int kMostDecodersAhead = 4;
@@ -200,7 +200,8 @@ RenderLoopResult RenderAll(Texmap& map, const RenderSettings& settings, int32_t 
   loop.last = frames.last;
   loop.layout = output.Layout();
   loop.maxInFlight =
-      FramesInFlight(OutputFrameBytes(settings.width, settings.height, loop.layout),
+      FramesInFlight(FrameMemoryBytes(OutputFrameBytes(settings.width, settings.height,
+                                                       loop.layout)),
                      kFramesInFlightBudget, threads);
   loop.encoderThreads =
       threads <= 1 ? 0 : output.IsMovie() ? 1 : static_cast<int>(loop.maxInFlight);

@@ -74,7 +74,7 @@ void DecodedFrameCache::Insert(Order entry, size_t bytes) {
 
 void DecodedFrameCache::Store(const FrameKey& key, const FileStamp& stamp,
                               const PixelStorage& storage) {
-  const size_t bytes = storage.PixelCount() * sizeof(BMM_Color_64);
+  const size_t bytes = FrameBytes(storage.PixelCount());
   if (!MakeRoom(key, bytes)) return;
   // The copy is made outside the lock, so that other threads fetch meanwhile.
   Order entry;
@@ -88,7 +88,7 @@ void DecodedFrameCache::Store(const FrameKey& key, const FileStamp& stamp,
 
 void DecodedFrameCache::Store(const FrameKey& key, const FileStamp& stamp,
                               FramePixels pixels) {
-  const size_t bytes = pixels.size() * sizeof(BMM_Color_64);
+  const size_t bytes = FrameBytes(pixels.size());
   if (!MakeRoom(key, bytes)) return;
   Order entry;
   try {
@@ -129,7 +129,7 @@ size_t DecodedFrameCache::SetBudget(size_t bytes) {
 }
 
 void DecodedFrameCache::Drop(Order::iterator entry) {
-  heldBytes -= entry->pixels.size() * sizeof(BMM_Color_64);
+  heldBytes -= FrameBytes(entry->pixels.size());
   entries.erase(entry->key);
   order.erase(entry);
 }

@@ -57,6 +57,11 @@ class DecodedFrameCache {
   // serves one caller at a time. Answers the pool before.
   TaskPool* SetCopyPool(TaskPool* pool);
 
+  // The bytes a frame of `pixels` pixels holds, as the budget counts them: its frame memory.
+  static size_t FrameBytes(size_t pixels) {
+    return FrameMemoryBytes(pixels * sizeof(BMM_Color_64));
+  }
+
   // Sets the budget, dropping frames beyond it; 0 keeps nothing. Answers the budget before.
   size_t SetBudget(size_t bytes);
   size_t Budget();

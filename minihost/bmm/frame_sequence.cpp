@@ -103,7 +103,8 @@ BmmError FrameSequence::ReadFrame(int32_t frame, PixelStorage* storage) {
 }
 
 void FrameSequence::QueueFramesAfter(int32_t frame) {
-  const int depth = FramesAhead().Depth(static_cast<size_t>(width) * height * sizeof(BMM_Color_64));
+  const int depth =
+      FramesAhead().Depth(DecodedFrameCache::FrameBytes(static_cast<size_t>(width) * height));
   for (int32_t next = frame + 1; next <= frame + depth && next < frameCount; ++next) {
     const Run& run = RunOf(next);
     if (run.movie) continue;  // a movie decodes its frames in order through one open reader

@@ -15,11 +15,23 @@ constexpr size_t kLargePage = size_t{2} << 20;
 
 size_t RoundedUp(size_t bytes) { return (bytes + kLargePage - 1) / kLargePage * kLargePage; }
 
+// Whether a block of bytes is aligned and rounded to large pages.
+bool TakesLargePages(size_t bytes) {
+#if defined(__linux__)
+  return bytes >= kLargePage && bytes <= SIZE_MAX - kLargePage;
+#else
+  (void)bytes;
+  return false;
+#endif
+}
+
 }  // namespace
+
+size_t FrameMemoryBytes(size_t bytes) { return TakesLargePages(bytes) ? RoundedUp(bytes) : bytes; }
 
 void* AllocateFrameMemory(size_t bytes) {
 #if defined(__linux__)
-  if (bytes >= kLargePage && bytes <= SIZE_MAX - kLargePage) {
+  if (TakesLargePages(bytes)) {
     const size_t rounded = RoundedUp(bytes);
     void* memory = std::aligned_alloc(kLargePage, rounded);
     if (memory == nullptr) throw std::bad_alloc();
@@ -34,7 +46,7 @@ void* AllocateFrameMemory(size_t bytes) {
 
 void FreeFrameMemory(void* memory, size_t bytes) noexcept {
 #if defined(__linux__)
-  if (bytes >= kLargePage && bytes <= SIZE_MAX - kLargePage) {
+  if (TakesLargePages(bytes)) {
     std::free(memory);
     return;
   }

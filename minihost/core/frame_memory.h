@@ -15,6 +15,9 @@ namespace minihost {
 void* AllocateFrameMemory(size_t bytes);
 // Frees what AllocateFrameMemory(bytes) answered, with the same bytes.
 void FreeFrameMemory(void* memory, size_t bytes) noexcept;
+// The memory a block of bytes takes: a large block is rounded up to whole 2 MiB pages. Budgets
+// of frames count this.
+size_t FrameMemoryBytes(size_t bytes);
 
 // Frees frame memory of `bytes` as a unique_ptr's deleter.
 struct FrameMemoryRelease {

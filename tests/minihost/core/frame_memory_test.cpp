@@ -21,6 +21,11 @@ TEST(FrameMemory, BlocksAreUsableWholeAndLargeOnesAreAlignedToLargePages) {
 #if defined(__linux__)
     if (bytes >= kLargePage) {
       EXPECT_EQ(reinterpret_cast<uintptr_t>(memory) % kLargePage, 0u) << bytes;
+      // Budgets count the whole large pages the block takes.
+      EXPECT_EQ(FrameMemoryBytes(bytes) % kLargePage, 0u) << bytes;
+      EXPECT_LT(FrameMemoryBytes(bytes) - bytes, kLargePage) << bytes;
+    } else {
+      EXPECT_EQ(FrameMemoryBytes(bytes), bytes);
     }
 #endif
     FreeFrameMemory(memory, bytes);
