@@ -72,9 +72,9 @@ bool ImageFileWriter::Finish(bool written, std::string* error) {
 
 namespace {
 
-// The spec of a rendered frame's file: the asked depth, colours not premultiplied by alpha
-// (the file stores them as they are), PNG compressed for speed.
-OIIO::ImageSpec FrameSpec(int width, int height, int channels, OutputDepth depth) {
+// How a rendered frame's file is described to its encoder: the asked depth, colours not
+// premultiplied by alpha (the file stores them as they are), PNG compressed for speed.
+OIIO::ImageSpec FrameFileDescription(int width, int height, int channels, OutputDepth depth) {
   const OIIO::TypeDesc asked = depth == OutputDepth::k8 ? OIIO::TypeDesc::UINT8
                                                         : OIIO::TypeDesc::UINT16;
   OIIO::ImageSpec spec(width, height, channels, asked);
@@ -108,7 +108,7 @@ bool ImageFileLayout(const std::string& path, OutputDepth depth, PixelLayout* la
   std::vector<unsigned char> scratch;
   OIIO::Filesystem::IOVecOutput memory(scratch);
   probe->set_ioproxy(&memory);
-  if (!probe->open(path, FrameSpec(1, 1, layout->channels, depth))) return true;
+  if (!probe->open(path, FrameFileDescription(1, 1, layout->channels, depth))) return true;
   const OIIO::TypeDesc format = probe->spec().format;
   if (format == OIIO::TypeDesc::UINT16) {
     layout->sample = OutputSample::kSixteenBit;
@@ -128,7 +128,7 @@ bool WriteImagePixels(const std::string& path, const OutputPixels& pixels, Outpu
                       std::string* error) {
   ImageFileWriter writer;
   const PixelLayout layout = pixels.Layout();
-  if (!writer.Open(path, FrameSpec(pixels.Width(), pixels.Height(), layout.channels, depth),
+  if (!writer.Open(path, FrameFileDescription(pixels.Width(), pixels.Height(), layout.channels, depth),
                    error)) {
     return false;
   }
