@@ -15,7 +15,7 @@ bool RenderOutput::Open(const RenderOutputSettings& settings, std::string* error
   depth = settings.depth;
   if (IsNullOutput(out)) {
     null = true;
-    layout = {depth == OutputDepth::k8 ? OutputSample::kEightBit : OutputSample::kSixteenBit, 4};
+    layout = {SampleOf(depth), 4};
     if (!settings.codec.empty()) {
       *error = "--codec applies to movie output (.mkv, .mov, .avi, .mp4 without a %)";
       return false;

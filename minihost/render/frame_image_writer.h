@@ -13,6 +13,11 @@ namespace minihost {
 // Bits per channel asked for; a format that cannot hold 16 bits gets 8.
 enum class OutputDepth { k8 = 8, k16 = 16 };
 
+// The integers of the asked depth.
+inline OutputSample SampleOf(OutputDepth depth) {
+  return depth == OutputDepth::k8 ? OutputSample::kEightBit : OutputSample::kSixteenBit;
+}
+
 // The pixels an image file of path's format is written from at depth: RGBA, or RGB when the
 // format has no alpha; 16 bits where asked and the format holds them, else 8; floats as they
 // are for a floating-point format. Answers false with *error naming the file when no format

@@ -101,7 +101,7 @@ bool ImageFileLayout(const std::string& path, OutputDepth depth, PixelLayout* la
   auto probe = OIIO::ImageOutput::create(path);
   if (!probe) return Fail(path, "no image format for its extension", error);
   layout->channels = probe->supports("alpha") ? kRgba : kRgb;
-  layout->sample = depth == OutputDepth::k8 ? OutputSample::kEightBit : OutputSample::kSixteenBit;
+  layout->sample = SampleOf(depth);
   // A writer that cannot store what was asked settles on what it can: opening one into memory
   // tells what. A format that cannot write into memory is handed the asked depth.
   if (!probe->supports("ioproxy")) return true;

@@ -342,15 +342,14 @@ bool MovieWriter::State::Drain(std::string* error) {
 }
 
 PixelLayout MovieWriter::Layout() const {
-  const bool deep = state->settings.depth == OutputDepth::k16;
-  return {deep ? OutputSample::kSixteenBit : OutputSample::kEightBit, kRgbChannels};
+  return {SampleOf(state->settings.depth), kRgbChannels};
 }
 
 bool MovieWriter::WriteFrame(const OutputPixels& image, std::string* error) {
   State& s = *state;
   if (image.Width() != s.settings.width || image.Height() != s.settings.height ||
       !(image.Layout() == Layout())) {
-    return s.Fail("a frame of another size", error);
+    return s.Fail("a frame of another size or layout", error);
   }
   if (!s.Convert(image, error)) return false;
   s.frame->pts = s.nextPts++;
