@@ -2,8 +2,12 @@
 # (tools/install-deps TARGET installs what that target needs and nothing else).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
+# The builds run make again under CMake; the folders it enters say nothing to the user.
+MAKEFLAGS += --no-print-directory
+# Warnings fail the build in CI, so that none is added unseen.
+WERROR := $(if $(CI),-DKESTRUM_WERROR=ON,)
 
-.PHONY: all deps configure build test demo bench fuzz sanitize sanitize-build soak soak-sanitize clean \
+.PHONY: all deps configure build test demo install bench fuzz sanitize sanitize-build soak soak-sanitize clean \
 	windows windows-test windows-screenshots farm-test
 
 all: build
@@ -19,7 +23,7 @@ deps:
 	@tools/install-deps test
 
 configure: deps
-	$(call configure,default,-DKESTRUM_TESTS=ON)
+	$(call configure,default,-DKESTRUM_TESTS=ON $(WERROR))
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -37,6 +41,14 @@ demo:
 	$(call configure,default,$(if $(wildcard $(BUILD)/CMakeCache.txt),,-DKESTRUM_TESTS=OFF))
 	@cmake --build $(BUILD) -j $(JOBS) --target minihost_app kestrum
 	@tools/demo $(BUILD)
+
+# Installs the program, the host library and the plug-in under PREFIX (bin/, lib/, plugins/).
+PREFIX ?= /usr/local
+install:
+	@tools/install-deps demo
+	$(call configure,default,$(if $(wildcard $(BUILD)/CMakeCache.txt),,-DKESTRUM_TESTS=OFF))
+	@cmake --build $(BUILD) -j $(JOBS) --target minihost_app kestrum
+	@cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 bench:
 	@tools/install-deps bench

@@ -6,3 +6,8 @@ target_compile_options(kestrum_warnings INTERFACE
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   target_compile_options(kestrum_warnings INTERFACE -Wno-gnu-zero-variadic-macro-arguments)
 endif()
+# KESTRUM_WERROR turns every warning of our own code into an error (CI sets it).
+option(KESTRUM_WERROR "Treat warnings in the project's code as errors" OFF)
+if(KESTRUM_WERROR)
+  target_compile_options(kestrum_warnings INTERFACE -Werror)
+endif()

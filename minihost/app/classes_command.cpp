@@ -9,6 +9,7 @@
 #include "minihost/app/commands.h"
 #include "minihost/app/exit_status.h"
 #include "minihost/app/option_table.h"
+#include "minihost/app/program_version.h"
 #include "minihost/core/plugin_folder.h"
 #include "minihost/core/plugin_loader.h"
 #include "minihost/win32/message_box.h"
@@ -64,6 +65,8 @@ int RunClasses(const Args& args) {
   for (const std::string& skipped : folder.skipped) {
     std::fprintf(stderr, "minihost classes: %s\n", skipped.c_str());
   }
+  std::printf("host minihost version %.*s\n", static_cast<int>(ProgramVersion().size()),
+              ProgramVersion().data());
   for (HINSTANCE module : folder.loaded) PrintModule(*FindPlugin(module));
   std::fflush(stdout);
   const int status = folder.skipped.empty() ? kExitOk : kExitUserError;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "minihost/app/printable_text.h"
 #include "minihost/core/kestrum_identity.h"
 #include "minihost/mapping/default_texture_output.h"
 #include "minihost/mapping/default_uvgen.h"
@@ -114,16 +115,12 @@ std::string ShortHex(uint32_t value) {
 
 std::string StringText(const std::vector<unsigned char>& payload) {
   if (payload.empty() || payload.back() != 0) return "(a string without its terminating 0)";
-  std::string text = "\"";
-  for (size_t i = 0; i + 1 < payload.size(); ++i) {
-    if (text.size() > kMaxShownCharacters) {
-      text += "...";
-      break;
-    }
-    const unsigned char c = payload[i];
-    // The line stays one line whatever the file holds.
-    text += (c < 0x20 || c == 0x7F || c == '"') ? '?' : static_cast<char>(c);
-  }
+  const size_t length = payload.size() - 1;
+  const size_t shown = length > kMaxShownCharacters ? kMaxShownCharacters : length;
+  // The line stays one line, and the terminal's, whatever the file holds.
+  std::string text = "\"" + PrintableText(std::string_view(
+                                reinterpret_cast<const char*>(payload.data()), shown));
+  if (shown < length) text += "...";
   return text + "\"";
 }
 

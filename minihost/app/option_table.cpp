@@ -91,15 +91,24 @@ OptionTable::Outcome OptionTable::Read(const std::vector<std::string>& args,
       if (!takeOperand(arg, error)) return Outcome::kRefused;
       continue;
     }
-    const Option* option = Find(arg);
+    // "--name=value" is the same as "--name value", as in most programs' command lines.
+    const size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    const Option* option = Find(name);
     if (option == nullptr) {
-      *error = "unknown option '" + arg + "'";
+      *error = "unknown option '" + name + "'";
       return Outcome::kRefused;
     }
     std::string value;
-    if (!option->metavar.empty()) {
+    if (equals != std::string::npos) {
+      if (option->metavar.empty()) {
+        *error = name + " takes no value";
+        return Outcome::kRefused;
+      }
+      value = arg.substr(equals + 1);
+    } else if (!option->metavar.empty()) {
       if (i + 1 >= args.size()) {
-        *error = arg + " needs " + option->description;
+        *error = name + " needs " + option->description;
         return Outcome::kRefused;
       }
       value = args[++i];

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "minihost/app/exit_status.h"
+#include "minihost/app/program_version.h"
 
 namespace minihost::app {
 namespace {
@@ -10,6 +11,8 @@ namespace {
 constexpr size_t kNameColumn = 14;  // where the summaries of the command list start
 
 bool IsHelpWord(const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "help"; }
+
+bool IsVersionWord(const std::string& arg) { return arg == "--version" || arg == "version"; }
 
 // The first word of a command's name: the group of "scene new" is "scene".
 std::string_view GroupOf(const Command& command) {
@@ -84,7 +87,8 @@ std::string ProgramHelp(const std::vector<const Command*>& commands) {
     line += line.size() + 2 <= kNameColumn ? std::string(kNameColumn - line.size(), ' ') : "  ";
     help += line + std::string(command->summary) + "\n";
   }
-  help += "\n'minihost COMMAND --help' lists the options of a command.\n";
+  help += "\n'minihost COMMAND --help' lists the options of a command; 'minihost --version' "
+          "prints the version.\n";
   return help;
 }
 
@@ -104,6 +108,11 @@ int RunProgram(const std::vector<std::string>& args) {
       return kExitUserError;
     }
     std::fputs(ProgramHelp(AllCommands()).c_str(), stdout);
+    return kExitOk;
+  }
+  if (IsVersionWord(args[0]) && args.size() == 1) {
+    std::printf("minihost %.*s\n", static_cast<int>(ProgramVersion().size()),
+                ProgramVersion().data());
     return kExitOk;
   }
   CommandMatch match = FindCommand(args);

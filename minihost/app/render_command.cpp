@@ -14,6 +14,7 @@
 #include "host/bitmap.h"
 #include "host/ticks.h"
 #include "minihost/app/commands.h"
+#include "minihost/app/counted_noun.h"
 #include "minihost/app/map_options.h"
 #include "minihost/app/exit_status.h"
 #include "minihost/app/footage_field_order.h"
@@ -327,15 +328,18 @@ int RunRender(const Args& args) {
   if (!output.Finish(&error)) return Fail(kExitUserError, error);
   const bool plain = opened->Map()->ClassID() == kPlainBitmapMapClassId;
   const std::string fields = NameOrNumber(RenderFieldsChoices(), options.fields);
-  std::printf("rendered %lld frames %lld-%lld at %dx%d, fields %s, %s map: %s; %s\n",
-              static_cast<long long>(frames.Count()), static_cast<long long>(frames.first),
-              static_cast<long long>(frames.last), size.width, size.height,
-              fields.c_str(), plain ? "plain" : "field", output.Describe().c_str(),
+  // Frames left alone were not rendered: the count says what this run did, the range what it
+  // covered.
+  const int64_t renderedCount = frames.Count() - alreadyComplete;
+  std::printf("rendered %s %s%lld-%lld at %dx%d, fields %s, %s map: %s; %s\n",
+              Counted(renderedCount, "frame").c_str(), alreadyComplete > 0 ? "of " : "",
+              static_cast<long long>(frames.first), static_cast<long long>(frames.last),
+              size.width, size.height, fields.c_str(), plain ? "plain" : "field",
+              output.Describe().c_str(),
               failedFrames.empty() ? "every frame read"
                                    : ("frames not read: " + FrameList(failedFrames)).c_str());
   if (alreadyComplete > 0) {
-    std::printf("left %lld frames alone, already complete\n",
-                static_cast<long long>(alreadyComplete));
+    std::printf("left %s alone, already complete\n", Counted(alreadyComplete, "frame").c_str());
   }
   if (!failedFrames.empty()) return Fail(kExitUserError, firstFailure);
   return kExitOk;

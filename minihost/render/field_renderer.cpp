@@ -36,7 +36,7 @@ namespace {
 // Lines shaded in place in a float image.
 class ImageLines final : public FieldLineTarget {
  public:
-  explicit ImageLines(FrameImage& image) : image(image) {}
+  explicit ImageLines(FrameImage& target) : image(target) {}
   RgbaColor* LineFor(int y, std::vector<RgbaColor>&) override { return image.Row(y); }
   void LineShaded(int, const RgbaColor*) override {}
 
@@ -47,8 +47,8 @@ class ImageLines final : public FieldLineTarget {
 // Lines shaded into a scratch row and converted into the output's pixels.
 class PixelLines final : public FieldLineTarget {
  public:
-  explicit PixelLines(OutputPixels& pixels)
-      : pixels(pixels), shaded(static_cast<size_t>(pixels.Height()), 0) {}
+  explicit PixelLines(OutputPixels& target)
+      : pixels(target), shaded(static_cast<size_t>(target.Height()), 0) {}
   RgbaColor* LineFor(int, std::vector<RgbaColor>& scratch) override {
     // A piece's scratch row keeps its background columns from line to line.
     if (scratch.empty()) scratch.assign(static_cast<size_t>(pixels.Width()), kBackgroundColor);

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "minihost/app/program_version.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -64,7 +65,8 @@ TEST(ClassesCommand, ListsAGivenFolderAndNamesAModuleItCannotLoad) {
 
   ProgramRun run = RunMinihost("classes --plugins '" + plugins.string() + "'", scratch);
   EXPECT_EQ(run.status, 1) << "a module that does not load is an error the user can fix";
-  EXPECT_EQ(run.out, kKestrumLines);
+  EXPECT_EQ(run.out, "host minihost version " + std::string(minihost::app::ProgramVersion()) + "\n" +
+                         kKestrumLines);
   EXPECT_NE(run.err.find("broken.dlt"), std::string::npos) << run.err;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "minihost/app/program_version.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -55,6 +56,17 @@ TEST(CommandLine, ProgramHelpListsEveryCommandOnOneLine) {
   ProgramResult bare = RunMinihost({});
   EXPECT_EQ(bare.exitStatus, 1);
   EXPECT_EQ(bare.err, RunMinihost({"--help"}).out);
+}
+
+TEST(CommandLine, VersionIsTheProjectsOnOneLine) {
+  for (const char* asked : {"--version", "version"}) {
+    ProgramResult run = RunMinihost({asked});
+    EXPECT_EQ(run.exitStatus, 0) << asked;
+    EXPECT_EQ(run.out, "minihost " + std::string(minihost::app::ProgramVersion()) + "\n") << asked;
+    EXPECT_TRUE(run.err.empty()) << run.err;
+  }
+  EXPECT_NE(std::string(minihost::app::ProgramVersion()).find('.'), std::string::npos);
+  EXPECT_EQ(RunMinihost({"--version", "extra"}).exitStatus, 1);
 }
 
 TEST(CommandLine, EveryCommandsHelpExitsZeroWithItsUsageAndOptions) {

@@ -73,6 +73,16 @@ TEST_F(OptionTableTest, ReadsEveryKindOfValueIntoItsMember) {
   EXPECT_EQ(options.images, (std::vector<std::string>{"a.png", "b.png"}));
 }
 
+TEST_F(OptionTableTest, TakesAValueAfterAnEqualsSignAsAfterASpace) {
+  ASSERT_EQ(Read({"--out=a=b.png", "--size=64x48", "--zoom", "3", "--fields=odd"}), Outcome::kRead)
+      << error;
+  EXPECT_EQ(options.out, "a=b.png");  // only the first '=' separates
+  ASSERT_TRUE(options.size);
+  EXPECT_EQ(options.size->width, 64);
+  EXPECT_EQ(options.zoom, 3);
+  EXPECT_EQ(options.fields, RenderFields::kOdd);
+}
+
 TEST_F(OptionTableTest, LeavesDefaultsOfOptionsNotGiven) {
   ASSERT_EQ(Read({"--out", "m.png"}), Outcome::kRead) << error;
   EXPECT_FALSE(options.size);
@@ -99,6 +109,9 @@ TEST_F(OptionTableTest, RefusalsSayWhatIsWrongWithWhichOption) {
            {{"--out", "m.png", "--rate", "inf"}, "--rate takes a finite number, not 'inf'"},
            {{"--out", "m.png", "--size", "0x1"}, "--size takes WxH with sides from 1 to"},
            {{"a.png"}, "give --out FILE"},
+           {{"--out=m.png", "--skip-existing=yes"}, "--skip-existing takes no value"},
+           {{"--out=m.png", "--bogus=1"}, "unknown option '--bogus'"},
+           {{"--out=m.png", "--zoom="}, "--zoom takes a whole number from 1 to 16, not ''"},
        }) {
     std::string joined;
     for (const std::string& arg : c.args) joined += arg + " ";

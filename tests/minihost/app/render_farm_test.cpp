@@ -106,6 +106,7 @@ TEST_F(RenderFarm, SkipExistingRendersOnlyMissingOrIncompleteFrames) {
 
   ProgramResult run = Render("again", {"--skip-existing"});
   ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_NE(run.out.find("rendered 2 frames of 0-4 at"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("left 3 frames alone"), std::string::npos) << run.out;
   EXPECT_EQ(Inode(Output("again", 0)), kept0);
   EXPECT_EQ(Inode(Output("again", 4)), kept4);

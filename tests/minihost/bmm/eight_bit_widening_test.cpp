@@ -24,7 +24,7 @@ TEST(EightBitWidening, EverySlotIsTheByteTimes257) {
         packed[i] = static_cast<uint8_t>((i * 97 + channels * 31 + count) & 0xFF);
       }
       // What a read leaves: the bytes at the start, the rest of the storage not yet written.
-      std::memset(storage.Data(), 0xA5, storage.PixelCount() * sizeof(BMM_Color_64));
+      std::memset(static_cast<void*>(storage.Data()), 0xA5, storage.PixelCount() * sizeof(BMM_Color_64));
       std::memcpy(storage.Data(), packed.data(), packed.size());
       WidenEightBit(channels, &storage);
       for (int i = 0; i < count; ++i) {
