@@ -44,7 +44,7 @@ void* AllocateFrameMemory(size_t bytes) {
   return ::operator new(bytes);
 }
 
-void FreeFrameMemory(void* memory, size_t bytes) noexcept {
+void FreeFrameMemory(void* memory, [[maybe_unused]] size_t bytes) noexcept {
 #if defined(__linux__)
   if (TakesLargePages(bytes)) {
     std::free(memory);
