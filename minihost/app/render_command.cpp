@@ -264,7 +264,10 @@ int RunRender(const Args& args) {
   // The field-order warning studies the footage on threads of its own while the image is
   // probed here (with one thread, when it is asked for), and is printed before the render.
   std::future<std::string> warning;
-  if (std::optional<int32_t> order = MapFieldOrder(*opened->Map())) {
+  const std::optional<int32_t> order = options.farm.noFieldOrderWarning
+                                           ? std::nullopt
+                                           : MapFieldOrder(*opened->Map());
+  if (order) {
     warning = std::async(threads > 1 ? std::launch::async : std::launch::deferred,
                          FieldOrderMismatchWarning, std::cref(kRenderCommand), *order,
                          std::string(opened->Settings()->GetMapName()));

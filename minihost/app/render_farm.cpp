@@ -55,6 +55,10 @@ void AddFarmOptions(OptionTable& table, FarmOptions& options) {
   table.AddFlag("--check-complete", options.checkComplete,
                 "render nothing: read every frame file of the range and list those missing or "
                 "unreadable (exit 1 if any)");
+  table.AddFlag("--no-field-order-warning", options.noFieldOrderWarning,
+                "print no warning when the texture's field order disagrees with the footage, and "
+                "so do not study the footage for it (a farm task whose submission studied it once; "
+                "--field-order auto still studies it)");
 }
 
 std::optional<FrameRange> FramesOfThisTask(const FrameRange& range, const FarmOptions& options) {

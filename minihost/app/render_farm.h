@@ -1,8 +1,9 @@
 // What a render farm asks of `render` beyond one process's render: one part of the frame range
 // per task (--chunk K/N), frames already complete left alone (--skip-existing), the output files
 // of the range listed without rendering (--list-frames), and the whole range checked present
-// and readable (--check-complete). A file under a frame's name is complete: outputs are renamed
-// into place only after a finished write.
+// and readable (--check-complete), and no field-order warning, so that a task does not study the
+// footage its submission studied once (--no-field-order-warning). A file under a frame's name is
+// complete: outputs are renamed into place only after a finished write.
 #pragma once
 
 #include <optional>
@@ -19,7 +20,9 @@ struct FarmOptions {
   bool skipExisting = false;
   bool listFrames = false;
   bool checkComplete = false;
+  bool noFieldOrderWarning = false;
 
+  // Whether any option that needs one image file per frame was given.
   bool AnyAsked() const { return chunk || skipExisting || listFrames || checkComplete; }
 };
 

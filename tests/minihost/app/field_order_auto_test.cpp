@@ -158,4 +158,25 @@ TEST_F(FieldOrderAuto, NoWarningWhereNothingDisagrees) {
   }
 }
 
+TEST_F(FieldOrderAuto, ATaskToldNotToWarnRendersTheSameFramesSilently) {
+  // A farm task is told the order its submission chose and warned about: it renders exactly what
+  // the warned render does, and says nothing of the footage's order.
+  const std::string clip = Clip(ClipWeave::kOddFirst);
+  ProgramResult warned = Render(clip, "even", "warned");
+  ASSERT_EQ(warned.exitStatus, 0) << warned.err;
+  ASSERT_EQ(Warnings(warned).size(), 1u) << warned.err;
+  ProgramResult quiet =
+      RunMinihost({"render", "--map", clip, "--field-order", "even", "--filter", "none",
+                   "--frames", "0-1", "--no-field-order-warning", "--out",
+                   dir.File("quiet/f%04d.png")});
+  ASSERT_EQ(quiet.exitStatus, 0) << quiet.err;
+  EXPECT_TRUE(Warnings(quiet).empty()) << quiet.err;
+  EXPECT_FALSE(Contains(quiet.out, "field order")) << quiet.out;
+  for (const char* frame : {"/f0000.png", "/f0001.png"}) {
+    EXPECT_EQ(Bytes(dir.File(std::string("warned") + frame)),
+              Bytes(dir.File(std::string("quiet") + frame)))
+        << frame;
+  }
+}
+
 }  // namespace
