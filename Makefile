@@ -112,7 +112,8 @@ windows-test: windows build
 
 # The farm render on a single-node Slurm cluster that the test starts on this machine (as root;
 # it skips with a message where the daemons cannot start): a 4-task job array against one
-# process, and a task lost mid-render then resubmitted.
+# process, a task lost mid-render then resubmitted, odd output names, movies out of the array
+# against one process's movie, a failing task retried, and the status at each stage.
 farm-test: build
 	@tools/install-deps farm
 	@status=0; tests/farm/slurm_render_test.sh $(BUILD) || status=$$?; \
