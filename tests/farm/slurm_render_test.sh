@@ -191,7 +191,7 @@ status_says() {
 # newline and a command substitution: rendered there, and nothing run.
 odd="$work/odd dir"$'\n''$(touch '"$work"'/ran)'
 odd_jobs="$odd/.slurm-render"
-"$farm/slurm-render" "${render[@]}" --out "$odd/r%04d.png" --tasks 4 --time 10 --partition test \
+"$farm/slurm-render" "${render[@]}" --out "$odd/r%04d.png" --tasks 4 --time=10 --partition=test \
   --minihost "$minihost" >"$work/odd.log" || { cat "$work/odd.log"; fail "submitting into an odd folder failed"; }
 
 # --time and --partition go to sbatch only as Slurm's own values.
