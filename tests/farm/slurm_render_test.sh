@@ -157,7 +157,8 @@ wait_for() {
   local dir=$1 status
   for _ in $(seq 600); do
     status=0
-    "$farm/slurm-render" --status "$dir" >"$dir.status" 2>&1 || status=$?
+    # From another folder: the status finds relative output names where the tasks wrote them.
+    (cd / && "$farm/slurm-render" --status "$dir") >"$dir.status" 2>&1 || status=$?
     [ $status -eq 3 ] || return $status
     sleep 0.3
   done
@@ -246,7 +247,7 @@ exec "$minihost" "\$@"
 WRAPPER
 chmod +x "$work/fail-once"
 mapfile -t retry_chunk2 < <("$minihost" render "${render[@]}" --out "$work/retry/r%04d.png" --list-frames --chunk 2/4)
-FAIL_ONCE_AT=${retry_chunk2[0]} "$farm/slurm-render" "${render[@]}" --out "$work/retry/r%04d.png" \
+FAIL_ONCE_AT=${retry_chunk2[0]} "$farm/slurm-render" "${render[@]}" --out retry/r%04d.png \
   --tasks 4 --minihost "$work/fail-once" >/dev/null || fail "submitting the retried render failed"
 # With no retries, the same failure ends the task, the check fails and no movie is written.
 given_up_dir="$work/given-up/.slurm-render-r.mkv"
