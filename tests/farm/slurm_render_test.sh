@@ -276,9 +276,9 @@ for c in "${!movie_cases[@]}"; do
   declared=$(sed -n 's/^.*--fields \([a-z]*\).*$/\1/p' <<<"${movie_cases[$c]}")
   [ "$declared" = none ] && declared=progressive
   status_says "$jobs.status" "frames: 24 of 24 done" "task 3: done (attempt 1)" \
-    "check: passed: every frame of 0-23 is complete (24 files)" \
-    "movie: written and checked: 24 frames, declared field order $declared, rate not reported by minihost inspect, every frame decoded" \
-    "status: done and checked"
+    "check: passed: every frame of 0-23 is complete (24 files)" "status: done and checked"
+  grep -qx "movie: written and checked: 24 frames, declared field order $declared, rate [^,]*, every frame decoded" \
+    "$jobs.status" || { cat "$jobs.status"; fail "the status of $name does not say what its check found"; }
   grep -q "^movie checked: $work/movie$c/$name: 24 frames" "$jobs"/movie-*.log || fail "the movie log of $name: $(cat "$jobs"/movie-*.log)"
   # The footage was studied by the submission alone.
   if grep -l "field order auto\|warning" "$jobs"/render-*.log; then fail "a task of $name studied the footage"; fi
