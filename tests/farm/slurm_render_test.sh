@@ -190,7 +190,7 @@ status_says() {
 
 # 3. Values that would change the batch scripts. An output folder whose name holds a space, a
 # newline and a command substitution: rendered there, and nothing run.
-odd="$work/odd dir"$'\n''$(touch '"$work"'/ran)'
+odd="$work/odd dir"$'\n''$(touch ran)'
 odd_jobs="$odd/.slurm-render"
 "$farm/slurm-render" "${render[@]}" --out "$odd/r%04d.png" --tasks 4 --time=10 --partition=test \
   --minihost "$minihost" >"$work/odd.log" || { cat "$work/odd.log"; fail "submitting into an odd folder failed"; }
@@ -213,7 +213,7 @@ echo "--time and --partition: 7 values refused before anything was made"
 movie_cases=(
   "r.mkv|--fields even --field-order auto"
   "r.mp4|--fields odd --field-order odd --codec libx264 --depth 8"
-  "r.mov|--fields none --codec prores_ks"
+  "r odd"$'\n''$(touch ran).mov|--fields none --codec prores_ks'
 )
 for c in "${!movie_cases[@]}"; do
   name=${movie_cases[$c]%%|*}
@@ -258,7 +258,8 @@ FAIL_ONCE_AT=$given_up_first \
 
 # 3 done: the frames at the odd name, nothing run.
 wait_for "$odd_jobs" || { cat "$odd_jobs.status"; fail "the render into the odd folder failed"; }
-[ ! -e "$work/ran" ] || fail "a command in the output folder's name ran"
+# Whatever folder it would have run in, it would have made a file "ran".
+[ -z "$(find "$work" -name ran)" ] || fail "a command in the output folder's name ran"
 same_as_small "$odd"
 status_says "$odd_jobs.status" "frames: 24 of 24 done" "status: done and checked"
 echo "odd folder name: rendered there, nothing ran"
@@ -279,7 +280,8 @@ for c in "${!movie_cases[@]}"; do
     "check: passed: every frame of 0-23 is complete (24 files)" "status: done and checked"
   grep -qx "movie: written and checked: 24 frames, declared field order $declared, rate [^,]*, every frame decoded" \
     "$jobs.status" || { cat "$jobs.status"; fail "the status of $name does not say what its check found"; }
-  grep -q "^movie checked: $work/movie$c/$name: 24 frames" "$jobs"/movie-*.log || fail "the movie log of $name: $(cat "$jobs"/movie-*.log)"
+  [[ $(cat "$jobs"/movie-*.log) == *"movie checked: $work/movie$c/$name: 24 frames"* ]] ||
+    fail "the movie log of $name: $(cat "$jobs"/movie-*.log)"
   # The footage was studied by the submission alone.
   if grep -l "field order auto\|warning" "$jobs"/render-*.log; then fail "a task of $name studied the footage"; fi
 done
@@ -290,6 +292,7 @@ tr '\0' '\n' <"$work/movie0/.slurm-render-r.mkv/task.args" | grep -A1 -x -- --fi
   fail "the tasks were not given the resolved order"
 [ "$(grep -c "warning: .*the texture's field order is odd, but its frames show even" "$work/movie1.log")" -eq 1 ] ||
   fail "the submission did not warn once of the odd order: $(cat "$work/movie1.log")"
+[ -z "$(find "$work" -name ran)" ] || fail "a command in a movie's name ran"
 echo "movies: ${#movie_cases[@]} containers, each equal to one process's render when decoded"
 
 # 5 done: the task that failed once was requeued and the job completed.
