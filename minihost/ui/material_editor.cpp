@@ -1,3 +1,6 @@
+// The material editor over the host's own windows (the Win32 stand-in): pages made from
+// compiled templates as child windows, painted when marked. The bookkeeping both platforms
+// share is in material_editor_pages.cpp.
 #include "minihost/ui/material_editor.h"
 
 #include <algorithm>
@@ -27,8 +30,6 @@ MaterialEditor::~MaterialEditor() {
   DestroyHostWindow(window);
 }
 
-void MaterialEditor::NotifyMaterialChanged() { ++materialChanged; }
-
 HWND MaterialEditor::AddParamPage(HINSTANCE module, int templateId, DLGPROC proc,
                                   const char* title, LPARAM userValue, int flags) {
   const DialogTemplate* templ = ModuleDialogTemplate(module, templateId);
@@ -57,26 +58,6 @@ void MaterialEditor::DeleteParamPage(HWND page) {
   if (it == pages.end()) return;
   pages.erase(it);
   DestroyHostWindow(page);
-}
-
-int MaterialEditor::IsPageRolledUp(HWND page) {
-  for (const ParamPage& p : pages) {
-    if (p.window == page) return p.rolledUp ? 1 : 0;
-  }
-  return 0;
-}
-
-void MaterialEditor::RelayPageMouse(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  relayed.push_back({page, message, wParam, lParam});
-}
-
-TimeTicks MaterialEditor::CurrentEditTime() { return editTime; }
-
-HWND MaterialEditor::FindPage(const std::string& title) const {
-  for (const ParamPage& p : pages) {
-    if (p.title == title) return p.window;
-  }
-  return nullptr;
 }
 
 HWND MaterialEditor::FindPageWithControl(int id) const {
@@ -110,26 +91,6 @@ ParamEditor* MaterialEditor::OpenEditor(MtlBase* object) {
   CloseEditor();
   if (object != nullptr) editor = object->CreateEditor(window, this);
   return editor;
-}
-
-void MaterialEditor::SetTime(TimeTicks t) {
-  editTime = t;
-  if (editor != nullptr) editor->SetEditTime(t);
-}
-
-ParamEditor* MaterialEditor::ReleaseEditor() {
-  ParamEditor* released = editor;
-  editor = nullptr;
-  return released;
-}
-
-void MaterialEditor::CloseEditor() {
-  if (editor != nullptr) {
-    ParamEditor* closing = editor;
-    editor = nullptr;
-    closing->DeleteEditor();
-  }
-  while (!pages.empty()) DeleteParamPage(pages.back().window);
 }
 
 }  // namespace minihost::ui

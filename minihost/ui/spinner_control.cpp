@@ -12,9 +12,6 @@
 namespace minihost::ui {
 namespace {
 
-// Decimals a float spinner shows: enough for steps down to a thousandth.
-constexpr int kFloatDecimals = 3;
-
 // The handle a page holds; it reaches the state through the window, so a spinner whose page is
 // gone answers 0 and ignores changes.
 class SpinnerHandle final : public ISpinnerControl {
@@ -63,55 +60,8 @@ ISpinnerControl* Setup(HWND page, int spinId, int editId, bool integer, double m
 
 }  // namespace
 
-void SpinnerState::Configure(bool isInteger, double lowest, double highest, double stepSize) {
-  integer = isInteger;
-  minimum = std::isfinite(lowest) ? lowest : 0.0;
-  maximum = std::isfinite(highest) ? highest : 0.0;
-  if (maximum < minimum) maximum = minimum;
-  step = std::isfinite(stepSize) && stepSize > 0.0 ? stepSize : 1.0;
-  if (integer) step = std::max(1.0, std::round(step));
-  value = Clamp(value);
-}
-
-double SpinnerState::Clamp(double v) const {
-  double clamped = std::fmin(std::fmax(v, minimum), maximum);
-  return integer ? std::round(clamped) : clamped;
-}
-
 void SpinnerState::SetValue(double v) {
-  if (std::isnan(v)) return;
-  value = Clamp(v);
-  if (edit != nullptr) edit->text = Text();
-}
-
-int SpinnerState::IntValue() const {
-  // The limits of a float spinner may lie outside the int range.
-  constexpr double kLow = std::numeric_limits<int>::min();
-  constexpr double kHigh = std::numeric_limits<int>::max();
-  return static_cast<int>(std::fmin(std::fmax(std::round(value), kLow), kHigh));
-}
-
-std::string SpinnerState::Text() const {
-  char buffer[64];
-  if (integer) {
-    std::snprintf(buffer, sizeof buffer, "%d", IntValue());
-    return buffer;
-  }
-  std::snprintf(buffer, sizeof buffer, "%.*f", kFloatDecimals, value);
-  std::string text = buffer;
-  // Trailing zeros go, but one decimal stays: "1.0", "0.25".
-  while (text.size() > 1 && text.back() == '0' && text[text.size() - 2] != '.') text.pop_back();
-  return text;
-}
-
-std::optional<double> SpinnerState::Parse(const std::string& text) {
-  const char* begin = text.c_str();
-  char* end = nullptr;
-  double v = std::strtod(begin, &end);
-  if (end == begin || !std::isfinite(v)) return std::nullopt;
-  while (*end == ' ' || *end == '\t') ++end;
-  if (*end != '\0') return std::nullopt;
-  return v;
+  if (Take(v) && edit != nullptr) edit->text = Text();
 }
 
 SpinnerState* SpinnerOf(HWND window) {

@@ -16,68 +16,40 @@
 
 #include "host/custcont.h"
 #include "minihost/ui/custom_controls.h"
+#include "minihost/ui/spinner_value.h"
 #include "minihost/windows/spinner_window.h"
 
 namespace {
 
-// Decimals a float spinner shows: enough for steps down to a thousandth.
-constexpr int kFloatDecimals = 3;
 // Pixels of vertical drag per step.
 constexpr int kPixelsPerStep = 1;
 // The property of a custom edit that names the spinner bound to it.
 constexpr char kBoundSpinnerProperty[] = "MinihostBoundSpinner";
 
-struct SpinnerValue {
-  bool integer = true;
-  double minimum = 0.0;
-  double maximum = 0.0;
-  double step = 1.0;
-  double value = 0.0;
+// A spinner window's state: its value, the custom edit bound to it and a drag in progress.
+struct SpinnerWindowState : minihost::ui::SpinnerValue {
   HWND edit = nullptr;  // the bound custom edit
   bool dragging = false;
   int dragStartY = 0;
   double dragStartValue = 0.0;
-
-  double Clamp(double v) const {
-    double clamped = std::fmin(std::fmax(v, minimum), maximum);
-    return integer ? std::round(clamped) : clamped;
-  }
-  int IntValue() const {
-    constexpr double kLow = std::numeric_limits<int>::min();
-    constexpr double kHigh = std::numeric_limits<int>::max();
-    return static_cast<int>(std::fmin(std::fmax(std::round(value), kLow), kHigh));
-  }
-  std::string Text() const {
-    char buffer[64];
-    if (integer) {
-      std::snprintf(buffer, sizeof buffer, "%d", IntValue());
-      return buffer;
-    }
-    std::snprintf(buffer, sizeof buffer, "%.*f", kFloatDecimals, value);
-    std::string text = buffer;
-    while (text.size() > 1 && text.back() == '0' && text[text.size() - 2] != '.') text.pop_back();
-    return text;
-  }
 };
 
-SpinnerValue* ValueOf(HWND window) {
+SpinnerWindowState* ValueOf(HWND window) {
   if (window == nullptr || !IsWindow(window)) return nullptr;
   char name[32] = {};
   GetClassNameA(window, name, sizeof name);
   if (lstrcmpiA(name, SPINNER_WINDOW_CLASS) != 0) return nullptr;
-  return reinterpret_cast<SpinnerValue*>(GetWindowLongPtrA(window, 0));
+  return reinterpret_cast<SpinnerWindowState*>(GetWindowLongPtrA(window, 0));
 }
 
-void Show(const SpinnerValue& state) {
+void Show(const SpinnerWindowState& state) {
   if (state.edit != nullptr && IsWindow(state.edit)) {
     SetWindowTextA(state.edit, state.Text().c_str());
   }
 }
 
-void SetSpinnerValue(SpinnerValue* state, double v) {
-  if (std::isnan(v)) return;
-  state->value = state->Clamp(v);
-  Show(*state);
+void SetSpinnerValue(SpinnerWindowState* state, double v) {
+  if (state->Take(v)) Show(*state);
 }
 
 void Notify(HWND control, UINT message, WORD high = 0) {
@@ -101,10 +73,10 @@ void PaintSpinner(HWND window) {
 }
 
 LRESULT CALLBACK SpinnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  SpinnerValue* state = reinterpret_cast<SpinnerValue*>(GetWindowLongPtrA(window, 0));
+  SpinnerWindowState* state = reinterpret_cast<SpinnerWindowState*>(GetWindowLongPtrA(window, 0));
   switch (message) {
     case WM_NCCREATE:
-      SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(new SpinnerValue()));
+      SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(new SpinnerWindowState()));
       break;
     case WM_NCDESTROY:
       if (state != nullptr && state->edit != nullptr && IsWindow(state->edit)) {
@@ -121,7 +93,7 @@ LRESULT CALLBACK SpinnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       SetCapture(window);
       state->dragging = true;
       state->dragStartY = static_cast<short>(HIWORD(lParam));
-      state->dragStartValue = state->value;
+      state->dragStartValue = state->Value();
       Notify(window, kSpinnerButtonDown);
       return 0;
     case WM_MOUSEMOVE:
@@ -129,8 +101,8 @@ LRESULT CALLBACK SpinnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       {
         const int moved = state->dragStartY - static_cast<short>(HIWORD(lParam));
         const double next = state->Clamp(state->dragStartValue +
-                                         (moved / kPixelsPerStep) * state->step);
-        if (next != state->value) {
+                                         (moved / kPixelsPerStep) * state->Step());
+        if (next != state->Value()) {
           SetSpinnerValue(state, next);
           Notify(window, kSpinnerChange);
         }
@@ -140,7 +112,7 @@ LRESULT CALLBACK SpinnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       if (state == nullptr || !state->dragging || lParam == 0) return 0;
       {
         const double next = state->Clamp(*reinterpret_cast<const double*>(lParam));
-        if (next != state->value) {
+        if (next != state->Value()) {
           SetSpinnerValue(state, next);
           Notify(window, kSpinnerChange);
         }
@@ -170,7 +142,7 @@ LRESULT CALLBACK CustEditProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     // Bound to a spinner, a number sets it (clamped) and the page hears of the change first;
     // anything else puts the spinner's value back in the edit and sends nothing.
     HWND spinner = static_cast<HWND>(GetPropA(window, kBoundSpinnerProperty));
-    if (SpinnerValue* state = ValueOf(spinner)) {
+    if (SpinnerWindowState* state = ValueOf(spinner)) {
       const int length = GetWindowTextLengthA(window);
       std::string text(static_cast<size_t>(length) + 1, '\0');
       text.resize(static_cast<size_t>(GetWindowTextA(window, text.data(), length + 1)));
@@ -238,11 +210,11 @@ class SpinnerHandle final : public ISpinnerControl {
   explicit SpinnerHandle(HWND spinnerWindow) : window(spinnerWindow) {}
 
   float FloatValue() override {
-    SpinnerValue* state = ValueOf(window);
-    return state != nullptr ? static_cast<float>(state->value) : 0.0f;
+    SpinnerWindowState* state = ValueOf(window);
+    return state != nullptr ? static_cast<float>(state->Value()) : 0.0f;
   }
   int IntegerValue() override {
-    SpinnerValue* state = ValueOf(window);
+    SpinnerWindowState* state = ValueOf(window);
     return state != nullptr ? state->IntValue() : 0;
   }
   void SetValue(int v, int notify) override { Set(static_cast<double>(v), notify); }
@@ -250,7 +222,7 @@ class SpinnerHandle final : public ISpinnerControl {
 
  private:
   void Set(double v, int notify) {
-    SpinnerValue* state = ValueOf(window);
+    SpinnerWindowState* state = ValueOf(window);
     if (state == nullptr) return;
     SetSpinnerValue(state, v);
     if (notify != 0) Notify(window, kSpinnerChange);
@@ -269,7 +241,7 @@ bool IsCustEdit(HWND window) {
 ISpinnerControl* Setup(HWND page, int spinId, int editId, bool integer, double minimum,
                        double maximum, double step, double value) {
   HWND spinner = GetDlgItem(page, spinId);
-  SpinnerValue* state = ValueOf(spinner);
+  SpinnerWindowState* state = ValueOf(spinner);
   if (state == nullptr) return nullptr;
   HWND edit = GetDlgItem(page, editId);
   if (state->edit != nullptr && IsWindow(state->edit)) {
@@ -277,18 +249,12 @@ ISpinnerControl* Setup(HWND page, int spinId, int editId, bool integer, double m
   }
   state->edit = IsCustEdit(edit) ? edit : nullptr;
   if (state->edit != nullptr) {
-    if (SpinnerValue* previous = ValueOf(static_cast<HWND>(GetPropA(edit, kBoundSpinnerProperty)))) {
+    if (SpinnerWindowState* previous = ValueOf(static_cast<HWND>(GetPropA(edit, kBoundSpinnerProperty)))) {
       previous->edit = nullptr;
     }
     SetPropA(edit, kBoundSpinnerProperty, spinner);
   }
-  state->integer = integer;
-  state->minimum = std::isfinite(minimum) ? minimum : 0.0;
-  state->maximum = std::isfinite(maximum) ? maximum : 0.0;
-  if (state->maximum < state->minimum) state->maximum = state->minimum;
-  state->step = std::isfinite(step) && step > 0.0 ? step : 1.0;
-  if (integer) state->step = std::max(1.0, std::round(state->step));
-  state->value = state->Clamp(state->value);
+  state->Configure(integer, minimum, maximum, step);
   SetSpinnerValue(state, value);
   return new SpinnerHandle(spinner);
 }
@@ -298,14 +264,14 @@ ISpinnerControl* Setup(HWND page, int spinId, int editId, bool integer, double m
 namespace minihost::windows {
 
 std::optional<SpinnerReading> ReadSpinner(HWND spinner) {
-  const SpinnerValue* state = ValueOf(spinner);
+  const SpinnerWindowState* state = ValueOf(spinner);
   if (state == nullptr) return std::nullopt;
-  return SpinnerReading{state->value,   state->minimum, state->maximum,
-                        state->step,    state->integer, state->dragging};
+  return SpinnerReading{state->Value(), state->Minimum(),   state->Maximum(),
+                        state->Step(),  state->IsInteger(), state->dragging};
 }
 
 std::string SpinnerText(HWND spinner) {
-  const SpinnerValue* state = ValueOf(spinner);
+  const SpinnerWindowState* state = ValueOf(spinner);
   return state != nullptr ? state->Text() : std::string();
 }
 
@@ -316,13 +282,7 @@ HWND BoundSpinner(HWND edit) {
 }
 
 std::optional<double> ParseSpinnerText(const std::string& text) {
-  const char* begin = text.c_str();
-  char* end = nullptr;
-  const double v = std::strtod(begin, &end);
-  if (end == begin || !std::isfinite(v)) return std::nullopt;
-  while (*end == ' ' || *end == '\t') ++end;
-  if (*end != '\0') return std::nullopt;
-  return v;
+  return minihost::ui::SpinnerValue::Parse(text);
 }
 
 }  // namespace minihost::windows

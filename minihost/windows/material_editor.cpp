@@ -73,8 +73,6 @@ MaterialEditor::~MaterialEditor() {
   if (window != nullptr) DestroyWindow(window);
 }
 
-void MaterialEditor::NotifyMaterialChanged() { ++materialChanged; }
-
 namespace {
 
 // module: the module whose template makes the page, null for the host's own templates.
@@ -144,26 +142,6 @@ void MaterialEditor::DeleteParamPage(HWND page) {
   LayOutPages(window, pages);
 }
 
-int MaterialEditor::IsPageRolledUp(HWND page) {
-  for (const ParamPage& p : pages) {
-    if (p.window == page) return p.rolledUp ? 1 : 0;
-  }
-  return 0;
-}
-
-void MaterialEditor::RelayPageMouse(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  relayed.push_back({page, message, wParam, lParam});
-}
-
-TimeTicks MaterialEditor::CurrentEditTime() { return editTime; }
-
-HWND MaterialEditor::FindPage(const std::string& title) const {
-  for (const ParamPage& p : pages) {
-    if (p.title == title) return p.window;
-  }
-  return nullptr;
-}
-
 HWND MaterialEditor::FindPageWithControl(int id) const {
   for (const ParamPage& p : pages) {
     if (GetDlgItem(p.window, id) != nullptr) return p.window;
@@ -203,26 +181,6 @@ ParamEditor* MaterialEditor::OpenEditor(MtlBase* object) {
   if (window != nullptr) ShowWindow(window, SW_SHOWNOACTIVATE);
   if (object != nullptr) editor = object->CreateEditor(window, this);
   return editor;
-}
-
-void MaterialEditor::SetTime(TimeTicks t) {
-  editTime = t;
-  if (editor != nullptr) editor->SetEditTime(t);
-}
-
-ParamEditor* MaterialEditor::ReleaseEditor() {
-  ParamEditor* released = editor;
-  editor = nullptr;
-  return released;
-}
-
-void MaterialEditor::CloseEditor() {
-  if (editor != nullptr) {
-    ParamEditor* closing = editor;
-    editor = nullptr;
-    closing->DeleteEditor();
-  }
-  while (!pages.empty()) DeleteParamPage(pages.back().window);
 }
 
 }  // namespace minihost::ui
