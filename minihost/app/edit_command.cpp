@@ -119,6 +119,7 @@ int RunEdit(const Args& args) {
   std::unique_ptr<OpenedMap> opened = OpenMap(options.map, &error, &status);
   if (opened == nullptr) return Fail(status, error);
 
+  std::string unreadableChoice;
   {
     ui::MaterialEditor materialEditor;
     if (materialEditor.OpenEditor(opened->Map()) == nullptr) {
@@ -128,6 +129,7 @@ int RunEdit(const Args& args) {
     for (const Action& action : options.actions) {
       if (!session.Perform(action, &error)) return Fail(kExitUserError, error);
     }
+    unreadableChoice = session.UnreadableChoice();
     if (options.listControls) {
       std::fflush(stdout);
       std::fputs(ListControls(materialEditor).c_str(), stdout);
@@ -137,6 +139,10 @@ int RunEdit(const Args& args) {
   std::fflush(stdout);
   PrintSettings(*opened);
 
+  // A scene saved with a file the map cannot read would fail every render of it.
+  if (!options.saveFile.empty() && !unreadableChoice.empty()) {
+    return Fail(kExitUserError, "not saved to " + options.saveFile + ": " + unreadableChoice);
+  }
   if (!options.saveFile.empty() &&
       !scene::SaveScene(options.saveFile, opened->Roots(), GetTicksPerFrame(), &error)) {
     return Fail(kExitUserError, error);

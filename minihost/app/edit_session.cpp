@@ -6,6 +6,7 @@
 #include "minihost/app/commands.h"
 #include "minihost/app/exit_status.h"
 #include "minihost/app/option_table.h"
+#include "minihost/bmm/file_checks.h"
 #include "minihost/bmm/file_chooser.h"
 #include "minihost/core/kestrum_identity.h"
 #include "minihost/ui/user_actions.h"
@@ -106,6 +107,13 @@ bool EditSession::Enter(const Action& action, std::string* error) {
 // Clicks the map's file button with the file dialog set to answer file (or to be cancelled).
 bool EditSession::ChooseFile(const std::optional<std::string>& file, const Action& action,
                 std::string* error) {
+  // The map is handed the name as a user would type it and reports a missing file itself; the
+  // session remembers it, so that the name is not saved.
+  if (file) {
+    bmm::FileStamp stamp;
+    const bmm::BmmError refused = bmm::CheckReadableFile(*file, &stamp);
+    unreadableChoice = refused.Failed() ? "action '" + action.text + "': " + refused.text : "";
+  }
   Action click = action;
   click.id = kestrum::kMapFileButtonId;
   HWND button = Reach(click, error);

@@ -18,6 +18,9 @@ class EditSession {
   // that does not respond (disabled, hidden) is reported on standard error and the session
   // goes on, as a user's click on a disabled control does nothing.
   bool Perform(const Action& action, std::string* error);
+  // Empty, or the last choose action when it named a file that is not there or cannot be
+  // read, with the reason: "action 'choose F': F: file not found".
+  const std::string& UnreadableChoice() const { return unreadableChoice; }
 
  private:
   HWND Reach(const Action& action, std::string* error);
@@ -28,6 +31,7 @@ class EditSession {
                   std::string* error);
 
   ui::MaterialEditor& materialEditor;
+  std::string unreadableChoice;
 };
 
 }  // namespace minihost::app

@@ -4,6 +4,7 @@
 
 #include "minihost/app/exit_status.h"
 #include "minihost/app/program_version.h"
+#include "minihost/core/atomic_output.h"
 
 namespace minihost::app {
 namespace {
@@ -93,6 +94,8 @@ std::string ProgramHelp(const std::vector<const Command*>& commands) {
 }
 
 int RunProgram(const std::vector<std::string>& args) {
+  // A signal at any moment ends a command the same way: one line, exit 1, no partial file.
+  InstallOutputCleanup();
   if (args.empty()) {
     std::fputs(ProgramHelp(AllCommands()).c_str(), stderr);
     return kExitUserError;

@@ -19,11 +19,13 @@
 #include "minihost/app/exit_status.h"
 #include "minihost/app/footage_field_order.h"
 #include "minihost/app/option_table.h"
+#include "minihost/app/output_collisions.h"
 #include "minihost/app/render_output.h"
 #include "minihost/app/render_farm.h"
 #include "minihost/app/value_parsers.h"
 #include "minihost/bmm/decode_ahead.h"
 #include "minihost/bmm/decoded_frame_cache.h"
+#include "minihost/bmm/image_list.h"
 #include "minihost/core/task_pool.h"
 #include "minihost/plainmap/plain_bitmap_map.h"
 #include "minihost/render/field_renderer.h"
@@ -226,6 +228,36 @@ RenderLoopResult RenderAll(Texmap& map, const RenderSettings& settings, int32_t 
   return rendered;
 }
 
+// Empty when the render writes none of the files it reads (the scene, the map's image, its
+// list and the list's images) and no two outputs share a file; otherwise the line that refuses.
+std::string FindOutputCollision(const RenderOptions& options, const std::string& mapName,
+                                const std::optional<FramePattern>& pattern,
+                                const FrameRange& frames) {
+  OutputCollisions files;
+  if (!options.map.sceneFile.empty()) files.AddInput("the scene", options.map.sceneFile);
+  if (bmm::IsImageListName(mapName)) {
+    files.AddInput("the map's list", mapName);
+    bmm::ImageList list;
+    if (!bmm::ReadImageList(mapName, &list).Failed()) {
+      for (const bmm::ImageListEntry& entry : list.entries) {
+        files.AddInput("line " + std::to_string(entry.line) + "'s image of the map's list",
+                       entry.file.string());
+      }
+    }
+  } else {
+    files.AddInput("the map's image", mapName);
+  }
+  std::string refused;
+  if (!options.saveScene.empty()) refused = files.CheckOutput("the saved scene", options.saveScene, true);
+  if (refused.empty() && IsMovieOutput(options.pattern)) {
+    refused = files.CheckOutput("the movie", options.pattern, true);
+  }
+  for (int64_t n = frames.first; pattern && refused.empty() && n <= frames.last; ++n) {
+    refused = files.CheckOutput("a frame's file", pattern->Name(n), false);
+  }
+  return refused;
+}
+
 std::string FrameList(const std::vector<int64_t>& frames) {
   std::string list;
   for (int64_t n : frames) list += (list.empty() ? "" : ", ") + std::to_string(n);
@@ -303,6 +335,11 @@ int RunRender(const Args& args) {
   settings.quad = options.quad.value_or(RenderQuad{0, 0, size.width, size.height});
   settings.fields = options.fields;
 
+  if (std::string refused = FindOutputCollision(options, opened->Settings()->GetMapName(),
+                                                 pattern, frames);
+      !refused.empty()) {
+    return Fail(kExitUserError, refused);
+  }
   if (!options.saveScene.empty() &&
       !scene::SaveScene(options.saveScene, opened->Roots(), tpf, &error)) {
     return Fail(kExitUserError, error);
@@ -328,7 +365,9 @@ int RunRender(const Args& args) {
   const std::vector<int64_t>& failedFrames = rendered.failedFrames;
   const std::string& firstFailure = rendered.firstFailure;
   const int64_t alreadyComplete = rendered.skipped;
-  if (!output.Finish(&error)) return Fail(kExitUserError, error);
+  // A movie missing a frame is not the movie: it is abandoned, not put in place.
+  const bool movieAbandoned = output.IsMovie() && !failedFrames.empty();
+  if (!movieAbandoned && !output.Finish(&error)) return Fail(kExitUserError, error);
   const bool plain = opened->Map()->ClassID() == kPlainBitmapMapClassId;
   const std::string fields = NameOrNumber(RenderFieldsChoices(), options.fields);
   // Frames left alone were not rendered: the count says what this run did, the range what it
@@ -343,6 +382,9 @@ int RunRender(const Args& args) {
                                    : ("frames not read: " + FrameList(failedFrames)).c_str());
   if (alreadyComplete > 0) {
     std::printf("left %s alone, already complete\n", Counted(alreadyComplete, "frame").c_str());
+  }
+  if (movieAbandoned) {
+    return Fail(kExitUserError, firstFailure + "; " + options.pattern + " was not written");
   }
   if (!failedFrames.empty()) return Fail(kExitUserError, firstFailure);
   return kExitOk;

@@ -24,7 +24,8 @@ bool IsRegularFile(const std::string& file) {
   return std::filesystem::is_regular_file(file, failure);
 }
 
-// Empty when file is a whole, readable image; otherwise why it is not.
+// Empty when file is a whole, readable image (its pixels read, not only its header); otherwise
+// why it is not.
 std::string WhyIncomplete(const std::string& file) {
   if (!IsRegularFile(file)) return "missing";
   std::unique_ptr<bmm::FrameReader> reader;
@@ -67,10 +68,9 @@ std::optional<FrameRange> FramesOfThisTask(const FrameRange& range, const FarmOp
 }
 
 bool FrameFileComplete(const std::string& file) {
-  if (!IsRegularFile(file)) return false;
-  // Opening reads the header and, for PNG, checks the file runs to its end.
-  std::unique_ptr<bmm::FrameReader> reader;
-  return !bmm::OpenFrameReader(file, &reader).Failed();
+  // The check --check-complete makes: a file whose header reads but whose pixels do not (a
+  // TIFF, EXR, JPEG or DPX cut short) is rendered again.
+  return WhyIncomplete(file).empty();
 }
 
 void ListFrameFiles(const FramePattern& pattern, const FrameRange& range) {

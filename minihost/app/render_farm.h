@@ -35,7 +35,8 @@ void AddFarmOptions(OptionTable& table, FarmOptions& options);
 // part (more parts than frames).
 std::optional<FrameRange> FramesOfThisTask(const FrameRange& range, const FarmOptions& options);
 
-// Whether file is a complete output frame: a regular file that opens as an image.
+// Whether file is a complete output frame: a regular file whose image reads whole, the check
+// CheckFramesComplete makes.
 bool FrameFileComplete(const std::string& file);
 
 // Prints the output file of every frame of range, one a line.

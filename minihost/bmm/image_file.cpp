@@ -18,6 +18,7 @@
 #include "minihost/bmm/image_limits.h"
 #include "minihost/bmm/png_completeness.h"
 #include "minihost/bmm/unsafe_formats.h"
+#include "minihost/core/library_reason.h"
 #include "minihost/core/library_stderr.h"
 
 namespace minihost::bmm {
@@ -33,14 +34,10 @@ constexpr int kGreyAlphaChannels = 2;
 constexpr int kBitsPerByte = 8;
 constexpr OIIO::stride_t kPixelStride = sizeof(BMM_Color_64);
 
-// OpenImageIO's error texts may span lines; the manager shows one line.
-// A library's error text as part of one line; fallback where the library gave none.
-std::string OneLine(std::string text, const char* fallback = "the image library gives no reason") {
-  for (char& c : text) {
-    if (c == '\n' || c == '\r') c = ' ';
-  }
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text.empty() ? std::string(fallback) : text;
+// OpenImageIO's error texts may span many lines; the manager shows one line.
+std::string OneLine(const std::string& text,
+                    const char* fallback = "the image library gives no reason") {
+  return LibraryReason(text, fallback);
 }
 
 // A reader that fails without a word has met pixel data it cannot decode or that is not there.

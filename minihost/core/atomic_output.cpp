@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,82 +11,149 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <system_error>
+#include <utility>
+
+#include "minihost/core/temporary_name.h"
 
 namespace minihost {
 
 namespace {
 
 // The temporary files in flight, where a signal handler can read them without taking a lock or
-// allocating: a fixed table of slots, each claimed with a compare-and-swap.
+// allocating: a fixed table of slots, each claimed with a compare-and-swap. A slot is reserved
+// while its file is being created and is removable only once the file is this process's own.
 constexpr int kSlots = 1024;
-constexpr size_t kTempNameSize = 48;
+constexpr size_t kTempNameSize = 160;
 constexpr int kSlotFree = 0;
 constexpr int kSlotFilling = 1;
 constexpr int kSlotInUse = 2;
+// Names are random: a name taken already is all but impossible, and a few tries settle it.
+constexpr int kNameAttempts = 16;
 
 struct Slot {
   std::atomic<int> state{kSlotFree};
   int folderFd = -1;
+  dev_t device = 0;
+  ino_t inode = 0;
   char name[kTempNameSize] = {};
 };
 
 Slot slots[kSlots];
-std::atomic<unsigned long long> nextTempNumber{0};
 
 constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction previousActions[sizeof kCleanedSignals / sizeof kCleanedSignals[0]];
 
-void RemoveTemporaryFiles(int signalNumber) {
+bool SameFile(const struct stat& status, dev_t device, ino_t inode) {
+  return status.st_dev == device && status.st_ino == inode;
+}
+
+// Removes name from the folder when it is still the file of that identity (all of it safe in
+// a signal handler).
+void RemoveOwnFile(int folderFd, const char* name, dev_t device, ino_t inode) {
+  struct stat status {};
+  if (fstatat(folderFd, name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+      SameFile(status, device, inode)) {
+    unlinkat(folderFd, name, 0);
+  }
+}
+
+void WriteAll(const char* text) {
+  size_t left = std::strlen(text);
+  while (left > 0) {
+    const ssize_t written = write(STDERR_FILENO, text, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    text += written;
+    left -= static_cast<size_t>(written);
+  }
+}
+
+const char* SignalName(int signalNumber) {
+  switch (signalNumber) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "a signal";
+  }
+}
+
+// The files being written are removed, one line says why the command stopped, and the process
+// ends with the status of an error the user can act on.
+void StopOnSignal(int signalNumber) {
   for (Slot& slot : slots) {
     if (slot.state.load(std::memory_order_acquire) == kSlotInUse) {
-      unlinkat(slot.folderFd, slot.name, 0);
+      RemoveOwnFile(slot.folderFd, slot.name, slot.device, slot.inode);
     }
   }
-  // The signal goes on as it would have without us: the earlier action is put back and the
-  // signal raised again; it is delivered when this handler returns.
-  for (size_t i = 0; i < sizeof kCleanedSignals / sizeof kCleanedSignals[0]; ++i) {
-    if (kCleanedSignals[i] == signalNumber) sigaction(signalNumber, &previousActions[i], nullptr);
+  WriteAll("minihost: stopped by ");
+  WriteAll(SignalName(signalNumber));
+  WriteAll("; the files being written were removed\n");
+  _exit(1);
+}
+
+// Folders whose stale temporary files this process removed already: once per folder is enough,
+// and a render of many frames must not list its folder for each.
+class SweptFolders {
+ public:
+  bool FirstVisit(int folderFd) {
+    struct stat status {};
+    if (fstat(folderFd, &status) != 0) return false;
+    std::lock_guard lock(mutex);
+    return seen.insert({status.st_dev, status.st_ino}).second;
   }
-  raise(signalNumber);
+
+ private:
+  std::mutex mutex;
+  std::set<std::pair<dev_t, ino_t>> seen;
+};
+
+SweptFolders& Swept() {
+  static SweptFolders swept;
+  return swept;
 }
 
-void InstallSignalCleanup() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    for (size_t i = 0; i < sizeof kCleanedSignals / sizeof kCleanedSignals[0]; ++i) {
-      struct sigaction action {};
-      action.sa_handler = RemoveTemporaryFiles;
-      sigemptyset(&action.sa_mask);
-      if (sigaction(kCleanedSignals[i], nullptr, &previousActions[i]) != 0) continue;
-      // A signal the process ignores stays ignored.
-      if (previousActions[i].sa_handler == SIG_IGN) continue;
-      sigaction(kCleanedSignals[i], &action, nullptr);
-    }
-  });
-}
-
-int ClaimSlot(int folderFd, const std::string& name) {
+int ReserveSlot() {
   for (int i = 0; i < kSlots; ++i) {
     int expected = kSlotFree;
-    if (!slots[i].state.compare_exchange_strong(expected, kSlotFilling)) continue;
-    slots[i].folderFd = folderFd;
-    std::snprintf(slots[i].name, kTempNameSize, "%s", name.c_str());
-    slots[i].state.store(kSlotInUse, std::memory_order_release);
-    return i;
+    if (slots[i].state.compare_exchange_strong(expected, kSlotFilling)) return i;
   }
   return -1;
+}
+
+// The file is this process's own from now on: the signal handler may remove it.
+void FillSlot(int slot, int folderFd, const std::string& name, dev_t device, ino_t inode) {
+  slots[slot].folderFd = folderFd;
+  slots[slot].device = device;
+  slots[slot].inode = inode;
+  std::snprintf(slots[slot].name, kTempNameSize, "%s", name.c_str());
+  slots[slot].state.store(kSlotInUse, std::memory_order_release);
 }
 
 void ReleaseSlot(int slot) {
   if (slot >= 0) slots[slot].state.store(kSlotFree, std::memory_order_release);
 }
 
-std::string TemporaryName() {
-  return ".mh-" + std::to_string(getpid()) + "-" + std::to_string(nextTempNumber++) + ".tmp";
-}
-
 }  // namespace
+
+void InstallOutputCleanup() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (int signalNumber : kCleanedSignals) {
+      struct sigaction previous {};
+      if (sigaction(signalNumber, nullptr, &previous) != 0) continue;
+      // A signal the process ignores stays ignored (nohup).
+      if (previous.sa_handler == SIG_IGN) continue;
+      struct sigaction action {};
+      action.sa_handler = StopOnSignal;
+      sigemptyset(&action.sa_mask);
+      for (int other : kCleanedSignals) sigaddset(&action.sa_mask, other);
+      sigaction(signalNumber, &action, nullptr);
+    }
+    // A write past the file-size limit then fails with EFBIG, which the writer reports.
+    signal(SIGXFSZ, SIG_IGN);
+  });
+}
 
 bool MakeParentFolders(const std::string& target, std::string* error) {
   std::filesystem::path parent = std::filesystem::path(target).parent_path();
@@ -101,6 +169,10 @@ bool MakeParentFolders(const std::string& target, std::string* error) {
 
 AtomicOutput::~AtomicOutput() { Abandon(); }
 
+std::string AtomicOutput::TemporaryPath() const {
+  return fd >= 0 ? "/proc/self/fd/" + std::to_string(fd) : std::string();
+}
+
 bool AtomicOutput::Fail(const std::string& reason, std::string* error) {
   Abandon();
   if (error) *error = "cannot write " + target + ": " + reason;
@@ -109,7 +181,7 @@ bool AtomicOutput::Fail(const std::string& reason, std::string* error) {
 
 bool AtomicOutput::Open(const std::string& path, std::string* error) {
   Abandon();
-  InstallSignalCleanup();
+  InstallOutputCleanup();
   target = path;
   std::filesystem::path split(path);
   folder = split.has_parent_path() ? split.parent_path().string() : std::string(".");
@@ -120,11 +192,27 @@ bool AtomicOutput::Open(const std::string& path, std::string* error) {
   }
   folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd < 0) return Fail(ErrnoReason(errno), error);
-  tempName = TemporaryName();
-  slot = ClaimSlot(folderFd, tempName);
+  if (Swept().FirstVisit(folderFd)) RemoveStaleTemporaries(folderFd);
+  slot = ReserveSlot();
   if (slot < 0) return Fail("too many files are being written at once", error);
-  fd = openat(folderFd, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return Fail(ErrnoReason(errno), error);
+  for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
+    tempName = NewTemporaryName();
+    // O_EXCL with O_CREAT creates a new file or fails; it never opens what a link points to.
+    fd = openat(folderFd, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                0666);
+    if (fd < 0 && errno != EEXIST) return Fail(ErrnoReason(errno), error);
+  }
+  if (fd < 0) return Fail("every temporary name tried was taken", error);
+  struct stat status {};
+  if (fstat(fd, &status) != 0) {
+    const int reason = errno;
+    unlinkat(folderFd, tempName.c_str(), 0);
+    return Fail(ErrnoReason(reason), error);
+  }
+  created = true;
+  device = status.st_dev;
+  inode = status.st_ino;
+  FillSlot(slot, folderFd, tempName, status.st_dev, status.st_ino);
   return true;
 }
 
@@ -150,14 +238,30 @@ bool AtomicOutput::Commit(std::string* error) {
   int closing = close(fd);
   fd = -1;
   if (closing != 0) return Fail(ErrnoReason(errno), error);
+  // What is renamed must be the file written: a file or link put under the temporary name in
+  // a shared folder would otherwise land at the target's name in its place.
+  struct stat named {};
+  if (fstatat(folderFd, tempName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !SameFile(named, static_cast<dev_t>(device), static_cast<ino_t>(inode))) {
+    return Fail("its temporary file " + folder + "/" + tempName +
+                    " was replaced by another file while it was written; nothing was renamed",
+                error);
+  }
   if (renameat(folderFd, tempName.c_str(), folderFd, name.c_str()) != 0) {
     return Fail(ErrnoReason(errno), error);
   }
   fsync(folderFd);  // the new name on the disk; a folder that cannot sync keeps it in memory
   ReleaseSlot(slot);
   slot = -1;
+  created = false;
+  struct stat landed {};
+  const bool ours = fstatat(folderFd, name.c_str(), &landed, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    SameFile(landed, static_cast<dev_t>(device), static_cast<ino_t>(inode));
   close(folderFd);
   folderFd = -1;
+  if (!ours) {
+    return Fail("another file was put under its name as it was renamed into place", error);
+  }
   return true;
 }
 
@@ -166,11 +270,13 @@ void AtomicOutput::Abandon() {
     close(fd);
     fd = -1;
   }
-  if (slot >= 0) {
-    unlinkat(folderFd, tempName.c_str(), 0);
-    ReleaseSlot(slot);
-    slot = -1;
+  if (created) {
+    RemoveOwnFile(folderFd, tempName.c_str(), static_cast<dev_t>(device),
+                  static_cast<ino_t>(inode));
+    created = false;
   }
+  ReleaseSlot(slot);
+  slot = -1;
   if (folderFd >= 0) {
     close(folderFd);
     folderFd = -1;

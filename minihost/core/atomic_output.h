@@ -1,8 +1,11 @@
 // Output files that appear at their name only complete. The bytes go to a temporary file in the
-// target's own folder, under a short name (so that any valid target name still works); the
-// file is flushed to the disk and renamed into place only when every write succeeded. On any
-// failure, and when the process is ended by SIGINT or SIGTERM, the temporary file is removed:
-// a target of that name is then as it was before.
+// target's own folder, under a name of its own (temporary_name.h: short, so that any valid
+// target name still works; random, so that no other process picks it); the file is flushed to
+// the disk and renamed into place only when every write succeeded, and only when the name still
+// holds the file this output created (a file or link put in its place is refused, not renamed).
+// On any failure, and when the process is stopped by SIGINT, SIGTERM or SIGHUP, the temporary
+// file is removed: a target of that name is then as it was before. Nothing this output did not
+// create is ever removed.
 //
 // Safe to use from several threads at once: every temporary file in flight is registered where
 // the signal handler finds it.
@@ -37,8 +40,12 @@ class AtomicOutput {
 
   bool IsOpen() const { return fd >= 0; }
   const std::string& Target() const { return target; }
-  // The temporary file's path, for a writer that can only write to a named file.
-  std::string TemporaryPath() const { return folder + "/" + tempName; }
+  // The open temporary file's descriptor, -1 when none is open.
+  int Descriptor() const { return fd; }
+  // A path that opens the temporary file this output created, for a writer that can only
+  // write to a named file: the descriptor's own path (/proc/self/fd/N), which no file put
+  // under the temporary name in the folder can redirect.
+  std::string TemporaryPath() const;
 
  private:
   bool Fail(const std::string& reason, std::string* error);
@@ -50,7 +57,16 @@ class AtomicOutput {
   int folderFd = -1;
   int fd = -1;
   int slot = -1;        // its entry among the files the signal handler removes
+  bool created = false; // the temporary file is this output's own
+  unsigned long long device = 0, inode = 0;  // the temporary file's identity
 };
+
+// Makes SIGINT, SIGTERM and SIGHUP end the process with one line on standard error and exit
+// status 1, after removing the temporary files in flight (a signal the process ignores stays
+// ignored), and makes a write past the file-size limit fail with its error instead of ending
+// the process (SIGXFSZ ignored). Opening an output does this too; a program calls it first so
+// that a signal before any output is the same.
+void InstallOutputCleanup();
 
 // Writes count bytes to target through an AtomicOutput.
 bool WriteFileAtomically(const std::string& target, const void* bytes, size_t count,

@@ -106,17 +106,33 @@ bool CheckSegments(int fd, const ElfW(Ehdr)& header, uint64_t fileSize, std::str
   return true;
 }
 
+// What a file that is not a regular one is, for the line that skips it.
+std::string KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a file";
+}
+
 }  // namespace
 
 bool CheckModuleFile(const std::string& path, std::string* reason) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Refuse("cannot open it: " + ErrnoReason(errno), reason);
+  // The type is looked at before the file is opened: opening a named pipe waits for a writer,
+  // and opening a device may act on it.
   struct stat status {};
+  if (stat(path.c_str(), &status) != 0) {
+    return Refuse("cannot open it: " + ErrnoReason(errno), reason);
+  }
+  if (!S_ISREG(status.st_mode)) return Refuse("not a regular file: " + KindOf(status.st_mode), reason);
+  // Without waiting, should the name have become a pipe since.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return Refuse("cannot open it: " + ErrnoReason(errno), reason);
   bool ok = fstat(fd, &status) == 0;
   if (!ok) {
     Refuse("cannot read it: " + ErrnoReason(errno), reason);
   } else if (!S_ISREG(status.st_mode)) {
-    ok = Refuse("not a regular file", reason);
+    ok = Refuse("not a regular file: " + KindOf(status.st_mode), reason);
   }
   const uint64_t fileSize = ok ? static_cast<uint64_t>(status.st_size) : 0;
   ElfW(Ehdr) header{};

@@ -56,13 +56,16 @@ std::optional<FramePattern> FramePattern::Parse(const std::string& pattern, std:
 }
 
 std::string FramePattern::Name(int64_t frame) const {
-  char number[64];
-  // The conversion was checked by Parse: one integer conversion of bounded width.
+  // The conversion was checked by Parse: one integer conversion of bounded width. The number
+  // is formatted whole, however wide: a number cut to a buffer would give frames one name.
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #endif
-  std::snprintf(number, sizeof number, conversion.c_str(), static_cast<long long>(frame));
+  const long long value = static_cast<long long>(frame);
+  const int length = std::snprintf(nullptr, 0, conversion.c_str(), value);
+  std::string number(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+  if (length > 0) std::snprintf(number.data(), number.size() + 1, conversion.c_str(), value);
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "minihost/core/library_reason.h"
+
 namespace minihost {
 
 namespace {
@@ -26,9 +28,7 @@ bool Fail(const std::string& path, const std::string& reason, std::string* error
 
 // The encoder's error as the end of one line of ours: its first line, or a general word.
 std::string EncoderReason(OIIO::ImageOutput& output) {
-  std::string reason = output.geterror();
-  reason = reason.substr(0, reason.find('\n'));
-  return reason.empty() ? "the image could not be encoded" : reason;
+  return LibraryReason(output.geterror(), "the image could not be encoded");
 }
 
 }  // namespace

@@ -43,8 +43,13 @@ RenderLoopResult RenderFrames(FieldRenderer& renderer, const RenderLoopOptions& 
     }
     FrameResult frame = renderer.RenderFrame(n, pixels, options.layout);
     if (frame.loadFailed) {
+      // A frame rendered without its source is not the frame: nothing is written under its
+      // name, so that a later render (--skip-existing) makes it and no check accepts it.
       result.failedFrames.push_back(n);
       if (result.firstFailure.empty()) result.firstFailure = frame.error;
+      progress.Step();
+      spare.push_back(std::move(pixels));
+      continue;
     }
     WriteBehindQueue::Writer write = writerFor(n);
     queue.Push(std::move(pixels), std::move(write));

@@ -32,7 +32,8 @@ struct RenderLoopOptions {
 };
 
 struct RenderLoopResult {
-  // Frames whose loads or frame moves failed, in order, and the first one's reason.
+  // Frames whose loads or frame moves failed, in order, and the first one's reason. They are
+  // not written.
   std::vector<int64_t> failedFrames;
   std::string firstFailure;
   // The first frame that could not be written stops the render; no later frame is rendered.
@@ -41,7 +42,8 @@ struct RenderLoopResult {
   int64_t skipped = 0;  // frames that skip left alone
 };
 
-// Renders every frame of the range with renderer and writes frame n with writerFor(n), which
+// Renders every frame of the range with renderer and writes frame n (unless its source failed
+// to load) with writerFor(n), which
 // is called on the calling thread; the writer it answers runs on an encoder thread. Steps
 // progress once per frame written, in frame order.
 RenderLoopResult RenderFrames(FieldRenderer& renderer, const RenderLoopOptions& options,

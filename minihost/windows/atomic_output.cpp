@@ -2,6 +2,9 @@
 // temporary file in the target's folder, flushed to the disk and moved over the target with
 // MoveFileEx only when every write succeeded. Ctrl+C, Ctrl+Break and closing the console remove
 // the temporary files in flight before the process ends.
+#define _CRT_RAND_S  // rand_s: the system's random numbers
+#include <stdlib.h>
+
 #include "minihost/core/atomic_output.h"
 
 #include <fcntl.h>
@@ -12,6 +15,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -23,6 +27,9 @@ namespace minihost {
 namespace {
 
 std::atomic<unsigned long long> nextTempNumber{0};
+// Names are random: a name taken already is all but impossible, and a few tries settle it.
+constexpr int kNameAttempts = 16;
+constexpr int kRandomWords = 3;  // 96 random bits
 
 // The temporary files in flight, for the console handler, which runs on a thread of its own.
 struct InFlight {
@@ -42,14 +49,32 @@ BOOL WINAPI RemoveTemporaryFiles(DWORD) {
   return FALSE;  // the process ends as it would have without us
 }
 
-void InstallConsoleCleanup() {
-  static std::once_flag once;
-  std::call_once(once, [] { SetConsoleCtrlHandler(RemoveTemporaryFiles, TRUE); });
+// The computer's name, kept to the characters any file name takes.
+std::string HostPart() {
+  char host[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = sizeof host;
+  if (!GetComputerNameA(host, &size) || host[0] == '\0') return "host";
+  std::string part;
+  for (const char* c = host; *c != '\0'; ++c) {
+    const bool kept = std::isalnum(static_cast<unsigned char>(*c)) || *c == '-' || *c == '.';
+    part += kept ? *c : '_';
+  }
+  return part;
 }
 
+// ".mh-HOST-0-PID-RANDOM.tmp", as on Linux (Windows has no process-id namespaces: 0). A count
+// and the clock stand in for random words the system does not give.
 std::string TemporaryName() {
-  return ".mh-" + std::to_string(GetCurrentProcessId()) + "-" +
-         std::to_string(nextTempNumber++) + ".tmp";
+  char hex[8 * kRandomWords + 1] = {};
+  for (int i = 0; i < kRandomWords; ++i) {
+    unsigned int word = 0;
+    if (rand_s(&word) != 0) {
+      word = static_cast<unsigned int>(GetTickCount64() ^ (nextTempNumber++ * 2654435761u));
+    }
+    std::snprintf(hex + 8 * i, 9, "%08x", word);
+  }
+  return ".mh-" + HostPart() + "-0-" + std::to_string(GetCurrentProcessId()) + "-" + hex +
+         ".tmp";
 }
 
 std::string SystemReason(DWORD code) {
@@ -69,6 +94,13 @@ std::string SystemReason(DWORD code) {
 }
 
 }  // namespace
+
+void InstallOutputCleanup() {
+  static std::once_flag once;
+  std::call_once(once, [] { SetConsoleCtrlHandler(RemoveTemporaryFiles, TRUE); });
+}
+
+std::string AtomicOutput::TemporaryPath() const { return folder + "/" + tempName; }
 
 std::string ErrnoReason(int error) {
   std::string reason = std::strerror(error);  // the CRT's table: the same text on every thread
@@ -99,7 +131,7 @@ bool AtomicOutput::Fail(const std::string& reason, std::string* error) {
 
 bool AtomicOutput::Open(const std::string& path, std::string* error) {
   Abandon();
-  InstallConsoleCleanup();
+  InstallOutputCleanup();
   target = path;
   std::filesystem::path split(path);
   folder = split.has_parent_path() ? split.parent_path().string() : std::string(".");
@@ -108,15 +140,20 @@ bool AtomicOutput::Open(const std::string& path, std::string* error) {
     if (error) *error = "cannot write " + target + ": it names a folder, not a file";
     return false;
   }
-  tempName = TemporaryName();
+  for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
+    tempName = TemporaryName();
+    fd = _open(TemporaryPath().c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+               _S_IREAD | _S_IWRITE);
+    if (fd < 0 && errno != EEXIST) return Fail(ErrnoReason(errno), error);
+  }
+  if (fd < 0) return Fail("every temporary name tried was taken", error);
+  // Only a file this output created is ever removed.
+  created = true;
   {
     std::lock_guard lock(Files().mutex);
     Files().paths.insert(TemporaryPath());
   }
   slot = 0;  // registered among the files in flight
-  fd = _open(TemporaryPath().c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
-             _S_IREAD | _S_IWRITE);
-  if (fd < 0) return Fail(ErrnoReason(errno), error);
   return true;
 }
 
@@ -152,6 +189,7 @@ bool AtomicOutput::Commit(std::string* error) {
     Files().paths.erase(TemporaryPath());
   }
   slot = -1;
+  created = false;
   return true;
 }
 
@@ -160,11 +198,12 @@ void AtomicOutput::Abandon() {
     _close(fd);
     fd = -1;
   }
-  if (slot >= 0) {
+  if (created) {
     DeleteFileA(TemporaryPath().c_str());
     std::lock_guard lock(Files().mutex);
     Files().paths.erase(TemporaryPath());
     slot = -1;
+    created = false;
   }
 }
 

@@ -143,6 +143,22 @@ TEST_F(EditCommandTest, ChosenFileThatIsMissingShowsTheMessageBox) {
   EXPECT_TRUE(HasLine(run, "map: " + missing)) << run.out;
 }
 
+// A scene is not saved with a chosen file that is not there: one line, exit 1, no file. A
+// later choice of a file that is there saves.
+TEST_F(EditCommandTest, AChosenFileThatIsMissingIsNotSaved) {
+  const std::string missing = folder.File("nowhere/missing.png");
+  const std::string saved = folder.File("saved.kscn");
+  ProgramResult run = Edit({"choose " + missing}, saved);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(Lines(run.err), std::vector<std::string>{"minihost edit: not saved to " + saved +
+                                                     ": action 'choose " + missing + "': " +
+                                                     missing + ": file not found"});
+  EXPECT_FALSE(std::filesystem::exists(saved));
+  ProgramResult mended = Edit({"choose " + missing, "choose " + clip}, saved);
+  EXPECT_EQ(mended.exitStatus, 0) << mended.err;
+  EXPECT_TRUE(std::filesystem::exists(saved));
+}
+
 TEST_F(EditCommandTest, ChosenFileReplacesTheMapAndCancelKeepsIt) {
   std::string image = testing_support::WriteSolidImage(folder.Path() / "alpha.png",
                                                        {4, 4, 4, 8}, {1, 2, 3, 4});

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <thread>
@@ -262,7 +265,8 @@ TEST(OutputFailure, TheLongestValidNamesAreWritten) {
   EXPECT_TRUE(fs::is_regular_file(out.File(std::string(255 - 8, 'r') + "0000.png")));
 }
 
-pid_t StartMinihost(const std::vector<std::string>& args) {
+// Starts minihost with args, standard output to /dev/null and standard error to errFile.
+pid_t StartMinihost(const std::vector<std::string>& args, const std::string& errFile) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(MINIHOST_PROGRAM));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -270,11 +274,17 @@ pid_t StartMinihost(const std::vector<std::string>& args) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = -1;
   int failed = posix_spawn(&pid, MINIHOST_PROGRAM, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   return failed == 0 ? pid : -1;
+}
+
+std::string Contents(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 size_t EntryCount(const fs::path& folder) {
@@ -298,14 +308,18 @@ size_t FinishedCount(const fs::path& folder) {
   return count;
 }
 
-// Stopped while a frame is being written, a render leaves its finished frames and nothing else.
-TEST(OutputFailure, ASignalDuringARenderLeavesNoPartialFile) {
+// Stopped while a frame is being written, a render leaves its finished frames and nothing else,
+// says why in one line and exits 1, whichever of the signals stopped it.
+TEST(OutputFailure, ASignalDuringARenderLeavesNoPartialFileAndSaysSo) {
   Sources sources;
-  for (int signalNumber : {SIGTERM, SIGINT}) {
+  TempDir logs;
+  for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(signalNumber));
     TempDir out;
+    const std::string err = logs.File("err");
     pid_t pid = StartMinihost({"render", "--map", sources.Image(), "--size", "1920x1080",
-                               "--frames", "0-999", "--out", out.File("r%04d.png")});
+                               "--frames", "0-999", "--out", out.File("r%04d.png")},
+                              err);
     ASSERT_GT(pid, 0);
     // A finished frame, and another entry: frames are written on several threads, so more
     // than one may be in flight.
@@ -317,7 +331,13 @@ TEST(OutputFailure, ASignalDuringARenderLeavesNoPartialFile) {
     kill(pid, signalNumber);
     int status = 0;
     waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    const std::string name = signalNumber == SIGTERM ? "SIGTERM"
+                             : signalNumber == SIGINT ? "SIGINT"
+                                                      : "SIGHUP";
+    EXPECT_EQ(Lines(Contents(err)),
+              std::vector<std::string>{"minihost: stopped by " + name +
+                                       "; the files being written were removed"});
     int frames = 0;
     for (const auto& entry : fs::directory_iterator(out.Path())) {
       EXPECT_NE(entry.path().filename().string()[0], '.') << "left: " << entry.path();
@@ -325,6 +345,57 @@ TEST(OutputFailure, ASignalDuringARenderLeavesNoPartialFile) {
       ++frames;
     }
     EXPECT_GE(frames, 1);
+  }
+}
+
+// Runs minihost with args under a file-size limit of bytes.
+ProgramResult RunWithFileSizeLimit(rlim_t bytes, const std::vector<std::string>& args,
+                                   const TempDir& logs) {
+  const std::string out = logs.File("limited.out"), err = logs.File("limited.err");
+  const pid_t child = fork();
+  if (child == 0) {
+    struct rlimit limit {bytes, bytes};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(outFd, STDOUT_FILENO);
+    dup2(errFd, STDERR_FILENO);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(MINIHOST_PROGRAM));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(MINIHOST_PROGRAM, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ProgramResult result;
+  result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.out = Contents(out);
+  result.err = Contents(err);
+  return result;
+}
+
+// A file that would grow past the process's file-size limit is an error of the write, reported
+// as such, and leaves no temporary file (the limit's signal would end the process silently).
+TEST(OutputFailure, AFileSizeLimitIsReportedAsTheReason) {
+  Sources sources;
+  TempDir logs;
+  for (const char* name : {"r%04d.png", "r%04d.tif", "r.mkv"}) {
+    SCOPED_TRACE(name);
+    TempDir out;
+    ProgramResult run = RunWithFileSizeLimit(
+        20000, {"render", "--map", sources.Image(), "--size", "320x240", "--frames", "0-3",
+                "--depth", "16", "--out", out.File(name)},
+        logs);
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_NE(lines[0].find("cannot write " + out.Path().string()), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("file too large"), std::string::npos) << lines[0];
+    for (const auto& entry : fs::directory_iterator(out.Path())) {
+      EXPECT_NE(entry.path().filename().string()[0], '.') << "left: " << entry.path();
+    }
   }
 }
 

@@ -218,6 +218,81 @@ TEST_F(RenderCommand, FramesThatCannotBeReadAreNamedInTheSummary) {
   EXPECT_EQ(DifferingPixels(Read(Output("gap", 3)), Read(Source(3))), 0);
 }
 
+// A frame rendered without its source is never put under its name: the farm's checks see it
+// missing, and a render once the source is mended makes it and only it. A movie that would
+// lack it is not written.
+TEST_F(RenderCommand, AFrameWhoseSourceFailedIsNotWritten) {
+  const std::string good = Contents(Source(2));
+  testing_support::WriteBytes(Source(2), {'d', 'a', 'm', 'a', 'g', 'e', 'd'});
+  ProgramResult run = Render("gap", {"--map", list, "--filter", "none"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_FALSE(std::filesystem::exists(Output("gap", 2)));
+  for (int n : {0, 1, 3}) EXPECT_TRUE(std::filesystem::exists(Output("gap", n))) << n;
+  ProgramResult checked = Render("gap", {"--map", list, "--check-complete"});
+  EXPECT_EQ(checked.exitStatus, 1);
+  EXPECT_NE(checked.out.find("frame 2 missing"), std::string::npos) << checked.out;
+
+  const std::string movie = folder.File("gap.mkv");
+  ProgramResult toMovie = RunMinihost({"render", "--map", list, "--out", movie});
+  EXPECT_EQ(toMovie.exitStatus, 1);
+  EXPECT_NE(toMovie.err.find(movie + " was not written"), std::string::npos) << toMovie.err;
+  EXPECT_FALSE(std::filesystem::exists(movie));
+
+  std::ofstream(Source(2), std::ios::binary | std::ios::trunc) << good;
+  ProgramResult again = Render("gap", {"--map", list, "--filter", "none", "--skip-existing"});
+  EXPECT_EQ(again.exitStatus, 0) << again.err;
+  EXPECT_NE(again.out.find("left 3 frames alone"), std::string::npos) << again.out;
+  EXPECT_EQ(DifferingPixels(Read(Output("gap", 2)), Read(Source(2))), 0);
+}
+
+// An output that is one of the render's inputs, or another output, is refused before anything
+// is written, whatever name reaches it (another spelling, a hard link).
+TEST_F(RenderCommand, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
+  const std::string movie = folder.File("a.mkv");
+  ASSERT_EQ(RunMinihost({"render", "--map", list, "--out", movie}).exitStatus, 0);
+  const std::string scene = folder.File("s.kscn");
+  ASSERT_EQ(RunMinihost({"scene", "new", "--map", list, "--out", scene}).exitStatus, 0);
+  std::filesystem::create_hard_link(Source(1), folder.File("linked.png"));
+  const std::string respelled = folder.File("clip/../clip/f%04d.png");
+  struct Case {
+    std::vector<std::string> args;
+    std::string refused;  // the output named in the line
+    std::string is;       // what it is
+  };
+  const std::vector<Case> cases = {
+      {{"--map", movie, "--out", movie}, movie, "the map's image"},
+      {{"--map", list, "--out", respelled}, folder.File("clip/../clip/f0000.png"),
+       "line 1's image of the map's list"},
+      {{"--map", list, "--out", folder.File("o/r%04d.png"), "--save-scene", list}, list,
+       "the map's list"},
+      {{"--map", list, "--out", folder.File("o/r%04d.png"), "--save-scene",
+        folder.File("o/r0002.png")},
+       folder.File("o/r0002.png"), "the saved scene"},
+      {{"--scene", scene, "--out", folder.File("o/r%04d.png"), "--save-scene", scene}, scene,
+       "the scene"},
+      {{"--map", folder.File("linked.png"), "--out", folder.File("clip/f%04d.png"), "--frames",
+        "1-1"},
+       Source(1), "the map's image"},
+  };
+  const std::string listBefore = Contents(list), movieBefore = Contents(movie);
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"render"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ProgramResult run = RunMinihost(args);
+    EXPECT_EQ(run.exitStatus, 1) << c.refused;
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_EQ(lines[0].rfind("minihost render: cannot write " + c.refused + ": it is " + c.is +
+                                 " (",
+                             0),
+              0u)
+        << lines[0];
+  }
+  EXPECT_EQ(Contents(list), listBefore);
+  EXPECT_EQ(Contents(movie), movieBefore);
+  EXPECT_FALSE(std::filesystem::exists(folder.File("o"))) << "something was written";
+}
+
 TEST_F(RenderCommand, BadOptionsExitWithOneLine) {
   const std::vector<std::vector<std::string>> cases = {
       {"--map", list, "--frames", "3-1"},

@@ -135,6 +135,37 @@ TEST_F(RenderFarm, CheckCompleteNamesEveryMissingOrUnreadableFrame) {
   EXPECT_TRUE(broken.err.empty()) << broken.err;
 }
 
+// --skip-existing and --check-complete judge a frame alike: a file cut short after its header
+// is rendered again by the one and reported by the other, in every format.
+TEST_F(RenderFarm, SkipExistingAndCheckCompleteAgreeOnAFrameCutShort) {
+  for (const char* extension : {"png", "tif", "exr", "jpg", "dpx"}) {
+    SCOPED_TRACE(extension);
+    const std::string out = std::string("cut_") + extension;
+    const std::string pattern = folder.File(out + "/r%04d." + extension);
+    auto render = [&](std::vector<std::string> extra) {
+      std::vector<std::string> args = {"render", "--map", folder.File("clip/f.ifl"), "--filter",
+                                       "none", "--out", pattern};
+      args.insert(args.end(), extra.begin(), extra.end());
+      return RunMinihost(args);
+    };
+    ProgramResult made = render({});
+    ASSERT_EQ(made.exitStatus, 0) << made.err;
+    const std::string frame = folder.File(out + "/r0001." + extension);
+    const std::string whole = Contents(frame);
+    // Most of the file: the header and the first rows stay, the last rows are gone.
+    std::ofstream(frame, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() * 3 / 4);
+
+    ProgramResult checked = render({"--check-complete"});
+    EXPECT_EQ(checked.exitStatus, 1) << checked.out;
+    EXPECT_NE(checked.out.find("frame 1 unreadable"), std::string::npos) << checked.out;
+    ProgramResult again = render({"--skip-existing"});
+    EXPECT_EQ(again.exitStatus, 0) << again.err;
+    EXPECT_NE(again.out.find("left 4 frames alone"), std::string::npos) << again.out;
+    EXPECT_EQ(Contents(frame), whole);
+    EXPECT_EQ(render({"--check-complete"}).exitStatus, 0);
+  }
+}
+
 TEST_F(RenderFarm, AWrongPartIsRefused) {
   for (const char* chunk : {"5/5", "1", "-1/2", "0/0"}) {
     ProgramResult run = Render("refused", {"--chunk", chunk});

@@ -1,6 +1,15 @@
 #include "minihost/core/module_file_check.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include <filesystem>
 #include <string>
@@ -39,14 +48,55 @@ TEST(ModuleFileCheck, RefusesDamagedModulesBeforeTheyAreMapped) {
   EXPECT_TRUE(minihost::LoadedPlugins().empty());
 }
 
-TEST(ModuleFileCheck, RefusesWhatIsNoFile) {
+// Runs check in a child process; answers whether it ended within seconds (a check that opens a
+// named pipe waits for a writer that never comes).
+bool EndsWithin(int seconds, const std::function<void()>& check) {
+  const pid_t child = fork();
+  if (child == 0) {
+    check();
+    _exit(0);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(ModuleFileCheck, RefusesWhatIsNoFileWithoutOpeningIt) {
   TempDir dir;
   std::filesystem::create_directory(dir.File("folder.dlt"));
-  std::string reason;
-  EXPECT_FALSE(minihost::CheckModuleFile(dir.File("folder.dlt"), &reason));
-  EXPECT_EQ(reason, "not a regular file");
-  EXPECT_FALSE(minihost::CheckModuleFile(dir.File("missing.dlt"), &reason));
-  EXPECT_EQ(reason, "cannot open it: no such file or directory");
+  ASSERT_EQ(mkfifo(dir.File("pipe.dlt").c_str(), 0600), 0);
+  std::filesystem::create_symlink(dir.File("pipe.dlt"), dir.File("link.dlt"));
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {dir.File("folder.dlt"), "not a regular file: a folder"},
+      {dir.File("pipe.dlt"), "not a regular file: a named pipe"},
+      {dir.File("link.dlt"), "not a regular file: a named pipe"},
+      {"/dev/null", "not a regular file: a device"},
+      {dir.File("missing.dlt"), "cannot open it: no such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_TRUE(EndsWithin(20, [&c] {
+      std::string reason;
+      if (minihost::CheckModuleFile(c.path, &reason) || reason != c.reason) _exit(1);
+    })) << "wrong reason or no answer: expected " << c.reason;
+    std::string reason;
+    if (c.path != dir.File("pipe.dlt") && c.path != dir.File("link.dlt")) {
+      EXPECT_FALSE(minihost::CheckModuleFile(c.path, &reason));
+      EXPECT_EQ(reason, c.reason);
+    }
+  }
 }
 
 TEST(PluginFolder, LoadsEveryGoodModuleAndNamesEachSkippedOne) {
@@ -54,12 +104,18 @@ TEST(PluginFolder, LoadsEveryGoodModuleAndNamesEachSkippedOne) {
   auto damaged = testing_support::WriteDamagedModules(dir.Path());
   std::filesystem::copy_file(KESTRUM_PLUGIN_PATH, dir.File("kestrum.dlt"));
   std::filesystem::create_directory(dir.File("folder.dlt"));
+  ASSERT_EQ(mkfifo(dir.File("pipe.dlt").c_str(), 0600), 0);
   minihost::PluginFolderLoad folder;
   std::string error;
   ASSERT_TRUE(minihost::LoadPluginFolder(dir.Path().string(), &folder, &error)) << error;
   ASSERT_EQ(folder.loaded.size(), 1u);
   EXPECT_EQ(minihost::FindPlugin(folder.loaded[0])->fileName, "kestrum.dlt");
-  EXPECT_EQ(folder.skipped.size(), damaged.size()) << "a folder is not a module to skip";
+  // The pipe is skipped with its line; a folder is not a module to skip.
+  ASSERT_EQ(folder.skipped.size(), damaged.size() + 1);
+  EXPECT_NE(std::find(folder.skipped.begin(), folder.skipped.end(),
+                      dir.File("pipe.dlt") +
+                          ": cannot load the module: not a regular file: a named pipe"),
+            folder.skipped.end());
   minihost::UnloadAllPlugins();
 }
 

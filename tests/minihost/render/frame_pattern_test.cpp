@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace minihost {
 namespace {
 
@@ -25,6 +28,29 @@ TEST(FramePattern, NamesFramesThroughItsOneConversion) {
     auto pattern = FramePattern::Parse(k.pattern, &error);
     ASSERT_TRUE(pattern.has_value()) << k.pattern << ": " << error;
     EXPECT_EQ(pattern->Name(k.frame), k.name);
+  }
+}
+
+// Numbers wider than any buffer of a fixed size are formatted whole: cut short, they would give
+// frames one name.
+TEST(FramePattern, WideConversionsGiveEveryFrameItsOwnName) {
+  for (int width : {1, 63, 64, 65, 200, 999}) {
+    SCOPED_TRACE(width);
+    std::string error;
+    auto zeros = FramePattern::Parse("f%0" + std::to_string(width) + "d.png", &error);
+    auto spaces = FramePattern::Parse("g%" + std::to_string(width) + "x", &error);
+    ASSERT_TRUE(zeros.has_value() && spaces.has_value()) << error;
+    std::set<std::string> names;
+    for (int64_t frame = 0; frame < 12; ++frame) {
+      const std::string digits = std::to_string(frame);
+      const std::string padded =
+          std::string(width > static_cast<int>(digits.size()) ? width - digits.size() : 0, '0') +
+          digits;
+      EXPECT_EQ(zeros->Name(frame), "f" + padded + ".png");
+      names.insert(zeros->Name(frame));
+    }
+    EXPECT_EQ(names.size(), 12u);
+    EXPECT_EQ(spaces->Name(255), "g" + std::string(width > 2 ? width - 2 : 0, ' ') + "ff");
   }
 }
 
