@@ -1,7 +1,11 @@
 // The render options a farm task uses: a part of the range, frames already complete left alone,
 // the range's files listed, and the whole range checked.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +17,8 @@
 
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
+
+extern char** environ;
 
 namespace {
 
@@ -164,6 +170,74 @@ TEST_F(RenderFarm, SkipExistingAndCheckCompleteAgreeOnAFrameCutShort) {
     // Rendered again whole (TIFF and EXR files carry the time they were written).
     EXPECT_EQ(Contents(frame).size(), whole.size());
     EXPECT_EQ(render({"--check-complete"}).exitStatus, 0);
+  }
+}
+
+// Starts program (found on the PATH) with args, its output and errors to errFile.
+pid_t Start(const std::vector<std::string>& args, const std::string& errFile) {
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return failed == 0 ? pid : -1;
+}
+
+int Wait(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Farm tasks in process-id namespaces of their own (containers) have the same process id.
+// Three of them render their parts into one folder at once: every frame is there and is its
+// own frame, and no temporary file is left.
+TEST_F(RenderFarm, TasksWithTheSameProcessIdShareAFolderSafely) {
+  const std::string err = folder.File("probe.err");
+  const pid_t probe = Start({"unshare", "--pid", "--fork", "true"}, err);
+  if (probe < 0 || Wait(probe) != 0) GTEST_SKIP() << "no process-id namespaces here (root only)";
+  constexpr int kParts = 3;
+  constexpr int kBigFrames = 24;
+  ProgramResult made = RunMinihost({"footage", "--out", folder.File("big/f%04d.png"), "--size",
+                                    "320x240", "--frames", std::to_string(kBigFrames)});
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+  auto render = [&](const std::string& out) {
+    return std::vector<std::string>{"render", "--map", folder.File("big/f.ifl"), "--filter",
+                                    "none", "--threads", "2", "--out",
+                                    folder.File(out + "/r%04d.png")};
+  };
+  ProgramResult reference = RunMinihost(render("reference"));
+  ASSERT_EQ(reference.exitStatus, 0) << reference.err;
+  for (int round = 0; round < 3; ++round) {
+    const std::string out = "shared" + std::to_string(round);
+    std::vector<pid_t> tasks;
+    for (int k = 0; k < kParts; ++k) {
+      std::vector<std::string> args = {"unshare", "--pid", "--fork", MINIHOST_PROGRAM};
+      std::vector<std::string> rest = render(out);
+      args.insert(args.end(), rest.begin(), rest.end());
+      for (const char* extra : {"--chunk", "", "--skip-existing"}) args.push_back(extra);
+      args[args.size() - 2] = std::to_string(k) + "/" + std::to_string(kParts);
+      tasks.push_back(Start(args, folder.File(out + "-" + std::to_string(k) + ".err")));
+    }
+    for (int k = 0; k < kParts; ++k) {
+      ASSERT_GT(tasks[k], 0);
+      EXPECT_EQ(Wait(tasks[k]), 0) << Contents(folder.File(out + "-" + std::to_string(k) + ".err"));
+    }
+    for (int n = 0; n < kBigFrames; ++n) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/r%04d.png", n);
+      EXPECT_EQ(Contents(folder.File(out + name)), Contents(folder.File("reference" + std::string(name))))
+          << out << name;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path() / out)) {
+      EXPECT_NE(entry.path().filename().string()[0], '.') << "left: " << entry.path();
+    }
   }
 }
 
