@@ -25,9 +25,9 @@ bool IsRegularFile(const std::string& file) {
 }
 
 // Empty when file is a whole, readable image (its pixels read, not only its header); otherwise
-// why it is not.
+// why it is not, naming the file once: "missing: FILE", "unreadable: FILE: REASON".
 std::string WhyIncomplete(const std::string& file) {
-  if (!IsRegularFile(file)) return "missing";
+  if (!IsRegularFile(file)) return "missing: " + file;
   std::unique_ptr<bmm::FrameReader> reader;
   bmm::BmmError error = bmm::OpenFrameReader(file, &reader);
   if (!error.Failed()) {
@@ -84,7 +84,7 @@ int CheckFramesComplete(const FramePattern& pattern, const FrameRange& range) {
     const std::string why = WhyIncomplete(file);
     if (why.empty()) continue;
     ++bad;
-    std::printf("frame %lld %s: %s\n", static_cast<long long>(n), why.c_str(), file.c_str());
+    std::printf("frame %lld %s\n", static_cast<long long>(n), why.c_str());
   }
   const long long first = range.first, last = range.last, count = range.Count();
   if (bad == 0) {

@@ -19,23 +19,6 @@ void HostBitmap::MarkStale() {
   summedAreaStale = true;
 }
 
-namespace {
-
-// The reader's text with the frame and the sequence named once each: "frame 20 of FILE:
-// REASON". A reader that named the sequence's own file (a movie) is not named again; one that
-// named another file (an image of a list) keeps it after the sequence.
-std::string NamingTheFrame(int32_t frame, const std::string& sequence, const std::string& text) {
-  const std::string ownName = sequence + ": ";
-  const std::string frameWords = "frame " + std::to_string(frame);
-  if (text.rfind(ownName, 0) != 0) return frameWords + " of " + ownName + text;
-  std::string reason = text.substr(ownName.size());
-  // The reader's own "frame N " goes: the line starts with it.
-  if (reason.rfind(frameWords + " ", 0) == 0) reason = reason.substr(frameWords.size() + 1);
-  return frameWords + " of " + ownName + reason;
-}
-
-}  // namespace
-
 BmmError HostBitmap::ReadFrame(int32_t frame) {
   MarkStale();
   BmmError error;
@@ -48,7 +31,7 @@ BmmError HostBitmap::ReadFrame(int32_t frame) {
   }
   if (error.Failed()) {
     storage.Clear();
-    if (frames->FrameCount() > 1) error.text = NamingTheFrame(frame, frames->Path().string(), error.text);
+    if (frames->FrameCount() > 1) error.text = FrameErrorText(frame, frames->Path().string(), error.text);
   }
   return error;
 }

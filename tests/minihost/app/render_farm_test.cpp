@@ -134,8 +134,9 @@ TEST_F(RenderFarm, CheckCompleteNamesEveryMissingOrUnreadableFrame) {
   EXPECT_EQ(broken.exitStatus, 1);
   const std::vector<std::string> lines = Lines(broken.out);
   ASSERT_EQ(lines.size(), 3u) << broken.out;
-  EXPECT_EQ(lines[0].rfind("frame 0 unreadable: ", 0), 0u) << lines[0];
-  EXPECT_NE(lines[0].find(Output("whole", 0)), std::string::npos) << lines[0];
+  // The file is named once, at the start of the reason.
+  EXPECT_EQ(lines[0].rfind("frame 0 unreadable: " + Output("whole", 0) + ": ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[0].find(Output("whole", 0), 30), std::string::npos) << lines[0];
   EXPECT_EQ(lines[1], "frame 3 missing: " + Output("whole", 3));
   EXPECT_EQ(lines[2], "2 of 5 frames of 0-4 missing or unreadable");
   EXPECT_TRUE(broken.err.empty()) << broken.err;
