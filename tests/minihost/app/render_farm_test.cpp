@@ -242,6 +242,39 @@ TEST_F(RenderFarm, TasksWithTheSameProcessIdShareAFolderSafely) {
   }
 }
 
+// Frame numbers of any width the pattern holds give every frame its own file, in a render and
+// in footage, and the farm's checks see them all.
+TEST_F(RenderFarm, WideFrameNumbersGiveEveryFrameItsOwnFile) {
+  for (int width : {63, 64, 100}) {
+    SCOPED_TRACE(width);
+    const std::string conversion = "%0" + std::to_string(width) + "d";
+    const std::string wide = "wide" + std::to_string(width);
+    ProgramResult footage = RunMinihost({"footage", "--out",
+                                         folder.File(wide + "/f" + conversion + ".png"),
+                                         "--size", "16x12", "--frames", "12"});
+    ASSERT_EQ(footage.exitStatus, 0) << footage.err;
+    const std::vector<std::string> render = {
+        "render", "--map", folder.File(wide + "/f.ifl"), "--out",
+        folder.File(wide + "/r" + conversion + ".png")};
+    ProgramResult rendered = RunMinihost(render);
+    ASSERT_EQ(rendered.exitStatus, 0) << rendered.err;
+    for (const char* prefix : {"f", "r"}) {
+      for (int n = 0; n < 12; ++n) {
+        const std::string digits = std::to_string(n);
+        const std::string file = folder.File(wide + "/" + prefix +
+                                             std::string(width - digits.size(), '0') + digits +
+                                             ".png");
+        EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+      }
+    }
+    std::vector<std::string> check = render;
+    check.push_back("--check-complete");
+    ProgramResult checked = RunMinihost(check);
+    EXPECT_EQ(checked.exitStatus, 0) << checked.out;
+    EXPECT_NE(checked.out.find("(12 files)"), std::string::npos) << checked.out;
+  }
+}
+
 TEST_F(RenderFarm, AWrongPartIsRefused) {
   for (const char* chunk : {"5/5", "1", "-1/2", "0/0"}) {
     ProgramResult run = Render("refused", {"--chunk", chunk});

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <OpenImageIO/imageio.h>
+
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -176,6 +179,32 @@ TEST(ImageWriter, ConvertedPixelsAreTheSameOnAnyNumberOfThreads) {
         EXPECT_EQ(reinterpret_cast<const float*>(row)[5 * 4], red);
         break;
     }
+  }
+}
+
+// Formats whose encoder can only write to a named file (SGI) write through the path of
+// the output's own temporary file; what they wrote reads back, and nothing else is left.
+TEST(ImageWriter, EncodersThatWriteByNameWriteTheOutputsOwnFile) {
+  const int width = 5, height = 3;
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 17);
+  for (const char* name : {"a.png", "a.sgi"}) {
+    SCOPED_TRACE(name);
+    TempDir folder;
+    std::string error;
+    ASSERT_TRUE(WriteRgb8Image(folder.File(name), width, height, rgb.data(), &error)) << error;
+    auto in = OIIO::ImageInput::open(folder.File(name));
+    ASSERT_TRUE(in) << OIIO::geterror();
+    ASSERT_EQ(in->spec().width, width);
+    ASSERT_EQ(in->spec().height, height);
+    std::vector<uint8_t> back(rgb.size());
+    ASSERT_TRUE(in->read_image(0, 0, 0, 3, OIIO::TypeDesc::UINT8, back.data()));
+    EXPECT_EQ(back, rgb);
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+      ++entries;
+    }
+    EXPECT_EQ(entries, 1u);
   }
 }
 
