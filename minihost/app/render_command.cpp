@@ -258,9 +258,16 @@ std::string FindOutputCollision(const RenderOptions& options, const std::string&
   return refused;
 }
 
+// The frames in order, runs of consecutive ones as ranges: "3, 12-19".
 std::string FrameList(const std::vector<int64_t>& frames) {
   std::string list;
-  for (int64_t n : frames) list += (list.empty() ? "" : ", ") + std::to_string(n);
+  for (size_t i = 0; i < frames.size();) {
+    size_t end = i;
+    while (end + 1 < frames.size() && frames[end + 1] == frames[end] + 1) ++end;
+    list += (list.empty() ? "" : ", ") + std::to_string(frames[i]);
+    if (end > i) list += "-" + std::to_string(frames[end]);
+    i = end + 1;
+  }
   return list;
 }
 

@@ -1,5 +1,6 @@
 #include "minihost/bmm/movie_file.h"
 
+#include <cmath>
 #include <utility>
 
 extern "C" {
@@ -89,8 +90,40 @@ BmmError MovieFile::Open(const fs::path& file, std::unique_ptr<MovieFile>* opene
     return error;
   }
   if (BmmError error = result->DeclareFromFirstFrame(); error.Failed()) return error;
+  result->CountMissingFrames();
   *opened = std::move(result);
   return BmmError::Ok();
+}
+
+namespace {
+
+// The frames the container says the stream has: its frame count where it keeps one, else its
+// duration (the stream's, or the file's for a file of one stream) at its frame rate; 0 when it
+// says neither.
+int64_t DeclaredFrameCount(const AVFormatContext& format, const AVStream& stream) {
+  if (stream.nb_frames > 0) return stream.nb_frames;
+  const AVRational rate = stream.avg_frame_rate;
+  if (rate.num <= 0 || rate.den <= 0) return 0;
+  double seconds = 0;
+  if (stream.duration > 0 && stream.time_base.num > 0 && stream.time_base.den > 0) {
+    seconds = static_cast<double>(stream.duration) * av_q2d(stream.time_base);
+  } else if (format.nb_streams == 1 && format.duration > 0) {
+    seconds = static_cast<double>(format.duration) / AV_TIME_BASE;
+  }
+  const double frames = std::floor(seconds * av_q2d(rate) + 0.5);
+  return frames > 0 && frames <= static_cast<double>(kMaxSequenceFrames)
+             ? static_cast<int64_t>(frames)
+             : 0;
+}
+
+}  // namespace
+
+void MovieFile::CountMissingFrames() {
+  framesHeld = header.frameCount;
+  framesDeclared = DeclaredFrameCount(*movie.format, *movie.Stream());
+  // The sequence keeps the length the movie declares, so that the frames it lacks are named
+  // as missing where they are asked for, not silently left out of a render.
+  if (framesDeclared > framesHeld) header.frameCount = framesDeclared;
 }
 
 BmmError MovieFile::DeclareFromFirstFrame() {
@@ -223,6 +256,11 @@ bool MovieFile::IsInterlaced(const AVFrame& frame) const {
 BmmError MovieFile::ReadFrame(int64_t frame, PixelStorage* storage) {
   if (frame < 0 || frame >= header.frameCount) {
     return Failure(kBmmBadFrame, "no frame " + std::to_string(frame));
+  }
+  if (frame >= framesHeld) {
+    return FrameFailure(frame, "missing: the movie declares " + std::to_string(framesDeclared) +
+                                   " frames and holds " + std::to_string(framesHeld) +
+                                   " (cut short or damaged)");
   }
   int64_t wanted = index.usable ? index.frameTimes[static_cast<size_t>(frame)] : frame;
   if (!lastValid || lastTime != wanted) {

@@ -46,6 +46,8 @@ class MovieFile final : public FrameReader {
   // Decodes onward to the frame that has timestamp wanted (or, counting frames, the frame with
   // that number), leaving it in `decoded`.
   BmmError DecodeTo(int64_t frame, int64_t wanted);
+  // Compares the frames found with those the container declares (framesHeld, framesDeclared).
+  void CountMissingFrames();
   // The next frame out of the decoder, fed with packets as it asks. Answers AVERROR_EOF at the
   // end of the stream.
   int NextFrame();
@@ -66,6 +68,10 @@ class MovieFile final : public FrameReader {
   bool fromStart = false;       // the decoder started at the beginning: framesOut counts
   int64_t fedPosition = -1;     // position in the index of the last packet fed, -1 unknown
   int64_t seeks = 0;
+  // Frames the file holds; fewer than header.frameCount when the movie declares more (cut
+  // short or damaged): those past it are missing, and reading one fails.
+  int64_t framesHeld = 0;
+  int64_t framesDeclared = 0;
 };
 
 }  // namespace minihost::bmm

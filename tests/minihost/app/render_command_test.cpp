@@ -293,6 +293,40 @@ TEST_F(RenderCommand, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(folder.File("o"))) << "something was written";
 }
 
+// A movie cut short declares more frames than it holds: the frames it lacks are named, the
+// render fails, and only the frames it holds are written.
+TEST_F(RenderCommand, AMovieCutShortNamesTheFramesItLacks) {
+  constexpr int kMovieFrames = 20;
+  ProgramResult made = RunMinihost({"footage", "--out", folder.File("long/f%04d.png"), "--size",
+                                    "64x48", "--frames", std::to_string(kMovieFrames)});
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+  const std::string movie = folder.File("whole.mkv");
+  ASSERT_EQ(RunMinihost({"render", "--map", folder.File("long/f.ifl"), "--out", movie}).exitStatus,
+            0);
+  const std::string whole = Contents(movie);
+  for (int percent : {40, 70}) {
+    SCOPED_TRACE(percent);
+    const std::string cut = folder.File("cut" + std::to_string(percent) + ".mkv");
+    std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() * percent / 100);
+    const std::string out = "cut" + std::to_string(percent);
+    ProgramResult run = Render(out, {"--map", cut, "--filter", "none"});
+    EXPECT_EQ(run.exitStatus, 1);
+    const std::vector<std::string> err = Lines(run.err);
+    ASSERT_EQ(err.size(), 1u) << run.err;
+    // The first missing frame: every frame before it is there.
+    int held = 0;
+    while (held < kMovieFrames && std::filesystem::exists(Output(out, held))) ++held;
+    ASSERT_GT(held, 0);
+    ASSERT_LT(held, kMovieFrames);
+    for (int n = held; n < kMovieFrames; ++n) EXPECT_FALSE(std::filesystem::exists(Output(out, n)));
+    EXPECT_EQ(err[0], "minihost render: frame " + std::to_string(held) + " of " + cut +
+                          ": missing: the movie declares 20 frames and holds " +
+                          std::to_string(held) + " (cut short or damaged)");
+    EXPECT_NE(run.out.find("frames not read: " + std::to_string(held) + "-19"), std::string::npos)
+        << run.out;
+  }
+}
+
 TEST_F(RenderCommand, BadOptionsExitWithOneLine) {
   const std::vector<std::vector<std::string>> cases = {
       {"--map", list, "--frames", "3-1"},
