@@ -293,9 +293,9 @@ TEST_F(RenderCommand, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(folder.File("o"))) << "something was written";
 }
 
-// A movie cut short declares more frames than it holds: the frames it lacks are named, the
-// render fails, and only the frames it holds are written.
-TEST_F(RenderCommand, AMovieCutShortNamesTheFramesItLacks) {
+// A movie cut short, or one whose damage loses frames, declares more frames than it holds:
+// the frames it lacks are named, the render fails, and only the frames it holds are written.
+TEST_F(RenderCommand, AMovieMissingFramesNamesTheFramesItLacks) {
   constexpr int kMovieFrames = 20;
   ProgramResult made = RunMinihost({"footage", "--out", folder.File("long/f%04d.png"), "--size",
                                     "64x48", "--frames", std::to_string(kMovieFrames)});
@@ -304,11 +304,26 @@ TEST_F(RenderCommand, AMovieCutShortNamesTheFramesItLacks) {
   ASSERT_EQ(RunMinihost({"render", "--map", folder.File("long/f.ifl"), "--out", movie}).exitStatus,
             0);
   const std::string whole = Contents(movie);
-  for (int percent : {40, 70}) {
-    SCOPED_TRACE(percent);
-    const std::string cut = folder.File("cut" + std::to_string(percent) + ".mkv");
-    std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() * percent / 100);
-    const std::string out = "cut" + std::to_string(percent);
+  // The last Matroska cluster's header damaged: the reader skips the frames it holds.
+  std::string lostCluster = whole;
+  const size_t cluster = lostCluster.rfind(std::string("\x1F\x43\xB6\x75", 4));
+  ASSERT_NE(cluster, std::string::npos);
+  ASSERT_NE(cluster, lostCluster.find(std::string("\x1F\x43\xB6\x75", 4))) << "one cluster only";
+  for (size_t i = cluster; i < cluster + 12 && i < lostCluster.size(); ++i) lostCluster[i] ^= 0xFF;
+  struct Case {
+    std::string name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"cut40", whole.substr(0, whole.size() * 40 / 100)},
+      {"cut70", whole.substr(0, whole.size() * 70 / 100)},
+      {"lostcluster", lostCluster},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string cut = folder.File(c.name + ".mkv");
+    std::ofstream(cut, std::ios::binary) << c.bytes;
+    const std::string out = c.name;
     ProgramResult run = Render(out, {"--map", cut, "--filter", "none"});
     EXPECT_EQ(run.exitStatus, 1);
     const std::vector<std::string> err = Lines(run.err);
