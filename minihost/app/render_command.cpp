@@ -248,7 +248,9 @@ std::string FindOutputCollision(const RenderOptions& options, const std::string&
     files.AddInput("the map's image", mapName);
   }
   std::string refused;
-  if (!options.saveScene.empty()) refused = files.CheckOutput("the saved scene", options.saveScene, true);
+  if (!options.saveScene.empty()) {
+    refused = files.CheckOutput("the saved scene", options.saveScene, true);
+  }
   if (refused.empty() && IsMovieOutput(options.pattern)) {
     refused = files.CheckOutput("the movie", options.pattern, true);
   }

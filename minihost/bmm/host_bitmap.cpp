@@ -31,7 +31,9 @@ BmmError HostBitmap::ReadFrame(int32_t frame) {
   }
   if (error.Failed()) {
     storage.Clear();
-    if (frames->FrameCount() > 1) error.text = FrameErrorText(frame, frames->Path().string(), error.text);
+    if (frames->FrameCount() > 1) {
+      error.text = FrameErrorText(frame, frames->Path().string(), error.text);
+    }
   }
   return error;
 }

@@ -124,7 +124,9 @@ bool CheckModuleFile(const std::string& path, std::string* reason) {
   if (stat(path.c_str(), &status) != 0) {
     return Refuse("cannot open it: " + ErrnoReason(errno), reason);
   }
-  if (!S_ISREG(status.st_mode)) return Refuse("not a regular file: " + KindOf(status.st_mode), reason);
+  if (!S_ISREG(status.st_mode)) {
+    return Refuse("not a regular file: " + KindOf(status.st_mode), reason);
+  }
   // Without waiting, should the name have become a pipe since.
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return Refuse("cannot open it: " + ErrnoReason(errno), reason);

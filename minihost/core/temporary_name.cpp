@@ -81,8 +81,8 @@ bool EndsWith(const std::string& text, const char* end) {
 // The process id of a temporary name of this host and namespace; 0 for any other name.
 long MakerOf(const std::string& name, const std::string& hostAndNamespace) {
   if (name.rfind(hostAndNamespace, 0) != 0 || !EndsWith(name, kEnd)) return 0;
-  const std::string rest =
-      name.substr(hostAndNamespace.size(), name.size() - hostAndNamespace.size() - std::strlen(kEnd));
+  const size_t restSize = name.size() - hostAndNamespace.size() - std::strlen(kEnd);
+  const std::string rest = name.substr(hostAndNamespace.size(), restSize);
   const size_t dash = rest.find('-');
   if (dash == 0 || dash == std::string::npos || dash > 10) return 0;
   long pid = 0;

@@ -160,7 +160,8 @@ TEST_F(RenderFarm, SkipExistingAndCheckCompleteAgreeOnAFrameCutShort) {
     const std::string frame = folder.File(out + "/r0001." + extension);
     const std::string whole = Contents(frame);
     // Most of the file: the header and the first rows stay, the last rows are gone.
-    std::ofstream(frame, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() * 3 / 4);
+    std::ofstream(frame, std::ios::binary | std::ios::trunc)
+        << whole.substr(0, whole.size() * 3 / 4);
 
     ProgramResult checked = render({"--check-complete"});
     EXPECT_EQ(checked.exitStatus, 1) << checked.out;
@@ -233,7 +234,8 @@ TEST_F(RenderFarm, TasksWithTheSameProcessIdShareAFolderSafely) {
     for (int n = 0; n < kBigFrames; ++n) {
       char name[32];
       std::snprintf(name, sizeof name, "/r%04d.png", n);
-      EXPECT_EQ(Contents(folder.File(out + name)), Contents(folder.File("reference" + std::string(name))))
+      EXPECT_EQ(Contents(folder.File(out + name)),
+                Contents(folder.File("reference" + std::string(name))))
           << out << name;
     }
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path() / out)) {

@@ -18,7 +18,8 @@ TEST(FrameErrorText, NamesTheFrameAndEachFileOnce) {
        "frame 20 of /m/x.mkv: cannot be decoded: the movie ends before it"},
       // Its text for another frame keeps that frame's words.
       {"/m/x.mkv: frame 21 cannot be decoded", "frame 20 of /m/x.mkv: frame 21 cannot be decoded"},
-      {"/m/x.mkv: damaged or truncated: no pixels", "frame 20 of /m/x.mkv: damaged or truncated: no pixels"},
+      {"/m/x.mkv: damaged or truncated: no pixels",
+       "frame 20 of /m/x.mkv: damaged or truncated: no pixels"},
       // A list's image is another file: both are named.
       {"/m/f0020.png: file not found", "frame 20 of /m/x.mkv: /m/f0020.png: file not found"},
       {"out of memory", "frame 20 of /m/x.mkv: out of memory"},
