@@ -12,6 +12,7 @@
 
 #include "module/boundary.h"
 #include "texture/cell_index.h"
+#include "texture/field_bands.h"
 #include "texture/Kestrum.h"
 
 namespace {
@@ -45,14 +46,32 @@ inline double Wrap(float coordinate) {
   BMM_Color_64 pixel;
   BitmapPixels* storage = bitmap != nullptr ? bitmap->Storage() : nullptr;
   if (storage == nullptr) return pixel;
-  const int half = storage->Height() / 2;
-  if (half == 0) return pixel;
+  const int height = storage->Height();
+  if (height < 2) return pixel;
   const int band = FieldBand(bandSwap);
+  // The top band holds the frame's even rows, the bottom band its odd rows; for an odd height
+  // the top band is a row taller.
+  const int top = EvenFieldRows(height);
+  const int rows = band != 0 ? height - top : top;
   const int column = CellIndex(u, storage->Width());
   // v = 0 is the band's bottom row, v near 1 its top row.
-  const int row = half * (band + 1) - CellIndex(v, half) - 1;
+  const int row = band * top + rows - CellIndex(v, rows) - 1;
   storage->ReadPixels(column, row, 1, &pixel);
   return pixel;
+}
+
+// Where a band ends and how much of the bitmap it takes, on the bitmap's scale (0 at the top
+// row's top edge, 1 at the bottom row's bottom edge). Each band is half the bitmap for an even
+// height; for an odd height the top band (the even rows) is a row taller than the bottom one.
+inline double BandBottom(int height, int band) {
+  if (height % 2 == 0) return (band + 1) * 0.5;
+  return band != 0 ? 1.0 : static_cast<double>(EvenFieldRows(height)) / height;
+}
+
+inline double BandShare(int height, int band) {
+  if (height % 2 == 0) return 0.5;
+  const int rows = band != 0 ? OddFieldRows(height) : EvenFieldRows(height);
+  return static_cast<double>(rows) / height;
 }
 
 // The filtered pixel of the band: v is reduced to [0, 1) first, as the plain lookups wrap it, so
@@ -63,7 +82,8 @@ inline BMM_Color_64 FilteredBandPixel(Bitmap* bitmap, int32_t bandSwap, float u,
   BMM_Color_64 pixel;
   if (bitmap == nullptr) return pixel;
   const int band = FieldBand(bandSwap);
-  const float bitmapV = static_cast<float>((band + 1) * 0.5 - 0.5 * Wrap(v));
+  const float bitmapV = static_cast<float>(BandBottom(bitmap->Height(), band) -
+                                           BandShare(bitmap->Height(), band) * Wrap(v));
   // The filtering is the host's, which builds its tables on first use: a read that fails there
   // gives the zero pixel. It is the one call of a lookup that can; the plain lookups only read.
   const bool read = AtBoundary(false, [&] {

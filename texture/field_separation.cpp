@@ -8,18 +8,15 @@
 #include "host/bitmap.h"
 #include "texture/Kestrum.h"
 #include "texture/busy_cursor.h"
+#include "texture/field_bands.h"
 
 namespace {
 
-// Where row r of the frame goes. Row 2i goes to row i and row 2i + 1 to row half + i. The last
-// row never moves: for an even height the rule leaves it in place anyway, and for an odd height
-// 2m + 1 it has no partner in the other field; the even rows 0 .. 2m - 2 then fill rows
-// 0 .. m - 1 and the odd rows 1 .. 2m - 1 fill rows m .. 2m - 1, which is exactly what the
-// samplers read as the two fields.
-int DestinationRow(int r, int height, int half) {
-  if (r == height - 1) return r;
-  return (r % 2) * half + r / 2;
-}
+// Where row r of the frame goes: row 2i to row i, row 2i + 1 to row top + i, where top is the
+// number of even rows, ceil(h / 2). For an even height both fields hold h / 2 rows; for an odd
+// height 2m + 1 the even field holds its m + 1 rows (0, 2, ..., 2m) in rows 0 .. m and the odd
+// field its m rows in rows m + 1 .. 2m, so each field's band holds every row of that field.
+int DestinationRow(int r, int top) { return (r % 2) * top + r / 2; }
 
 }  // namespace
 
@@ -29,7 +26,7 @@ bool VideoFieldMap::SeparateFields() {
   if (storage == nullptr) return true;
   const int width = storage->Width();
   const int height = storage->Height();
-  const int half = height / 2;
+  const int top = EvenFieldRows(height);
 
   // The permutation is walked one cycle at a time with two rows in hand: the row being moved
   // and the row it displaces. The buffers swap roles at each step instead of being copied.
@@ -54,14 +51,14 @@ bool VideoFieldMap::SeparateFields() {
   // Row 0 is its own destination whatever the height.
   for (int start = 1; start < height; ++start) {
     if (visited[start]) continue;
-    if (DestinationRow(start, height, half) == start) {
+    if (DestinationRow(start, top) == start) {
       visited.Set(start);
       continue;
     }
     storage->ReadPixels(0, start, width, moving);
     for (int row = start;;) {
       visited.Set(row);
-      const int destination = DestinationRow(row, height, half);
+      const int destination = DestinationRow(row, top);
       // The rows form a permutation, so the walk comes back to its start before it meets any
       // other row it visited; that row's pixels are already in hand.
       const bool closesCycle = destination == start;

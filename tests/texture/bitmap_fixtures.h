@@ -83,14 +83,12 @@ inline bool RowsAreWhole(Bitmap* bitmap, uint16_t tag = 0) {
 }
 
 // Where the separation puts the rows of a frame of height h: for each row of the separated
-// bitmap, the source row it holds. Even rows first, then odd rows; for an odd height the last
-// row stays last.
+// bitmap, the source row it holds. The even rows first, then the odd rows; for an odd height
+// the even rows are one more.
 inline std::vector<int> SeparatedOrder(int height) {
   std::vector<int> order;
-  const int paired = height % 2 == 0 ? height : height - 1;
-  for (int r = 0; r < paired; r += 2) order.push_back(r);
-  for (int r = 1; r < paired; r += 2) order.push_back(r);
-  if (paired != height) order.push_back(height - 1);
+  for (int r = 0; r < height; r += 2) order.push_back(r);
+  for (int r = 1; r < height; r += 2) order.push_back(r);
   return order;
 }
 

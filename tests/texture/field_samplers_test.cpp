@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/texture_probe.h"
 #include "tests/texture/bitmap_fixtures.h"
 #include "tests/texture/double_formula_cell.h"
 #include "tests/texture/storageless_bitmap.h"
@@ -239,12 +240,18 @@ TEST(FieldSamplerPixelsTest, LookupsReadTheCellsOfTheDoubleFormula) {
     // The floats nearest the boundaries of a spread of cells, below 0 too.
     for (int k = 0; k <= 64; ++k) {
       const float u = static_cast<float>(static_cast<double>(k * width / 64) / width);
-      const float v = static_cast<float>(static_cast<double>(k * half / 64) / half);
+      // The cell boundaries of both bands, which differ by a row for an odd height.
+      for (int bandRows : {half, size[1] - half}) {
+        const float v =
+            static_cast<float>(static_cast<double>(k * bandRows / 64) / bandRows);
+        for (float sign : {1.0f, -1.0f}) {
+          vs.push_back(std::nextafter(sign * v, -kInf));
+          vs.push_back(std::nextafter(sign * v, kInf));
+        }
+      }
       for (float sign : {1.0f, -1.0f}) {
         us.push_back(std::nextafter(sign * u, -kInf));
         us.push_back(std::nextafter(sign * u, kInf));
-        vs.push_back(std::nextafter(sign * v, -kInf));
-        vs.push_back(std::nextafter(sign * v, kInf));
       }
     }
     ShadingContext sc;
@@ -263,7 +270,10 @@ TEST(FieldSamplerPixelsTest, LookupsReadTheCellsOfTheDoubleFormula) {
           const float u = us[i];
           for (float v : {vs[i], vs[(i * 7 + 3) % vs.size()]}) {
             const int column = DoubleFormulaCell(u, width);
-            const int row = half * (band + 1) - DoubleFormulaCell(v, half) - 1;
+            // The top band holds the ceil(h / 2) even rows, the bottom band the rest.
+            const int top = (size[1] + 1) / 2;
+            const int rows = band == 0 ? top : size[1] - top;
+            const int row = band * top + rows - DoubleFormulaCell(v, rows) - 1;
             const RgbaColor expected{column * kScale, row * kScale, 5 * kScale, kFull};
             const RgbaColor read = color.ColorAt(sc, u, v);
             const float mono = color.MonoAt(sc, u, v);
@@ -279,6 +289,46 @@ TEST(FieldSamplerPixelsTest, LookupsReadTheCellsOfTheDoubleFormula) {
         }
       }
     }
+  }
+}
+
+// A frame of odd height loaded through the texture (so separated as a render separates it):
+// every row of each field, looked up at the middle of its row of the band, is the source row of
+// that field, plain and filtered, in both field orders. The even field has one row more.
+TEST(FieldSamplerPixelsTest, OddHeightFieldsReadEverySourceRowOfTheirField) {
+  for (int height : {3, 5, 7, 487}) {
+    testing_support::TempDir dir;
+    TexturePtr texture = NewTexture();
+    texture->SetMapName(WriteCoordinateImage(dir, "odd.tif", 6, height, 3).c_str());
+    ASSERT_EQ(texture->LoadFrameForTime(0), kBmmOk) << height;
+    Bitmap* separated = TextureProbe::GetBitmap(*texture);
+    ASSERT_NE(separated, nullptr) << height;
+    separated->SetFilter(kBitmapFilterNone);  // the filtered lookup reads the nearest pixel
+    ShadingContext sc;
+    FieldColorSampler color;
+    color.SetBitmap(separated);
+    for (int32_t order : {kFieldOrderEven, kFieldOrderOdd}) {
+      color.SetFieldOrder(order);
+      for (int parity : {0, 1}) {
+        CurrentFieldParity = parity;
+        const int field = parity ^ (order == kFieldOrderOdd ? 1 : 0);  // 0 even rows, 1 odd
+        std::vector<int> plain;
+        std::vector<int> filtered;
+        std::vector<int> source;
+        for (int r = field; r < height; r += 2) source.push_back(r);
+        const int rows = static_cast<int>(source.size());
+        for (int k = 0; k < rows; ++k) {
+          // Row k from the top of the band; v = 1 is the band's top edge.
+          const float v = static_cast<float>(1.0 - (k + 0.5) / rows);
+          plain.push_back(static_cast<int>(std::lround(color.ColorAt(sc, 0.5f, v).g / kScale)));
+          filtered.push_back(static_cast<int>(
+              std::lround(color.FilteredColorAt(sc, 0.5f, v, 0.0f, 0.0f).g / kScale)));
+        }
+        EXPECT_EQ(plain, source) << "height " << height << " field " << field;
+        EXPECT_EQ(filtered, source) << "height " << height << " field " << field;
+      }
+    }
+    CurrentFieldParity = 0;
   }
 }
 

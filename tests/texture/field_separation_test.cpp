@@ -33,29 +33,28 @@ TEST(FieldSeparationTest, OrdersForSmallHeights) {
   const OrderCase cases[] = {
       {1, {0}},
       {2, {0, 1}},
-      {3, {0, 1, 2}},
+      {3, {0, 2, 1}},
       {4, {0, 2, 1, 3}},
-      {5, {0, 2, 1, 3, 4}},
+      {5, {0, 2, 4, 1, 3}},
       {6, {0, 2, 4, 1, 3, 5}},
-      {7, {0, 2, 4, 1, 3, 5, 6}},
+      {7, {0, 2, 4, 6, 1, 3, 5}},
       {8, {0, 2, 4, 6, 1, 3, 5, 7}},
-      {9, {0, 2, 4, 6, 1, 3, 5, 7, 8}},
+      {9, {0, 2, 4, 6, 8, 1, 3, 5, 7}},
   };
   for (const OrderCase& c : cases) {
     EXPECT_EQ(SeparatedRows(3, c.height), c.rows) << "height " << c.height;
   }
 }
 
-TEST(FieldSeparationTest, OddHeightKeepsEveryRowAndTheLastInPlace) {
-  // Height 2m + 1 = 21: even rows 0..18 fill rows 0..9, odd rows 1..19 rows 10..19, row 20
-  // stays. No row is lost and none is doubled.
+TEST(FieldSeparationTest, OddHeightPutsEveryEvenRowInTheTopBand) {
+  // Height 2m + 1 = 21: the m + 1 even rows 0..20 fill rows 0..10, the m odd rows 1..19 rows
+  // 11..20. The last row, even, ends the top band. No row is lost and none is doubled.
   const std::vector<int> rows = SeparatedRows(5, 21);
   EXPECT_EQ(rows, SeparatedOrder(21));
   ASSERT_EQ(rows.size(), 21u);
-  EXPECT_EQ(rows[9], 18);
-  EXPECT_EQ(rows[10], 1);
-  EXPECT_EQ(rows[19], 19);
-  EXPECT_EQ(rows[20], 20);
+  EXPECT_EQ(rows[10], 20);
+  EXPECT_EQ(rows[11], 1);
+  EXPECT_EQ(rows[20], 19);
 }
 
 TEST(FieldSeparationTest, LargerHeightsMatchTheRule) {
