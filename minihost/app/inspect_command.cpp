@@ -12,6 +12,7 @@
 #include "minihost/bmm/frame_reader.h"
 #include "minihost/bmm/frame_sequence.h"
 #include "minihost/bmm/image_list.h"
+#include "minihost/bmm/listed_frames.h"
 #include "minihost/core/task_pool.h"
 
 namespace minihost::app {
@@ -34,17 +35,19 @@ void Line(const char* key, const std::string& value) {
   std::printf("%s: %s\n", key, value.c_str());
 }
 
-// The file whose header tells the channels and depth: the first image of a list, else the file.
+// The file whose header tells the channels and depth: the first image of a list or of a
+// numbered sequence, else the file.
 std::filesystem::path HeaderFile(const std::filesystem::path& clip) {
-  bmm::ImageList list;
-  if (bmm::IsImageListName(clip) && !bmm::ReadImageList(clip, &list).Failed()) {
-    return list.entries.front().file;
+  std::shared_ptr<const bmm::ImageList> list;
+  if (bmm::NamesListedFrames(clip) && !bmm::ReadListedFrames(clip, &list).Failed()) {
+    return list->entries.front().file;
   }
   return clip;
 }
 
 std::string KindOf(const std::filesystem::path& clip, const bmm::ImageHeader& header) {
   if (bmm::IsImageListName(clip)) return "image list";
+  if (bmm::NamesListedFrames(clip)) return "image sequence";
   return header.movie ? "movie" : "image";
 }
 

@@ -1,29 +1,35 @@
 #include "minihost/bmm/frame_sequence.h"
 
 #include <algorithm>
-#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "minihost/bmm/decode_ahead.h"
 #include "minihost/bmm/decoded_frame_cache.h"
 #include "minihost/bmm/file_checks.h"
 #include "minihost/bmm/image_list.h"
+#include "minihost/bmm/listed_frames.h"
 
 namespace minihost::bmm {
 namespace {
 
 namespace fs = std::filesystem;
 
-// An image of a list that is not there makes the whole list unusable: say which line names it.
+// An image of a list that is not there makes the whole list unusable: say which line names it
+// (or, for a numbered sequence, which file). Each file is checked once, however often it shows.
 BmmError CheckListedFiles(const fs::path& listFile, const ImageList& list) {
-  std::set<fs::path> checked;
+  std::unordered_set<std::string_view> checked;
+  checked.reserve(list.entries.size());
   for (const ImageListEntry& entry : list.entries) {
-    if (!checked.insert(entry.file).second) continue;
+    if (!checked.insert(entry.file.native()).second) continue;
     FileStamp stamp;
     BmmError error = CheckReadableFile(entry.file, &stamp);
     if (error.Failed()) {
+      const std::string where =
+          entry.line > 0 ? "line " + std::to_string(entry.line) + " names a file" : "a file";
       return FileError(kBmmBadFile, listFile.string(),
-                       "line " + std::to_string(entry.line) +
-                           " names a file that cannot be read: " + error.text);
+                       where + " that cannot be read: " + error.text);
     }
   }
   return BmmError::Ok();
@@ -35,14 +41,18 @@ BmmError FrameSequence::Open(const fs::path& file, std::unique_ptr<FrameSequence
   opened->reset();
   std::unique_ptr<FrameSequence> sequence(new FrameSequence);
   sequence->path = file;
-  if (IsImageListName(file)) {
+  if (NamesListedFrames(file)) {
     if (BmmError error = sequence->OpenList(file); error.Failed()) return error;
   } else {
     std::unique_ptr<FrameReader> image;
     if (BmmError error = OpenFrameReader(file, &image); error.Failed()) return error;
     sequence->TakeHeader(*image);
     const ImageHeader& header = image->Header();
-    sequence->runs.push_back({file, 0, header.frameCount, header.movie});
+    auto single = std::make_shared<ImageList>();
+    single->entries.push_back({file, header.frameCount, 0, 0});
+    single->frameCount = header.frameCount;
+    sequence->files = std::move(single);
+    sequence->movie = header.movie;
     sequence->frameCount = static_cast<int32_t>(header.frameCount);
     if (header.movie) sequence->openMovie = std::move(image);
   }
@@ -51,21 +61,16 @@ BmmError FrameSequence::Open(const fs::path& file, std::unique_ptr<FrameSequence
 }
 
 BmmError FrameSequence::OpenList(const fs::path& file) {
-  ImageList list;
-  if (BmmError error = ReadImageList(file, &list); error.Failed()) return error;
-  if (BmmError error = CheckListedFiles(file, list); error.Failed()) return error;
+  std::shared_ptr<const ImageList> list;
+  if (BmmError error = ReadListedFrames(file, &list); error.Failed()) return error;
+  if (BmmError error = CheckListedFiles(file, *list); error.Failed()) return error;
   std::unique_ptr<FrameReader> first;
-  if (BmmError error = OpenFrameReader(list.entries.front().file, &first); error.Failed()) {
+  if (BmmError error = OpenFrameReader(list->entries.front().file, &first); error.Failed()) {
     return FileError(error.status, file.string(), "its first image cannot be read: " + error.text);
   }
   TakeHeader(*first);
-  int64_t start = 0;
-  runs.reserve(list.entries.size());
-  for (const ImageListEntry& entry : list.entries) {
-    runs.push_back({entry.file, start, entry.repeat, false});
-    start += entry.repeat;
-  }
-  frameCount = static_cast<int32_t>(list.frameCount);
+  frameCount = static_cast<int32_t>(list->frameCount);
+  files = std::move(list);
   return BmmError::Ok();
 }
 
@@ -75,9 +80,11 @@ void FrameSequence::TakeHeader(const FrameReader& first) {
   hasAlpha = first.Header().hasAlpha;
 }
 
-const FrameSequence::Run& FrameSequence::RunOf(int32_t frame) const {
-  auto after = std::upper_bound(runs.begin(), runs.end(), int64_t{frame},
-                                [](int64_t f, const Run& run) { return f < run.first; });
+const ImageListEntry& FrameSequence::EntryOf(int32_t frame) const {
+  const std::vector<ImageListEntry>& entries = files->entries;
+  auto after = std::upper_bound(
+      entries.begin(), entries.end(), int64_t{frame},
+      [](int64_t f, const ImageListEntry& entry) { return f < entry.first; });
   return *(after - 1);
 }
 
@@ -86,8 +93,8 @@ BmmError FrameSequence::ReadFrame(int32_t frame, PixelStorage* storage) {
     return {kBmmBadFrame, "frame " + std::to_string(frame) + " is outside the sequence of " +
                               std::to_string(frameCount) + " frames"};
   }
-  const Run& run = RunOf(frame);
-  int64_t subimage = run.movie ? frame - run.first : 0;
+  const ImageListEntry& run = EntryOf(frame);
+  int64_t subimage = movie ? frame - run.first : 0;
   FileStamp stamp;
   if (BmmError error = CheckReadableFile(run.file, &stamp); error.Failed()) return error;
   FrameKey key{run.file.string(), subimage, width, height};
@@ -103,19 +110,20 @@ BmmError FrameSequence::ReadFrame(int32_t frame, PixelStorage* storage) {
 }
 
 void FrameSequence::QueueFramesAfter(int32_t frame) {
+  if (movie) return;  // a movie decodes its frames in order through one open reader
   const int depth =
       FramesAhead().Depth(DecodedFrameCache::FrameBytes(static_cast<size_t>(width) * height));
   for (int32_t next = frame + 1; next <= frame + depth && next < frameCount; ++next) {
-    const Run& run = RunOf(next);
-    if (run.movie) continue;  // a movie decodes its frames in order through one open reader
+    const ImageListEntry& run = EntryOf(next);
     FileStamp stamp;
     if (CheckReadableFile(run.file, &stamp).Failed()) continue;
     FramesAhead().Queue({FrameKey{run.file.string(), 0, width, height}, run.file, stamp});
   }
 }
 
-BmmError FrameSequence::Decode(const Run& run, int64_t subimage, PixelStorage* storage) {
-  if (run.movie) {
+BmmError FrameSequence::Decode(const ImageListEntry& run, int64_t subimage,
+                              PixelStorage* storage) {
+  if (movie) {
     if (!openMovie || openMovie->Path() != run.file) {
       if (BmmError error = OpenFrameReader(run.file, &openMovie); error.Failed()) return error;
     }

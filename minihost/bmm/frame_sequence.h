@@ -1,10 +1,10 @@
-// The frames a bitmap can show: a still image (one frame), a movie (one frame per subimage) or
-// an image list (each listed image for its repeat count; a listed movie shows its first frame).
+// The frames a bitmap can show: a still image (one frame), a movie (one frame per subimage), an
+// image list (each listed image for its repeat count; a listed movie shows its first frame) or
+// a numbered pattern such as "f%04d.png" (each file it names for one frame, in number order).
 // Frames run from 0 to FrameCount() - 1 and all take the first frame's size: a frame of another
 // size is resized to it when read.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -12,6 +12,7 @@
 
 #include "minihost/bmm/bmm_error.h"
 #include "minihost/bmm/frame_reader.h"
+#include "minihost/bmm/image_list.h"
 #include "minihost/bmm/pixel_storage.h"
 
 namespace minihost::bmm {
@@ -19,7 +20,8 @@ namespace minihost::bmm {
 class FrameSequence {
  public:
   // Opens what file names and reads its first frame's header. An image list must be valid
-  // (image_list.h) and every image it names must exist.
+  // (image_list.h), a pattern's numbers must have no gap (numbered_sequence.h), and every image
+  // either names must exist.
   static BmmError Open(const std::filesystem::path& file, std::unique_ptr<FrameSequence>* opened);
 
   int Width() const { return width; }
@@ -29,9 +31,7 @@ class FrameSequence {
   // The file the sequence was opened from: the image, the movie or the list.
   const std::filesystem::path& Path() const { return path; }
   // Whether any of its frames comes from a movie, which is best read in order on one thread.
-  bool HoldsMovie() const {
-    return std::any_of(runs.begin(), runs.end(), [](const Run& run) { return run.movie; });
-  }
+  bool HoldsMovie() const { return movie; }
 
   // Reads frame into storage, which must have the sequence's size. Each read checks the
   // frame's file first, so a file that has gone or changed since the load is noticed; a frame
@@ -46,24 +46,18 @@ class FrameSequence {
   bool KeepsDecodedFrames() const { return keepDecoded; }
 
  private:
-  // Frames [first, first + count) show one file: its subimage frame - first for a movie,
-  // otherwise its only image.
-  struct Run {
-    std::filesystem::path file;
-    int64_t first = 0;
-    int64_t count = 1;
-    bool movie = false;
-  };
-
   BmmError OpenList(const std::filesystem::path& file);
   void TakeHeader(const FrameReader& first);
-  const Run& RunOf(int32_t frame) const;
-  BmmError Decode(const Run& run, int64_t subimage, PixelStorage* storage);
+  // The file that shows frame: its entry's frames run from entry.first for entry.repeat.
+  const ImageListEntry& EntryOf(int32_t frame) const;
+  BmmError Decode(const ImageListEntry& entry, int64_t subimage, PixelStorage* storage);
   // Queues the still images of the frames after `frame` for decoding ahead.
   void QueueFramesAfter(int32_t frame);
 
   std::filesystem::path path;
-  std::vector<Run> runs;
+  // The files, shared with every other reader of the same list: a long list is held once.
+  std::shared_ptr<const ImageList> files;
+  bool movie = false;  // a movie opened as itself, one frame per subimage
   std::unique_ptr<FrameReader> openMovie;
   int width = 0;
   int height = 0;

@@ -67,8 +67,11 @@ bool SameFile(const fs::path& a, const fs::path& b) {
 
 std::string LineText(int line) { return "line " + std::to_string(line) + " "; }
 
+// Only a name that reads as a list (by its extension) can make the list read itself; the
+// costly comparison of real paths is kept to those, so that a long list of images is checked
+// without looking at the file system.
 BmmError CheckEntry(const fs::path& listFile, const ImageListEntry& entry) {
-  if (SameFile(entry.file, listFile)) {
+  if (IsImageListName(entry.file) && SameFile(entry.file, listFile)) {
     return FileError(kBmmBadFile, listFile.string(),
                      LineText(entry.line) + "names the list itself");
   }
@@ -120,7 +123,8 @@ BmmError ReadImageList(const fs::path& listFile, ImageList* list) {
     }
     ParsedLine parsed = SplitLine(line);
     fs::path name(parsed.name);
-    ImageListEntry entry{name.is_absolute() ? name : folder / name, parsed.repeat, lineNumber};
+    ImageListEntry entry{name.is_absolute() ? name : folder / name, parsed.repeat, lineNumber,
+                         list->frameCount};
     if (BmmError error = CheckEntry(listFile, entry); error.Failed()) return error;
     list->frameCount += entry.repeat;
     if (list->frameCount > kMaxSequenceFrames) {

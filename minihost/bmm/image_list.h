@@ -14,7 +14,8 @@ namespace minihost::bmm {
 struct ImageListEntry {
   std::filesystem::path file;  // resolved against the list's folder
   int64_t repeat = 1;          // frames the image is shown for, at least 1
-  int line = 0;                // line number in the list, from 1
+  int line = 0;                // line number in the list, from 1; 0 for a numbered sequence
+  int64_t first = 0;           // the sequence frame at which the image is first shown
 };
 
 struct ImageList {
