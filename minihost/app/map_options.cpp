@@ -12,6 +12,8 @@
 #include "minihost/app/footage_field_order.h"
 #include "minihost/app/commands.h"
 #include "minihost/bmm/file_checks.h"
+#include "minihost/bmm/footage_rate.h"
+#include "minihost/bmm/listed_frames.h"
 #include "minihost/core/class_registry.h"
 #include "minihost/core/plugin_folder.h"
 #include "minihost/core/plugin_loader.h"
@@ -103,6 +105,7 @@ std::unique_ptr<OpenedMap> OpenSceneMap(const MapOptions& options, std::string* 
                  options.sceneFile.c_str(), warning.c_str());
   }
   int ticks = options.ticksPerFrame.value_or(loaded.ticksPerFrame);
+  if (options.fps) ticks = TicksPerFrameOfRate(*options.fps).value_or(ticks);
   if (!SetTicksPerFrame(ticks)) {
     return Failed(error, exitStatus, kExitUserError,
                   options.sceneFile + ": the scene's ticks per frame " + std::to_string(ticks) +
@@ -112,7 +115,20 @@ std::unique_ptr<OpenedMap> OpenSceneMap(const MapOptions& options, std::string* 
     return Failed(error, exitStatus, kExitUserError,
                   options.sceneFile + ": the scene's root 0 is not a map");
   }
-  return std::make_unique<OpenedMap>(std::move(loaded.roots));
+  auto opened = std::make_unique<OpenedMap>(std::move(loaded.roots));
+  opened->SetRate(options.fps.value_or(FrameRateOfTicks(ticks)));
+  return opened;
+}
+
+// The time line of a map made from footage: as the options set it, else at the footage's own
+// rate when it declares one that a whole number of ticks per frame can run, else the default.
+FrameRate ImageMapRate(const MapOptions& options) {
+  if (options.fps) return *options.fps;
+  if (options.ticksPerFrame) return FrameRateOfTicks(*options.ticksPerFrame);
+  std::optional<FrameRate> footage = bmm::FootageFrameRate(options.mapImage);
+  std::optional<int> ticks = footage ? TicksPerFrameOfRate(*footage) : std::nullopt;
+  if (ticks && *ticks >= kMinimumTicksPerFrame) return *footage;
+  return FrameRateOfTicks(kDefaultTicksPerFrame);
 }
 
 std::unique_ptr<OpenedMap> OpenImageMap(const MapOptions& options, std::string* error,
@@ -120,13 +136,21 @@ std::unique_ptr<OpenedMap> OpenImageMap(const MapOptions& options, std::string* 
   if (!options.allowMissingImage) {
     bmm::FileStamp stamp;
     bmm::BmmError readable = bmm::CheckReadableFile(options.mapImage, &stamp);
-    if (readable.status == kBmmNoFile) {
+    // A numbered pattern ("f%04d.png") names the files it numbers; the bitmap manager reads
+    // them, and a gap or no file at all is said here, naming the file.
+    std::shared_ptr<const bmm::ImageList> numbered;
+    if (readable.status == kBmmNoFile && bmm::NamesListedFrames(options.mapImage)) {
+      readable = bmm::ReadListedFrames(options.mapImage, &numbered);
+    }
+    if (readable.status == kBmmNoFile && !bmm::NamesListedFrames(options.mapImage)) {
       return Failed(error, exitStatus, kExitUserError, "cannot find the image " + options.mapImage);
     }
     // A folder or a file that cannot be opened: the reason says which.
     if (readable.Failed()) return Failed(error, exitStatus, kExitUserError, readable.text);
   }
-  if (options.ticksPerFrame) SetTicksPerFrame(*options.ticksPerFrame);
+  const FrameRate rate = ImageMapRate(options);
+  SetTicksPerFrame(options.ticksPerFrame.value_or(
+      TicksPerFrameOfRate(rate).value_or(kDefaultTicksPerFrame)));
   std::string why;
   int mapStatus = kExitInternalError;
   Texmap* map = MakeMap(options.mapClass.value_or(MapClass::kField), &why, &mapStatus);
@@ -136,7 +160,9 @@ std::unique_ptr<OpenedMap> OpenImageMap(const MapOptions& options, std::string* 
   if (auto* settings = dynamic_cast<BitmapTextureInterface*>(map)) {
     settings->SetMapName(options.mapImage.c_str());
   }
-  return std::make_unique<OpenedMap>(std::move(roots));
+  auto opened = std::make_unique<OpenedMap>(std::move(roots));
+  opened->SetRate(rate);
+  return opened;
 }
 
 }  // namespace
@@ -151,7 +177,8 @@ void AddMapOptions(OptionTable& table, MapOptions& options, MapSources sources) 
   const std::string fromScene = sources == MapSources::kImageOnly ? "" : ", or the scene's";
   if (sources != MapSources::kSceneOnly) {
     table.Add("--map", TextValue("IMAGE", "an image file"), options.mapImage,
-              "the image, image file list (.ifl) or movie to map");
+              "the image, image file list (.ifl), numbered sequence (f%04d.png or f####.png) "
+              "or movie to map");
   }
   if (sources != MapSources::kImageOnly) {
     table.Add("--scene", TextValue("FILE", "a scene file"), options.sceneFile,
@@ -184,12 +211,20 @@ void AddMapOptions(OptionTable& table, MapOptions& options, MapSources sources) 
             "the one channel a mono lookup answers", "rgb" + fromScene);
   table.Add("--ticks-per-frame", WholeNumberValue<int32_t>("N", kMinimumTicksPerFrame),
             options.ticksPerFrame, "the time line's ticks per frame",
-            std::to_string(kDefaultTicksPerFrame) + fromScene);
+            "those of the footage's rate, else " + std::to_string(kDefaultTicksPerFrame) +
+                fromScene);
+  table.Add("--fps", FrameRateValue(), options.fps,
+            "the time line's frame rate, which sets its ticks per frame (4800 a second; "
+            "23.976, 29.97 and 59.94 take those of 24, 30 and 60) and the rate a movie declares",
+            "the footage's own rate where it declares one, else 30" + fromScene);
   table.Add("--plugins", TextValue("DIR", "a folder"), options.pluginDir,
             "the folder of the plug-in modules", "../plugins beside the program");
   table.AddCheck([&options](std::string* error) {
     if (!options.mapImage.empty() && !options.sceneFile.empty()) {
       return Refuse(error, "give either --map or --scene, not both");
+    }
+    if (options.fps && options.ticksPerFrame) {
+      return Refuse(error, "give either --fps or --ticks-per-frame, not both");
     }
     if (options.mapClass && !options.sceneFile.empty()) {
       return Refuse(error, "--map-class applies to --map only; a scene names its map's class");

@@ -14,6 +14,7 @@
 #include "minihost/app/choices.h"
 #include "minihost/app/exit_status.h"
 #include "minihost/app/option_table.h"
+#include "minihost/core/frame_rate.h"
 #include "minihost/core/kestrum_identity.h"
 #include "minihost/scene/scene_roots.h"
 
@@ -30,6 +31,7 @@ struct MapOptions {
   std::optional<int32_t> alphaSource;   // --alpha image|rgb|none: 0, 2, 3
   std::optional<int32_t> monoOutput;    // --mono rgb|alpha: 0, 1
   std::optional<int> ticksPerFrame;     // --ticks-per-frame N, at least 2
+  std::optional<FrameRate> fps;         // --fps R: sets the ticks per frame and the rate
   std::optional<MapClass> mapClass;     // --map-class field|plain; field when not given
   std::string pluginDir;                // --plugins DIR; empty: DefaultPluginDir()
   // Make the map even when --map names no file, so that the map itself reports it (the
@@ -59,6 +61,11 @@ class OpenedMap {
   OpenedMap& operator=(const OpenedMap&) = delete;
 
   Texmap* Map() const { return map; }
+  // The frame rate of the time line the map runs on: --fps, else 4800 ticks a second over
+  // --ticks-per-frame, else the rate of the map's footage where it declares one (for --map),
+  // else the scene's or the default ticks per frame.
+  const FrameRate& Rate() const { return rate; }
+  void SetRate(const FrameRate& r) { rate = r; }
   // The map's settings interface; null when its class has none.
   BitmapTextureInterface* Settings() const { return settings; }
   // Every root, for saving the scene again.
@@ -68,6 +75,7 @@ class OpenedMap {
   std::unique_ptr<scene::SceneRoots> roots;
   Texmap* map = nullptr;
   BitmapTextureInterface* settings = nullptr;
+  FrameRate rate;
 };
 
 // Loads every plug-in module of dir (*.dlt, in name order); a module that cannot be loaded is
@@ -75,7 +83,8 @@ class OpenedMap {
 // cannot be read or holds no module file.
 bool LoadPlugins(const std::string& dir, std::string* error);
 
-// Loads the plug-ins, sets the frame rate (the option, else the scene's), and makes the map
+// Loads the plug-ins, sets the frame rate (the options, else the scene's, else for --map the
+// footage's where its rate has a whole number of ticks per frame), and makes the map
 // the options name, with the given settings applied (on top of the scene's, for a scene).
 // --field-order auto takes the order of the map's footage and prints the choice (see
 // footage_field_order.h); footage whose order cannot be told is an error the user can fix. On

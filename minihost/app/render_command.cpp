@@ -15,6 +15,7 @@
 #include "host/ticks.h"
 #include "minihost/app/commands.h"
 #include "minihost/app/counted_noun.h"
+#include "minihost/app/default_output_range.h"
 #include "minihost/app/map_options.h"
 #include "minihost/app/exit_status.h"
 #include "minihost/app/footage_field_order.h"
@@ -85,7 +86,7 @@ void AddRenderOptions(OptionTable& table, RenderOptions& options) {
             ".mp4) writes one movie; null renders and converts every frame and writes nothing")
       .Required();
   table.Add("--frames", FrameRangeValue(), options.frames, "the output frames to render",
-            "0 to the sequence's last frame");
+            "0 to the frame that shows the sequence's end, as --start-frame and --rate place it");
   table.Add("--size", ImageSizeValue(), options.size, "the output's size", "the image's size");
   table.Add("--quad", QuadValue(), options.quad,
             "the output pixels the textured quad covers, from X0,Y0 up to X1,Y1",
@@ -320,7 +321,10 @@ int RunRender(const Args& args) {
   if (!probed) return Fail(kExitUserError, error);
   if (!warningLine.empty()) std::fprintf(stderr, "%s\n", warningLine.c_str());
   const int32_t tpf = GetTicksPerFrame();
-  FrameRange frames = options.frames.value_or(FrameRange{0, facts.lastFrame});
+  BitmapTextureInterface& mapSettings = *opened->Settings();
+  FrameRange frames = options.frames.value_or(
+      DefaultOutputRange(int64_t{facts.lastFrame} + 1, mapSettings.GetStartTime(),
+                         mapSettings.GetPlaybackRate(), tpf));
   if (!CheckFrameTimes(frames, tpf, &error)) return Fail(kExitUserError, error);
   const std::optional<FrameRange> part = FramesOfThisTask(frames, options.farm);
   if (!part) {
@@ -361,6 +365,7 @@ int RunRender(const Args& args) {
   outputSettings.movie.width = settings.width;
   outputSettings.movie.height = settings.height;
   outputSettings.movie.ticksPerFrame = tpf;
+  outputSettings.movie.frameRate = opened->Rate();
   outputSettings.movie.fields = settings.fields;
   RenderOutput output;
   if (!output.Open(outputSettings, &error)) return Fail(kExitUserError, error);
@@ -382,11 +387,11 @@ int RunRender(const Args& args) {
   // Frames left alone were not rendered: the count says what this run did, the range what it
   // covered.
   const int64_t renderedCount = frames.Count() - alreadyComplete;
-  std::printf("rendered %s %s%lld-%lld at %dx%d, fields %s, %s map: %s; %s\n",
+  std::printf("rendered %s %s%lld-%lld at %dx%d, %s fps, fields %s, %s map: %s; %s\n",
               Counted(renderedCount, "frame").c_str(), alreadyComplete > 0 ? "of " : "",
               static_cast<long long>(frames.first), static_cast<long long>(frames.last),
-              size.width, size.height, fields.c_str(), plain ? "plain" : "field",
-              output.Describe().c_str(),
+              size.width, size.height, FrameRateText(opened->Rate()).c_str(), fields.c_str(),
+              plain ? "plain" : "field", output.Describe().c_str(),
               failedFrames.empty() ? "every frame read"
                                    : ("frames not read: " + FrameList(failedFrames)).c_str());
   if (alreadyComplete > 0) {

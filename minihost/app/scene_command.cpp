@@ -59,7 +59,8 @@ int RunSceneNew(const Args& args) {
   if (!scene::SaveScene(out, opened->Roots(), GetTicksPerFrame(), &error)) {
     return RefuseNew(error);
   }
-  std::printf("scene %s: 1 map\n", out.c_str());
+  std::printf("scene %s: 1 map, %s fps (%d ticks per frame)\n", out.c_str(),
+              FrameRateText(opened->Rate()).c_str(), GetTicksPerFrame());
   return kExitOk;
 }
 

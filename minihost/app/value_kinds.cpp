@@ -1,5 +1,7 @@
 #include "minihost/app/value_kinds.h"
 
+#include "minihost/core/ticks.h"
+
 namespace minihost::app {
 
 ValueKind<std::string> TextValue(std::string metavar, std::string description) {
@@ -27,6 +29,21 @@ ValueKind<FrameRange> FrameRangeValue() {
           [](const FrameRange& range) {
             return std::to_string(range.first) + "-" + std::to_string(range.last);
           }};
+}
+
+ValueKind<FrameRate> FrameRateValue() {
+  return {"R",
+          "a frame rate such as 23.976, 24, 25, 29.97, 30, 50, 59.94, 60 or N/D whose frames "
+          "last a whole number of ticks (4800 a second), at least " +
+              std::to_string(kMinimumTicksPerFrame),
+          [](const std::string& text) -> std::optional<FrameRate> {
+            std::optional<FrameRate> rate = ParseFrameRate(text);
+            if (!rate) return std::nullopt;
+            std::optional<int> ticks = TicksPerFrameOfRate(*rate);
+            if (!ticks || *ticks < kMinimumTicksPerFrame) return std::nullopt;
+            return rate;
+          },
+          [](const FrameRate& rate) { return FrameRateText(rate); }};
 }
 
 }  // namespace minihost::app

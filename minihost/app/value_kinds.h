@@ -11,6 +11,7 @@
 
 #include "minihost/app/choice_table.h"
 #include "minihost/app/value_parsers.h"
+#include "minihost/core/frame_rate.h"
 
 namespace minihost::app {
 
@@ -28,6 +29,9 @@ ValueKind<std::string> TextValue(std::string metavar, std::string description);
 ValueKind<ImageSize> ImageSizeValue();
 ValueKind<RenderQuad> QuadValue(std::string metavar = "X0,Y0,X1,Y1");
 ValueKind<FrameRange> FrameRangeValue();
+// A frame rate by name (25, 29.97), a whole number or N/D, at which a frame has a whole number
+// of ticks (4800 a second), at least kMinimumTicksPerFrame.
+ValueKind<FrameRate> FrameRateValue();
 
 // A whole number from minimum to maximum.
 template <typename T>

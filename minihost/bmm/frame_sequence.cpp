@@ -1,6 +1,7 @@
 #include "minihost/bmm/frame_sequence.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -35,6 +36,36 @@ BmmError CheckListedFiles(const fs::path& listFile, const ImageList& list) {
   return BmmError::Ok();
 }
 
+// The parses of lists whose files were all found readable. One command opens its map's list
+// many times (the probe, the texture's load, each piece of the field-order study): the files
+// are checked at the first open of a parse, and later opens of the same unchanged list trust
+// that check. A file that goes after it is still noticed when its frame is read.
+class CheckedLists {
+ public:
+  bool Holds(const std::shared_ptr<const ImageList>& list) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return std::any_of(checked.begin(), checked.end(),
+                       [&list](const std::weak_ptr<const ImageList>& held) {
+                         return held.lock() == list;
+                       });
+  }
+  void Add(const std::shared_ptr<const ImageList>& list) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (checked.size() >= kKept) checked.erase(checked.begin());
+    checked.push_back(list);
+  }
+
+ private:
+  static constexpr size_t kKept = 4;
+  std::mutex mutex;
+  std::vector<std::weak_ptr<const ImageList>> checked;  // the oldest first
+};
+
+CheckedLists& Checked() {
+  static CheckedLists* lists = new CheckedLists;  // never destroyed: readers may run at exit
+  return *lists;
+}
+
 }  // namespace
 
 BmmError FrameSequence::Open(const fs::path& file, std::unique_ptr<FrameSequence>* opened) {
@@ -63,7 +94,10 @@ BmmError FrameSequence::Open(const fs::path& file, std::unique_ptr<FrameSequence
 BmmError FrameSequence::OpenList(const fs::path& file) {
   std::shared_ptr<const ImageList> list;
   if (BmmError error = ReadListedFrames(file, &list); error.Failed()) return error;
-  if (BmmError error = CheckListedFiles(file, *list); error.Failed()) return error;
+  if (!Checked().Holds(list)) {
+    if (BmmError error = CheckListedFiles(file, *list); error.Failed()) return error;
+    Checked().Add(list);
+  }
   std::unique_ptr<FrameReader> first;
   if (BmmError error = OpenFrameReader(list->entries.front().file, &first); error.Failed()) {
     return FileError(error.status, file.string(), "its first image cannot be read: " + error.text);

@@ -169,6 +169,11 @@ bool MovieWriter::State::OpenEncoder(const AVCodec& codec, std::string* error) {
   encoder.reset(avcodec_alloc_context3(&codec));
   if (!encoder) return Fail("out of memory", error);
   AVRational frameTime = av_make_q(settings.ticksPerFrame, kTicksPerSecond);
+  // A declared rate such as 30000/1001 runs at the ticks of its whole-number neighbour; the
+  // movie says the rate itself.
+  if (settings.frameRate.num > 0) {
+    frameTime = av_make_q(settings.frameRate.den, settings.frameRate.num);
+  }
   av_reduce(&frameTime.num, &frameTime.den, frameTime.num, frameTime.den, INT32_MAX);
   encoder->width = settings.width;
   encoder->height = settings.height;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "minihost/core/frame_rate.h"
 #include "minihost/render/frame_image.h"
 #include "minihost/render/frame_image_writer.h"
 #include "minihost/render/output_pixels.h"
@@ -25,6 +26,9 @@ struct MovieOutputSettings {
   int width = 0;
   int height = 0;
   int ticksPerFrame = 160;
+  // The rate the movie declares; when not set (num 0), 4800 ticks per second over
+  // ticksPerFrame.
+  FrameRate frameRate;
   RenderFields fields = RenderFields::kEven;
   std::string codec;  // an FFmpeg encoder's name; empty for the container's default
   OutputDepth depth = OutputDepth::k16;
