@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "minihost/app/choice_table.h"
@@ -129,8 +130,23 @@ void AddMontageOptions(OptionTable& table, MontageOptions& options) {
   });
 }
 
-// Reads the image through the bitmap manager's own reader, with its guards for damaged files
-// and its one-line reasons; colours come as the file stores them, not premultiplied by alpha.
+// The image's size from its header alone, through the bitmap manager's own reader with its
+// guards for damaged files and its one-line reasons.
+bool ReadPictureSize(const std::string& file, int* width, int* height) {
+  std::unique_ptr<bmm::FrameReader> reader;
+  if (bmm::BmmError error = bmm::OpenFrameReader(file, &reader); error.Failed()) {
+    return Fail(error.text);
+  }
+  const bmm::ImageHeader& header = reader->Header();
+  if (int64_t{header.width} * header.height > kMaxImagePixels) {
+    return Fail(file + ": an image size this command does not lay out");
+  }
+  *width = header.width;
+  *height = header.height;
+  return true;
+}
+
+// Reads the image's pixels; colours come as the file stores them, not premultiplied by alpha.
 bool ReadPicture(const std::string& file, Picture& picture) {
   std::unique_ptr<bmm::FrameReader> reader;
   if (bmm::BmmError error = bmm::OpenFrameReader(file, &reader); error.Failed()) {
@@ -152,6 +168,13 @@ bool ReadPicture(const std::string& file, Picture& picture) {
     picture.rgb[p * kRgb] = pixel.r;
     picture.rgb[p * kRgb + 1] = pixel.g;
     picture.rgb[p * kRgb + 2] = pixel.b;
+  }
+  return true;
+}
+
+bool RegionFits(const RenderQuad& region, int width, int height, const std::string& file) {
+  if (region.x0 < 0 || region.y0 < 0 || region.x1 > width || region.y1 > height) {
+    return Fail(file + ": the region to show lies outside the image");
   }
   return true;
 }
@@ -223,21 +246,23 @@ int RunMontage(const Args& args) {
   OptionTable table;
   AddMontageOptions(table, options);
   if (std::optional<int> done = ReadCommandLine(kMontageCommand, table, args)) return *done;
-  std::vector<Picture> pictures(options.tiles.size());
+  // The layout and its size come from the images' headers, before any image is decoded: a
+  // montage too large is refused without reading a pixel, and then each image is read only
+  // when its tile is copied, so that one image's pixels are held at a time.
+  std::vector<std::pair<int, int>> sizes(options.tiles.size());
   for (size_t i = 0; i < options.tiles.size(); ++i) {
-    if (!ReadPicture(options.tiles[i].file, pictures[i])) return kExitUserError;
-  }
-  // Every tile shows the same region: the crop, else the whole of the first image.
-  RenderQuad region = options.crop.value_or(RenderQuad{0, 0, pictures[0].width,
-                                                       pictures[0].height});
-  for (size_t i = 0; i < pictures.size(); ++i) {
-    if (region.x0 < 0 || region.y0 < 0 || region.x1 > pictures[i].width ||
-        region.y1 > pictures[i].height) {
-      Fail(options.tiles[i].file + ": the region to show lies outside the image");
+    if (!ReadPictureSize(options.tiles[i].file, &sizes[i].first, &sizes[i].second)) {
       return kExitUserError;
     }
   }
-  const int count = static_cast<int>(pictures.size());
+  // Every tile shows the same region: the crop, else the whole of the first image.
+  RenderQuad region = options.crop.value_or(RenderQuad{0, 0, sizes[0].first, sizes[0].second});
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    if (!RegionFits(region, sizes[i].first, sizes[i].second, options.tiles[i].file)) {
+      return kExitUserError;
+    }
+  }
+  const int count = static_cast<int>(sizes.size());
   const bool labelled = std::any_of(options.tiles.begin(), options.tiles.end(),
                                     [](const Tile& tile) { return !tile.label.empty(); });
   const Layout layout(region, options.zoom, count, options.columns, labelled);
@@ -249,8 +274,14 @@ int RunMontage(const Args& args) {
   }
   std::vector<uint16_t> rgb(static_cast<size_t>(width * height) * kRgb, kGapValue);
   for (int i = 0; i < count; ++i) {
-    CopyTile(pictures[static_cast<size_t>(i)], options.tiles[i].lines, region, options.zoom,
-             layout, i, rgb);
+    const std::string& file = options.tiles[static_cast<size_t>(i)].file;
+    Picture picture;
+    // The file may have changed since its header was read: its region is checked again.
+    if (!ReadPicture(file, picture) || !RegionFits(region, picture.width, picture.height, file)) {
+      return kExitUserError;
+    }
+    CopyTile(picture, options.tiles[static_cast<size_t>(i)].lines, region, options.zoom, layout,
+             i, rgb);
   }
   if (labelled && !DrawLabels(options.tiles, layout, rgb)) return kExitUserError;
   if (!WriteMontage(options.out, static_cast<int>(width), static_cast<int>(height), rgb)) {

@@ -1,6 +1,8 @@
 // minihost montage, end to end: renders laid out side by side for comparison.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,57 @@ TEST(MontageCommand, BadInputExitsWithOneLineNamingTheFile) {
     ASSERT_EQ(lines.size(), 1u) << run.err;
     EXPECT_NE(lines[0].find(k.named), std::string::npos) << lines[0];
   }
+}
+
+// A PNG whose header says 5792 x 5792 and whose chunks are whole, but whose pixel data cannot
+// be decoded: only a reader that decodes it finds out.
+std::string LargeUndecodablePng(const TempDir& folder) {
+  auto bigEndian = [](std::vector<uint8_t>& bytes, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+      bytes.push_back(static_cast<uint8_t>(value >> shift));
+    }
+  };
+  auto crc32 = [](const std::vector<uint8_t>& bytes, size_t from) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = from; i < bytes.size(); ++i) {
+      crc ^= bytes[i];
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+  };
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
+    bigEndian(png, static_cast<uint32_t>(data.size()));
+    const size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    bigEndian(png, crc32(png, start));
+  };
+  std::vector<uint8_t> header;
+  bigEndian(header, 5792);
+  bigEndian(header, 5792);
+  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
+  chunk("IHDR", header);
+  std::vector<uint8_t> data = {0x78, 0x9C};  // a zlib header, then no valid block
+  data.insert(data.end(), 64, 0xFF);
+  chunk("IDAT", data);
+  chunk("IEND", {});
+  return testing_support::WriteBytes(folder.Path() / "large.png", png);
+}
+
+// The output's size comes from the headers: a montage too large is refused before any image is
+// decoded (a reader that decoded first would fail on the pixels instead), and a single tile of
+// the same image, which fits, does decode it and says the pixels are damaged.
+TEST(MontageCommand, RefusesATooLargeMontageFromTheHeadersAlone) {
+  TempDir folder;
+  const std::string large = LargeUndecodablePng(folder);
+  ProgramResult tooLarge = RunMinihost({"montage", "--out", folder.File("m.png"), large, large});
+  EXPECT_EQ(tooLarge.exitStatus, 1);
+  EXPECT_EQ(tooLarge.err, "minihost montage: the montage would exceed 33554432 pixels\n");
+  ProgramResult one = RunMinihost({"montage", "--out", folder.File("m.png"), large});
+  EXPECT_EQ(one.exitStatus, 1);
+  EXPECT_NE(one.err.find("large.png: damaged"), std::string::npos) << one.err;
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "m.png"));
 }
 
 }  // namespace
