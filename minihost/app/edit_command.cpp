@@ -144,7 +144,8 @@ int RunEdit(const Args& args) {
     return Fail(kExitUserError, "not saved to " + options.saveFile + ": " + unreadableChoice);
   }
   if (!options.saveFile.empty() &&
-      !scene::SaveScene(options.saveFile, opened->Roots(), GetTicksPerFrame(), &error)) {
+      !scene::SaveScene(options.saveFile, opened->Roots(), GetTicksPerFrame(), &error,
+                        opened->Rate())) {
     return Fail(kExitUserError, error);
   }
   return kExitOk;

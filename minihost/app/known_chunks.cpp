@@ -36,6 +36,7 @@ const Entry kTopLevel[] = {
 };
 const Entry kInSettings[] = {
     {kTicksPerFrameChunk, {"ticks per frame", ChunkValue::kInt32}},
+    {kFrameRateChunk, {"frame rate", ChunkValue::kFrameRate}},
 };
 const Entry kInObject[] = {
     {kClassChunk, {"class", ChunkValue::kClass}},
@@ -205,6 +206,10 @@ std::string ChunkValueText(ChunkValue value, const std::vector<unsigned char>& p
     case ChunkValue::kFrameRange:
       if (payload.size() != 8) return WrongLength(payload, "a frame range");
       return std::to_string(At<int32_t>(payload, 0)) + " to " +
+             std::to_string(At<int32_t>(payload, 4));
+    case ChunkValue::kFrameRate:
+      if (payload.size() != 8) return WrongLength(payload, "a frame rate");
+      return std::to_string(At<int32_t>(payload, 0)) + "/" +
              std::to_string(At<int32_t>(payload, 4));
   }
   return "";

@@ -24,7 +24,8 @@ enum class ChunkValue {
   kClass,      // u32 class id part A, part B, super class id
   kIndexList,  // i32 count, then count i32 object indices (-1 for none)
   kSize,       // u16 width, u16 height
-  kFrameRange  // i32 first, i32 last
+  kFrameRange,  // i32 first, i32 last
+  kFrameRate    // i32 frames, i32 seconds
 };
 
 struct KnownChunk {

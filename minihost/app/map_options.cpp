@@ -116,7 +116,11 @@ std::unique_ptr<OpenedMap> OpenSceneMap(const MapOptions& options, std::string* 
                   options.sceneFile + ": the scene's root 0 is not a map");
   }
   auto opened = std::make_unique<OpenedMap>(std::move(loaded.roots));
-  opened->SetRate(options.fps.value_or(FrameRateOfTicks(ticks)));
+  // The scene's declared rate holds while it runs at its own ticks; --ticks-per-frame N means
+  // 4800 / N frames a second.
+  const bool ownRate = loaded.frameRate && !options.ticksPerFrame;
+  FrameRate rate = ownRate ? *loaded.frameRate : FrameRateOfTicks(ticks);
+  opened->SetRate(options.fps.value_or(rate));
   return opened;
 }
 

@@ -354,7 +354,7 @@ int RunRender(const Args& args) {
     return Fail(kExitUserError, refused);
   }
   if (!options.saveScene.empty() &&
-      !scene::SaveScene(options.saveScene, opened->Roots(), tpf, &error)) {
+      !scene::SaveScene(options.saveScene, opened->Roots(), tpf, &error, opened->Rate())) {
     return Fail(kExitUserError, error);
   }
 

@@ -56,7 +56,7 @@ int RunSceneNew(const Args& args) {
   if (!opened) {
     return ReportError(kSceneNewCommand, status, error);
   }
-  if (!scene::SaveScene(out, opened->Roots(), GetTicksPerFrame(), &error)) {
+  if (!scene::SaveScene(out, opened->Roots(), GetTicksPerFrame(), &error, opened->Rate())) {
     return RefuseNew(error);
   }
   std::printf("scene %s: 1 map, %s fps (%d ticks per frame)\n", out.c_str(),

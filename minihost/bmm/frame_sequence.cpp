@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 // An image of a list that is not there makes the whole list unusable: say which line names it
 // (or, for a numbered sequence, which file). Each file is checked once, however often it shows.
 BmmError CheckListedFiles(const fs::path& listFile, const ImageList& list) {
-  std::unordered_set<std::string_view> checked;
+  std::unordered_set<std::basic_string_view<fs::path::value_type>> checked;
   checked.reserve(list.entries.size());
   for (const ImageListEntry& entry : list.entries) {
     if (!checked.insert(entry.file.native()).second) continue;

@@ -109,7 +109,7 @@ std::string ClassIdText(Class_ID id) {
 }
 
 bool SaveSceneTo(ByteSink& sink, const std::vector<ReferenceTarget*>& roots, int ticksPerFrame,
-                 std::string* error) {
+                 std::string* error, std::optional<FrameRate> rate) {
   uint32_t version = kSceneVersion;
   if (!sink.Append(kSceneMagic, sizeof kSceneMagic) || !sink.Append(&version, sizeof version)) {
     if (error) *error = "the scene header could not be written";
@@ -119,6 +119,12 @@ bool SaveSceneTo(ByteSink& sink, const std::vector<ReferenceTarget*>& roots, int
   SaveStream stream(sink);
   stream.BeginContainer(kSettingsChunk);
   WriteValueChunk(stream, kTicksPerFrameChunk, static_cast<int32_t>(ticksPerFrame));
+  // Only a rate that is not 4800 / ticks says more than the ticks do.
+  if (rate && TicksPerFrameOfRate(*rate) == ticksPerFrame &&
+      !(*rate == FrameRateOfTicks(ticksPerFrame))) {
+    const int32_t fraction[2] = {rate->num, rate->den};
+    WriteBytesChunk(stream, kFrameRateChunk, fraction, sizeof fraction);
+  }
   stream.EndChunk();
   for (size_t i = 0; i < table.Objects().size(); ++i) {
     if (!SaveObject(stream, table, static_cast<int32_t>(i), error)) return false;
@@ -134,11 +140,11 @@ bool SaveSceneTo(ByteSink& sink, const std::vector<ReferenceTarget*>& roots, int
 }
 
 bool SaveScene(const std::string& path, const std::vector<ReferenceTarget*>& roots,
-               int ticksPerFrame, std::string* error) {
+               int ticksPerFrame, std::string* error, std::optional<FrameRate> rate) {
   // Saved into memory first: an object's Save then never sees a failing disk, and the file
   // appears complete or not at all, an older scene of that name kept as it was.
   MemorySink sink;
-  if (!SaveSceneTo(sink, roots, ticksPerFrame, error)) return false;
+  if (!SaveSceneTo(sink, roots, ticksPerFrame, error, rate)) return false;
   std::string failure;
   if (WriteFileAtomically(path, sink.Bytes().data(), sink.Bytes().size(), &failure)) return true;
   if (error) *error = failure;

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/reference.h"
+#include "minihost/core/frame_rate.h"
 #include "minihost/core/ticks.h"
 #include "minihost/scene/byte_sink.h"
 #include "minihost/scene/byte_source.h"
@@ -15,16 +17,19 @@
 
 namespace minihost::scene {
 
-// Writes the scene of roots, with ticksPerFrame as its frame rate. On failure answers false
-// with *error naming the object or the file and the reason; a file that failed is removed.
+// Writes the scene of roots, with ticksPerFrame as its frame rate, and rate, when given and
+// running at those ticks, as the rate it declares. On failure answers false with *error naming
+// the object or the file and the reason; a file that failed is removed.
 bool SaveScene(const std::string& path, const std::vector<ReferenceTarget*>& roots,
-               int ticksPerFrame, std::string* error);
+               int ticksPerFrame, std::string* error,
+               std::optional<FrameRate> rate = std::nullopt);
 bool SaveSceneTo(ByteSink& sink, const std::vector<ReferenceTarget*>& roots, int ticksPerFrame,
-                 std::string* error);
+                 std::string* error, std::optional<FrameRate> rate = std::nullopt);
 
 struct LoadedScene {
   std::unique_ptr<SceneRoots> roots;  // holds the root objects; destroying it deletes them
   int ticksPerFrame = kDefaultTicksPerFrame;  // as the file states it, else the default
+  std::optional<FrameRate> frameRate;         // the rate it declares, when it runs at its ticks
   int objectCount = 0;                // objects the file holds
   int olderLayoutNotices = 0;         // how often an object said its data used an older layout
   std::vector<std::string> warnings;  // what the load met that was not damage, one line each

@@ -12,6 +12,9 @@ constexpr uint32_t kSceneHeaderSize = sizeof kSceneMagic + sizeof kSceneVersion;
 
 constexpr uint16_t kSettingsChunk = 0x0100;       // container
 constexpr uint16_t kTicksPerFrameChunk = 0x0101;  // i32
+// i32 frames per i32 seconds: the rate the scene declares when its ticks per frame only
+// approximate it (30000/1001 at the 160 ticks of 30)
+constexpr uint16_t kFrameRateChunk = 0x0102;
 constexpr uint16_t kObjectChunk = 0x0200;         // container; its index is its position
 constexpr uint16_t kClassChunk = 0x0201;          // u32 class part A, part B, super class
 constexpr uint16_t kObjectDataChunk = 0x0202;     // container: what the object's Save wrote

@@ -84,6 +84,16 @@ bool SceneLoader::ReadSettings() {
       }
       ticksPerFrame = ticks;
     }
+    if (id == kFrameRateChunk) {
+      int32_t fraction[2] = {0, 0};
+      uint64_t at = stream.CurChunkOffset();
+      uint32_t read = 0;
+      if (stream.Read(fraction, sizeof fraction, &read) != kIoOk || read != sizeof fraction) {
+        return Fail(at, "the frame-rate chunk is shorter than 8 bytes");
+      }
+      // A rate that is no rate is left out: the ticks per frame still give one.
+      frameRate = ReducedFrameRate(fraction[0], fraction[1]);
+    }
     return true;
   });
 }
@@ -229,6 +239,10 @@ void SceneLoader::Settle(LoadedScene& scene) {
   scene.roots = std::make_unique<SceneRoots>();
   for (int32_t root : roots) scene.roots->Add(records[static_cast<size_t>(root)].object);
   scene.ticksPerFrame = ticksPerFrame;
+  // The declared rate holds only while it runs at the scene's ticks.
+  if (frameRate && TicksPerFrameOfRate(*frameRate) == ticksPerFrame) {
+    scene.frameRate = frameRate;
+  }
   scene.objectCount = static_cast<int>(records.size());
   scene.olderLayoutNotices = stream.OlderLayoutNotices();
   scene.warnings = stream.Warnings();

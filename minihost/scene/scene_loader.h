@@ -68,6 +68,7 @@ class SceneLoader {
   bool hasRoots = false;
   uint64_t rootsOffset = 0;
   int ticksPerFrame = kDefaultTicksPerFrame;
+  std::optional<FrameRate> frameRate;
   std::string errorText;
 };
 

@@ -107,11 +107,27 @@ TEST(RenderTiming, SceneKeepsItsOwnTicksPerFrame) {
   ProgramResult run = RunMinihost({"render", "--scene", scene, "--out", movie, "--frames", "0"});
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(ProbeStreamEntry(movie, "r_frame_rate"), "50/1");
-  // A scene made from footage without --fps runs at the footage's ticks.
+  // A scene made from footage without --fps runs at the footage's ticks and keeps its exact
+  // rate, which a render of the scene declares; --ticks-per-frame over it declares its own.
   ProgramResult fromFootage = RunMinihost({"scene", "new", "--map", clip, "--out", scene});
   ASSERT_EQ(fromFootage.exitStatus, 0) << fromFootage.err;
   EXPECT_NE(fromFootage.out.find("30000/1001 fps (160 ticks per frame)"), std::string::npos)
       << fromFootage.out;
+  ProgramResult dump = RunMinihost({"scene", "dump", scene});
+  EXPECT_NE(dump.out.find("30000/1001"), std::string::npos) << dump.out;
+  struct SceneRender {
+    std::vector<std::string> timing;
+    const char* declared;
+  };
+  for (const SceneRender& c : {SceneRender{{}, "30000/1001"},
+                               SceneRender{{"--ticks-per-frame", "160"}, "30/1"},
+                               SceneRender{{"--fps", "25"}, "25/1"}}) {
+    std::vector<std::string> args{"render", "--scene", scene, "--out", movie, "--frames", "0"};
+    args.insert(args.end(), c.timing.begin(), c.timing.end());
+    ProgramResult again = RunMinihost(args);
+    ASSERT_EQ(again.exitStatus, 0) << again.err;
+    EXPECT_EQ(ProbeStreamEntry(movie, "r_frame_rate"), c.declared) << c.declared;
+  }
 }
 
 struct RangeCase {

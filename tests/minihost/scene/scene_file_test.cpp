@@ -74,6 +74,32 @@ TEST_F(SceneFile, RoundTripKeepsEverySettingAndTheFrameRate) {
   EXPECT_EQ(LiveObjectCount(), before);
 }
 
+// A rate the ticks per frame only approximate is kept beside them; one they give exactly, or one
+// that runs at other ticks, is not stored.
+TEST_F(SceneFile, DeclaredFrameRateRoundTripsWithItsTicks) {
+  using minihost::FrameRate;
+  struct Case {
+    int ticks;
+    std::optional<FrameRate> saved;
+    std::optional<FrameRate> loaded;
+  };
+  const Case cases[] = {
+      {160, FrameRate{30000, 1001}, FrameRate{30000, 1001}},
+      {200, FrameRate{24000, 1001}, FrameRate{24000, 1001}},
+      {160, FrameRate{30, 1}, std::nullopt},
+      {192, FrameRate{30000, 1001}, std::nullopt},
+      {160, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SceneRoots roots;
+    AddFieldMap(roots);
+    LoadAttempt attempt = LoadFromBytes(SaveToBytes(roots.All(), c.ticks, c.saved));
+    ASSERT_TRUE(attempt.loaded) << attempt.error;
+    EXPECT_EQ(attempt.scene.ticksPerFrame, c.ticks);
+    EXPECT_EQ(attempt.scene.frameRate, c.loaded) << c.ticks;
+  }
+}
+
 TEST_F(SceneFile, GeneratorAndOutputStageSettingsRoundTrip) {
   minihost::UVGenSettings generator;
   generator.uOffset = 0.25f;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,10 +62,11 @@ inline int32_t StoredFieldOrder(ReferenceMaker& map) {
   return order;
 }
 
-inline Bytes SaveToBytes(const std::vector<ReferenceTarget*>& roots, int ticksPerFrame = 160) {
+inline Bytes SaveToBytes(const std::vector<ReferenceTarget*>& roots, int ticksPerFrame = 160,
+                         std::optional<minihost::FrameRate> rate = std::nullopt) {
   MemorySink sink;
   std::string error;
-  EXPECT_TRUE(SaveSceneTo(sink, roots, ticksPerFrame, &error)) << error;
+  EXPECT_TRUE(SaveSceneTo(sink, roots, ticksPerFrame, &error, rate)) << error;
   return sink.Bytes();
 }
 
