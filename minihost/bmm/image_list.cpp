@@ -101,8 +101,8 @@ bool IsImageListName(const fs::path& name) {
   return extension == ".ifl";
 }
 
-BmmError ReadImageList(const fs::path& listFile, ImageList* list) {
-  *list = ImageList{};
+BmmError ReadImageListText(const fs::path& listFile, std::string* text) {
+  text->clear();
   FileStamp stamp;
   if (BmmError error = CheckReadableFile(listFile, &stamp); error.Failed()) return error;
   if (stamp.size > kMaxImageListBytes) {
@@ -111,7 +111,24 @@ BmmError ReadImageList(const fs::path& listFile, ImageList* list) {
   }
   std::ifstream in(listFile, std::ios::binary);
   if (!in) return FileError(kBmmUnreadable, listFile.string(), "cannot be opened");
+  // Read up to one byte past the limit, so that a list grown since its size was taken is
+  // refused too, never read without bound.
+  text->resize(static_cast<size_t>(kMaxImageListBytes) + 1);
+  in.read(text->data(), static_cast<std::streamsize>(text->size()));
+  if (in.bad()) return FileError(kBmmUnreadable, listFile.string(), "read error");
+  text->resize(static_cast<size_t>(in.gcount()));
+  if (static_cast<int64_t>(text->size()) > kMaxImageListBytes) {
+    text->clear();
+    return FileError(kBmmTooLarge, listFile.string(),
+                     "image list larger than " + std::to_string(kMaxImageListBytes) + " bytes");
+  }
+  return BmmError::Ok();
+}
+
+BmmError ParseImageList(const fs::path& listFile, const std::string& text, ImageList* list) {
+  *list = ImageList{};
   fs::path folder = listFile.parent_path();
+  std::istringstream in(text);
   std::string raw;
   for (int lineNumber = 1; std::getline(in, raw); ++lineNumber) {
     std::string line = Trim(raw);
@@ -133,11 +150,17 @@ BmmError ReadImageList(const fs::path& listFile, ImageList* list) {
     }
     list->entries.push_back(std::move(entry));
   }
-  if (in.bad()) return FileError(kBmmUnreadable, listFile.string(), "read error");
   if (list->entries.empty()) {
     return FileError(kBmmBadFile, listFile.string(), "image list names no image");
   }
   return BmmError::Ok();
+}
+
+BmmError ReadImageList(const fs::path& listFile, ImageList* list) {
+  *list = ImageList{};
+  std::string text;
+  if (BmmError error = ReadImageListText(listFile, &text); error.Failed()) return error;
+  return ParseImageList(listFile, text, list);
 }
 
 }  // namespace minihost::bmm

@@ -31,4 +31,10 @@ bool IsImageListName(const std::filesystem::path& name);
 // the named images exist is not checked here.
 BmmError ReadImageList(const std::filesystem::path& listFile, ImageList* list);
 
+// The two steps of ReadImageList: the list file's text (refused above kMaxImageListBytes), and
+// its parse, with names resolved against listFile's folder.
+BmmError ReadImageListText(const std::filesystem::path& listFile, std::string* text);
+BmmError ParseImageList(const std::filesystem::path& listFile, const std::string& text,
+                        ImageList* list);
+
 }  // namespace minihost::bmm

@@ -1,11 +1,11 @@
 #include "minihost/bmm/listed_frames.h"
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "minihost/bmm/file_checks.h"
 #include "minihost/bmm/numbered_sequence.h"
 
 namespace minihost::bmm {
@@ -13,35 +13,41 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The lists parsed last, each with the state of its file when it was parsed. A command opens
-// its map's list several times (the load, the field-order study on each of its threads, the
-// files a scene records); with this they all share one parse. A few lists are kept so that
-// commands working on several maps do not parse theirs over and over.
+// The lists parsed last, each with its file's text (by its length and hash). A command opens
+// its map's list several times (the probe, the texture's load, each piece of the field-order
+// study, the files a scene records); with this they all share one parse. The text is read
+// each time and compared, not the file's size and time, so that a list rewritten within the
+// file system's time granularity is parsed anew. A few lists are kept so that commands working
+// on several maps do not parse theirs over and over.
 class ParsedLists {
  public:
-  std::shared_ptr<const ImageList> Find(const std::string& file, const FileStamp& stamp) {
+  struct Key {
+    std::string file;
+    size_t length = 0;
+    size_t hash = 0;
+    bool operator==(const Key&) const = default;
+  };
+
+  std::shared_ptr<const ImageList> Find(const Key& key) {
     std::lock_guard<std::mutex> lock(mutex);
     for (const Parsed& parsed : lists) {
-      if (parsed.file == file && parsed.stamp == stamp) return parsed.list;
+      if (parsed.key == key) return parsed.list;
     }
     return nullptr;
   }
 
-  void Keep(const std::string& file, const FileStamp& stamp,
-            std::shared_ptr<const ImageList> list) {
+  void Keep(const Key& key, std::shared_ptr<const ImageList> list) {
     std::lock_guard<std::mutex> lock(mutex);
-    lists.erase(std::remove_if(lists.begin(), lists.end(),
-                               [&file](const Parsed& parsed) { return parsed.file == file; }),
-                lists.end());
+    auto sameFile = [&key](const Parsed& parsed) { return parsed.key.file == key.file; };
+    lists.erase(std::remove_if(lists.begin(), lists.end(), sameFile), lists.end());
     if (lists.size() >= kKept) lists.erase(lists.begin());
-    lists.push_back({file, stamp, std::move(list)});
+    lists.push_back({key, std::move(list)});
   }
 
  private:
   static constexpr size_t kKept = 4;
   struct Parsed {
-    std::string file;
-    FileStamp stamp;
+    Key key;
     std::shared_ptr<const ImageList> list;
   };
   std::mutex mutex;
@@ -54,17 +60,16 @@ ParsedLists& Parsed() {
 }
 
 BmmError ReadList(const fs::path& file, std::shared_ptr<const ImageList>* list) {
-  FileStamp stamp;
-  if (BmmError error = CheckReadableFile(file, &stamp); error.Failed()) return error;
-  if (std::shared_ptr<const ImageList> kept = Parsed().Find(file.string(), stamp)) {
+  std::string text;
+  if (BmmError error = ReadImageListText(file, &text); error.Failed()) return error;
+  const ParsedLists::Key key{file.string(), text.size(), std::hash<std::string>{}(text)};
+  if (std::shared_ptr<const ImageList> kept = Parsed().Find(key)) {
     *list = std::move(kept);
     return BmmError::Ok();
   }
   auto parsed = std::make_shared<ImageList>();
-  if (BmmError error = ReadImageList(file, parsed.get()); error.Failed()) return error;
-  // The stamp taken before the parse: a list changed while it was read is parsed again next
-  // time, never kept under its new state.
-  Parsed().Keep(file.string(), stamp, parsed);
+  if (BmmError error = ParseImageList(file, text, parsed.get()); error.Failed()) return error;
+  Parsed().Keep(key, parsed);
   *list = std::move(parsed);
   return BmmError::Ok();
 }
