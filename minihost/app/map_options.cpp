@@ -215,12 +215,16 @@ void AddMapOptions(OptionTable& table, MapOptions& options, MapSources sources) 
             "the one channel a mono lookup answers", "rgb" + fromScene);
   table.Add("--ticks-per-frame", WholeNumberValue<int32_t>("N", kMinimumTicksPerFrame),
             options.ticksPerFrame, "the time line's ticks per frame",
-            "those of the footage's rate, else " + std::to_string(kDefaultTicksPerFrame) +
-                fromScene);
+            sources == MapSources::kSceneOnly
+                ? std::string("the scene's")
+                : "those of the footage's rate, else " +
+                      std::to_string(kDefaultTicksPerFrame) + fromScene);
   table.Add("--fps", FrameRateValue(), options.fps,
             "the time line's frame rate, which sets its ticks per frame (4800 a second; "
             "23.976, 29.97 and 59.94 take those of 24, 30 and 60) and the rate a movie declares",
-            "the footage's own rate where it declares one, else 30" + fromScene);
+            sources == MapSources::kSceneOnly
+                ? std::string("the scene's")
+                : "the footage's own rate where it declares one, else 30" + fromScene);
   table.Add("--plugins", TextValue("DIR", "a folder"), options.pluginDir,
             "the folder of the plug-in modules", "../plugins beside the program");
   table.AddCheck([&options](std::string* error) {

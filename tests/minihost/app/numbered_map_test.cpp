@@ -70,6 +70,14 @@ TEST_F(NumberedMap, EveryCommandTakesAPatternAndAGapIsOneLineNamingTheFile) {
       RunMinihost({"viewport", "--map", pattern, "--time", "0", "--out", folder.File("v.png")});
   EXPECT_EQ(viewport.exitStatus, 0) << viewport.err;
 
+  // The editor's file choice takes a pattern as it takes a file: no message box.
+  ProgramResult chosen =
+      RunMinihost({"edit", "--scene", scene, "--do", "choose " + folder.File("f%04d.png")});
+  EXPECT_EQ(chosen.exitStatus, 0) << chosen.err;
+  EXPECT_NE(chosen.out.find("map: " + folder.File("f%04d.png") + "\n"), std::string::npos)
+      << chosen.out;
+  EXPECT_EQ(chosen.out.find("messagebox"), std::string::npos) << chosen.out;
+
   std::filesystem::remove(folder.Path() / Name(6));
   const std::vector<std::vector<std::string>> commands = {
       {"render", "--map", pattern, "--out", "null"},
