@@ -1,10 +1,6 @@
 // minihost montage: lays images out side by side in one image, for comparing renders. Each
 // image may be shown whole or as one of its fields (the even or the odd lines, each line
 // doubled), cropped and enlarged alike.
-#include <OpenImageIO/imagebuf.h>
-#include <OpenImageIO/imagebufalgo.h>
-#include <OpenImageIO/imageio.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -20,6 +16,7 @@
 #include "minihost/bmm/frame_reader.h"
 #include "minihost/bmm/pixel_storage.h"
 #include "minihost/core/atomic_output.h"
+#include "minihost/core/image_library.h"
 #include "minihost/render/image_writer.h"
 
 namespace minihost::app {
@@ -190,7 +187,7 @@ bool WriteMontage(const std::string& file, int width, int height,
                   const std::vector<uint16_t>& rgb) {
   std::string error;
   if (!MakeParentFolders(file, &error) ||
-      !WritePixels(file, width, height, kRgb, OIIO::TypeDesc::UINT16, rgb.data(), &error)) {
+      !WritePixels(file, width, height, kRgb, OutputSample::kSixteenBit, rgb.data(), &error)) {
     return Fail(error);
   }
   return true;
@@ -216,20 +213,17 @@ void CopyTile(const Picture& picture, Lines lines, const RenderQuad& region, int
 bool DrawLabels(const std::vector<Tile>& tiles, const Layout& layout, std::vector<uint16_t>& rgb) {
   const size_t stripRow = static_cast<size_t>(layout.tileWidth) * kRgb;
   std::vector<uint16_t> pixels(stripRow * layout.labelHeight);
-  const float grey[kRgb] = {kLabelGrey, kLabelGrey, kLabelGrey};
+  std::string error;
+  const ImageLibrary* library = LoadImageLibrary(&error);
   for (size_t i = 0; i < tiles.size(); ++i) {
     if (tiles[i].label.empty()) continue;
+    if (!library) return Fail("cannot draw the label '" + tiles[i].label + "': " + error);
     std::fill(pixels.begin(), pixels.end(), kGapValue);
-    OIIO::ImageBuf strip(
-        OIIO::ImageSpec(layout.tileWidth, layout.labelHeight, kRgb, OIIO::TypeDesc::UINT16),
-        pixels.data());
-    if (!OIIO::ImageBufAlgo::render_text(strip, kLabelIndent, layout.labelHeight / 2,
-                                         tiles[i].label, kLabelSize, kLabelFont, grey,
-                                         OIIO::ImageBufAlgo::TextAlignX::Left,
-                                         OIIO::ImageBufAlgo::TextAlignY::Center)) {
-      std::string reason = strip.geterror();
+    if (!library->DrawText(pixels.data(), layout.tileWidth, layout.labelHeight, kLabelIndent,
+                           layout.labelHeight / 2, tiles[i].label, kLabelFont, kLabelSize,
+                           kLabelGrey, &error)) {
       return Fail("cannot draw the label '" + tiles[i].label + "' with the font " + kLabelFont +
-                  ": " + (reason.empty() ? OIIO::geterror() : reason));
+                  ": " + error);
     }
     const int left = layout.Left(static_cast<int>(i));
     const int top = layout.Top(static_cast<int>(i));

@@ -5,8 +5,10 @@
 #include <set>
 #include <string>
 
-#include "minihost/bmm/image_file.h"
+#include "minihost/bmm/file_checks.h"
 #include "minihost/bmm/movie_file.h"
+#include "minihost/bmm/png_file.h"
+#include "minihost/core/image_library.h"
 
 namespace minihost::bmm {
 
@@ -29,10 +31,21 @@ BmmError OpenFrameReader(const std::filesystem::path& file, std::unique_ptr<Fram
     *opened = std::move(movie);
     return BmmError::Ok();
   }
-  std::unique_ptr<ImageFile> image;
-  if (BmmError error = ImageFile::Open(file, &image); error.Failed()) return error;
-  *opened = std::move(image);
-  return BmmError::Ok();
+  // A file that cannot be read is refused here, without loading the image library for it.
+  FileStamp stamp;
+  if (BmmError error = CheckReadableFile(file, &stamp); error.Failed()) return error;
+  if (stamp.size == 0) return FileError(kBmmBadFile, file.string(), "empty file");
+  // PNG files go by their signature, whatever their name, as the image library would take them.
+  if (HasPngSignature(file)) {
+    std::unique_ptr<PngFile> png;
+    if (BmmError error = PngFile::Open(file, &png); error.Failed()) return error;
+    *opened = std::move(png);
+    return BmmError::Ok();
+  }
+  std::string reason;
+  const ImageLibrary* library = LoadImageLibrary(&reason);
+  if (!library) return FileError(kBmmUnsupported, file.string(), reason);
+  return library->OpenImage(file, opened);
 }
 
 }  // namespace minihost::bmm

@@ -43,4 +43,7 @@ class ImageFile final : public FrameReader {
   ImageHeader header;
 };
 
+// Resamples the pixels of from onto the size of to; file names the frame in an error.
+BmmError ResizePixels(const std::filesystem::path& file, const PixelStorage& from, PixelStorage* to);
+
 }  // namespace minihost::bmm

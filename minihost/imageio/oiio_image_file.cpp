@@ -1,4 +1,4 @@
-#include "minihost/bmm/image_file.h"
+#include "minihost/imageio/oiio_image_file.h"
 
 #include <OpenImageIO/imagebuf.h>
 #include <OpenImageIO/imagebufalgo.h>
@@ -268,20 +268,32 @@ BmmError ImageFile::ReadFrame(int64_t frame, PixelStorage* storage) {
     }
     PixelStorage own(spec.width, spec.height);
     if (BmmError error = ReadSameSize(subimage, spec, &own); error.Failed()) return error;
-    // The buffers' specs give both windows, which the resize maps onto each other.
-    OIIO::ImageBuf source(
-        OIIO::ImageSpec(own.Width(), own.Height(), kStorageChannels, OIIO::TypeDesc::UINT16),
-        own.Data());
-    OIIO::ImageBuf target(OIIO::ImageSpec(storage->Width(), storage->Height(), kStorageChannels,
-                                          OIIO::TypeDesc::UINT16),
-                          storage->Data());
-    if (!OIIO::ImageBufAlgo::resize(target, source)) {
-      return Failure(kBmmBadFile, "cannot be resized: " + OneLine(target.geterror()));
-    }
+    return ResizePixels(path, own, storage);
   } catch (const std::bad_alloc&) {
     return Failure(kBmmNoMemory, "out of memory");
   } catch (const std::exception& e) {
     return Failure(kBmmBadFile, OneLine(e.what()));
+  }
+  return BmmError::Ok();
+}
+
+BmmError ResizePixels(const fs::path& file, const PixelStorage& from, PixelStorage* to) {
+  try {
+    // The buffers' specs give both windows, which the resize maps onto each other. The source
+    // buffer is only read.
+    OIIO::ImageBuf source(
+        OIIO::ImageSpec(from.Width(), from.Height(), kStorageChannels, OIIO::TypeDesc::UINT16),
+        const_cast<BMM_Color_64*>(from.Data()));
+    OIIO::ImageBuf target(
+        OIIO::ImageSpec(to->Width(), to->Height(), kStorageChannels, OIIO::TypeDesc::UINT16),
+        to->Data());
+    if (!OIIO::ImageBufAlgo::resize(target, source)) {
+      return FileError(kBmmBadFile, file.string(), "cannot be resized: " + OneLine(target.geterror()));
+    }
+  } catch (const std::bad_alloc&) {
+    return FileError(kBmmNoMemory, file.string(), "out of memory");
+  } catch (const std::exception& e) {
+    return FileError(kBmmBadFile, file.string(), OneLine(e.what()));
   }
   return BmmError::Ok();
 }
