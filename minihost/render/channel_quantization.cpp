@@ -5,6 +5,10 @@
 #if defined(__SSE4_1__)
 #include <smmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define MINIHOST_HAS_AVX2_PATH 1
+#endif
 
 namespace minihost {
 
@@ -28,10 +32,90 @@ inline __m128i RoundedChannels(const RgbaColor& pixel, __m128d scale, __m128d to
 }
 #endif
 
+#if defined(MINIHOST_HAS_AVX2_PATH)
+// Two pixels' eight channels clamped, scaled and rounded as RoundedChannels does them, four
+// double lanes at a time. With AVX2 alone (no FMA enabled) the multiply and the add stay two
+// operations, each rounded as the baseline rounds it: the values are the same.
+__attribute__((target("avx2"))) inline void RoundedPair(const RgbaColor* pixels, __m256d scale,
+                                                        __m256d top, __m128i* first,
+                                                        __m128i* second) {
+  __m256 c;
+  std::memcpy(&c, pixels, sizeof c);
+  c = _mm256_min_ps(_mm256_max_ps(c, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
+  const __m256d half = _mm256_set1_pd(0.5);
+  const __m256d low = _mm256_min_pd(
+      _mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(c)), scale), half), top);
+  const __m256d high = _mm256_min_pd(
+      _mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(c, 1)), scale), half),
+      top);
+  *first = _mm256_cvttpd_epi32(low);
+  *second = _mm256_cvttpd_epi32(high);
+}
+
+// Four RGBA pixels at a time; answers how many pixels it converted (a multiple of four).
+__attribute__((target("avx2"))) size_t EightBitRgbaAvx2(const RgbaColor* in, size_t count,
+                                                        uint8_t* out) {
+  const __m256d scale = _mm256_set1_pd(255.0);
+  const __m256d top = _mm256_set1_pd(255.0);
+  size_t i = 0;
+  for (; i + 3 < count; i += 4) {
+    __m128i a, b, c, d;
+    RoundedPair(in + i, scale, top, &a, &b);
+    RoundedPair(in + i + 2, scale, top, &c, &d);
+    const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(a, b), _mm_packus_epi32(c, d));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * kRgba), bytes);
+  }
+  return i;
+}
+
+__attribute__((target("avx2"))) size_t SixteenBitRgbaAvx2(const RgbaColor* in, size_t count,
+                                                          uint16_t* out) {
+  const __m256d scale = _mm256_set1_pd(65536.0);
+  const __m256d top = _mm256_set1_pd(65535.0);
+  size_t i = 0;
+  for (; i + 3 < count; i += 4) {
+    __m128i a, b, c, d;
+    RoundedPair(in + i, scale, top, &a, &b);
+    RoundedPair(in + i + 2, scale, top, &c, &d);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * kRgba), _mm_packus_epi32(a, b));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (i + 2) * kRgba), _mm_packus_epi32(c, d));
+  }
+  return i;
+}
+#endif
+
 }  // namespace
 
+bool ConversionPathAvailable(ConversionPath path) {
+  if (path == ConversionPath::kBaseline) return true;
+#if defined(MINIHOST_HAS_AVX2_PATH)
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+ConversionPath BestConversionPath() {
+  static const ConversionPath best = ConversionPathAvailable(ConversionPath::kAvx2)
+                                         ? ConversionPath::kAvx2
+                                         : ConversionPath::kBaseline;
+  return best;
+}
+
 void ConvertToEightBit(const RgbaColor* in, size_t count, int channels, uint8_t* out) {
+  ConvertToEightBit(in, count, channels, out, BestConversionPath());
+}
+
+void ConvertToSixteenBit(const RgbaColor* in, size_t count, int channels, uint16_t* out) {
+  ConvertToSixteenBit(in, count, channels, out, BestConversionPath());
+}
+
+void ConvertToEightBit(const RgbaColor* in, size_t count, int channels, uint8_t* out,
+                       [[maybe_unused]] ConversionPath path) {
   size_t i = 0;
+#if defined(MINIHOST_HAS_AVX2_PATH)
+  if (path == ConversionPath::kAvx2 && channels == kRgba) i = EightBitRgbaAvx2(in, count, out);
+#endif
 #if defined(__SSE4_1__)
   if (channels == kRgba) {
     const __m128d scale = _mm_set1_pd(255.0);
@@ -54,8 +138,12 @@ void ConvertToEightBit(const RgbaColor* in, size_t count, int channels, uint8_t*
   }
 }
 
-void ConvertToSixteenBit(const RgbaColor* in, size_t count, int channels, uint16_t* out) {
+void ConvertToSixteenBit(const RgbaColor* in, size_t count, int channels, uint16_t* out,
+                         [[maybe_unused]] ConversionPath path) {
   size_t i = 0;
+#if defined(MINIHOST_HAS_AVX2_PATH)
+  if (path == ConversionPath::kAvx2 && channels == kRgba) i = SixteenBitRgbaAvx2(in, count, out);
+#endif
 #if defined(__SSE4_1__)
   if (channels == kRgba) {
     const __m128d scale = _mm_set1_pd(65536.0);

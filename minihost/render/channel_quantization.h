@@ -35,9 +35,23 @@ inline uint16_t ToSixteenBit(float f) {
   return static_cast<uint16_t>(c < kMax ? c : kMax);
 }
 
+// The instructions a row conversion runs on: the x86-64-v2 baseline, or AVX2 where the
+// processor has it (chosen when the program runs). Both give the same values.
+enum class ConversionPath { kBaseline, kAvx2 };
+
+// Whether this processor (and this build) can take path.
+bool ConversionPathAvailable(ConversionPath path);
+// The fastest path available, which the conversions below take.
+ConversionPath BestConversionPath();
+
 // Converts count pixels to `channels` values each (4: RGBA; 3: RGB, alpha left out), as
-// ToEightBit and ToSixteenBit do.
+// ToEightBit and ToSixteenBit do, on the best path or on the path given (which must be
+// available).
 void ConvertToEightBit(const RgbaColor* in, size_t count, int channels, uint8_t* out);
 void ConvertToSixteenBit(const RgbaColor* in, size_t count, int channels, uint16_t* out);
+void ConvertToEightBit(const RgbaColor* in, size_t count, int channels, uint8_t* out,
+                       ConversionPath path);
+void ConvertToSixteenBit(const RgbaColor* in, size_t count, int channels, uint16_t* out,
+                         ConversionPath path);
 
 }  // namespace minihost

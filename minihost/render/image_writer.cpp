@@ -29,9 +29,10 @@ const ImageLibrary* Library(const std::string& path, std::string* error) {
   return library;
 }
 
-// The encoded file goes to the disk in one write through an AtomicOutput.
+// The encoded file goes to the disk in one write through an AtomicOutput. Its buffer is kept
+// from frame to frame of the thread, as the encoder's own.
 bool WritePng(const std::string& path, const PngPixels& pixels, std::string* error) {
-  std::vector<unsigned char> file;
+  thread_local std::vector<unsigned char> file;
   std::string reason;
   if (!EncodePng(pixels, &file, &reason)) return Fail(path, reason, error);
   return WriteFileAtomically(path, file.data(), file.size(), error);

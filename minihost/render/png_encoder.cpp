@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -44,35 +45,38 @@ void AppendChunk(const char* type, const unsigned char* data, size_t size,
   file->insert(file->end(), field, field + 4);
 }
 
-// One row as PNG stores it: 16-bit values big-endian.
-void StoreRow(const unsigned char* row, size_t bytes, int bits, unsigned char* out) {
-  if (bits == 8) {
-    std::memcpy(out, row, bytes);
-    return;
-  }
+// Row y as PNG stores it: 16-bit values big-endian. 8-bit rows are used where they lie.
+const unsigned char* StoredRow(const PngPixels& pixels, int y, size_t bytes,
+                               std::vector<unsigned char>* swapped) {
+  const auto* row = static_cast<const unsigned char*>(pixels.data) + static_cast<size_t>(y) * pixels.rowBytes;
+  if (pixels.bits == 8) return row;
+  unsigned char* out = swapped->data();
   for (size_t i = 0; i + 1 < bytes; i += 2) {
     uint16_t value;
     std::memcpy(&value, row + i, sizeof value);
     out[i] = static_cast<unsigned char>(value >> 8);
     out[i + 1] = static_cast<unsigned char>(value);
   }
+  return out;
 }
 
 // The image data before compression: each row after its filter byte, filtered by "up" (each
 // byte less the byte above it), which suits video frames, whose rows resemble their
 // neighbours, and costs one subtraction per byte.
 void FilterRows(const PngPixels& pixels, size_t rowBytes, unsigned char* out) {
-  std::vector<unsigned char> previous(rowBytes, 0), current(rowBytes);
-  const auto* data = static_cast<const unsigned char*>(pixels.data);
+  std::vector<unsigned char> zeros(rowBytes, 0);
+  std::vector<unsigned char> swapped[2];
+  if (pixels.bits == 16) {
+    swapped[0].resize(rowBytes);
+    swapped[1].resize(rowBytes);
+  }
+  const unsigned char* above = zeros.data();
   for (int y = 0; y < pixels.height; ++y) {
-    StoreRow(data + static_cast<size_t>(y) * pixels.rowBytes, rowBytes, pixels.bits,
-             current.data());
+    const unsigned char* row = StoredRow(pixels, y, rowBytes, &swapped[y % 2]);
     *out++ = kFilterUp;
-    for (size_t i = 0; i < rowBytes; ++i) {
-      out[i] = static_cast<unsigned char>(current[i] - previous[i]);
-    }
+    for (size_t i = 0; i < rowBytes; ++i) out[i] = static_cast<unsigned char>(row[i] - above[i]);
     out += rowBytes;
-    previous.swap(current);
+    above = row;
   }
 }
 
@@ -107,17 +111,11 @@ bool EncodePng(const PngPixels& pixels, std::vector<unsigned char>* file, std::s
   }
   try {
     const size_t rowBytes = static_cast<size_t>(pixels.width) * pixels.channels * (pixels.bits / 8);
-    std::vector<unsigned char> filtered((rowBytes + 1) * static_cast<size_t>(pixels.height));
+    // Kept from frame to frame of the thread: the frames of a render have one size, and memory
+    // the thread has touched costs no page faults the next time.
+    thread_local std::vector<unsigned char> filtered;
+    filtered.resize((rowBytes + 1) * static_cast<size_t>(pixels.height));
     FilterRows(pixels, rowBytes, filtered.data());
-    std::vector<unsigned char> compressed(
-        libdeflate_zlib_compress_bound(compressor, filtered.size()));
-    compressed.resize(libdeflate_zlib_compress(compressor, filtered.data(), filtered.size(),
-                                               compressed.data(), compressed.size()));
-    if (compressed.empty()) {
-      *error = "the image data could not be compressed";
-      return false;
-    }
-    file->reserve(compressed.size() + 64 + compressed.size() / kMaxChunkData * 12);
     file->insert(file->end(), kSignature.begin(), kSignature.end());
     unsigned char header[kHeaderBytes] = {};
     PutBigEndian32(static_cast<uint32_t>(pixels.width), header);
@@ -126,9 +124,34 @@ bool EncodePng(const PngPixels& pixels, std::vector<unsigned char>* file, std::s
     header[9] = kColourType[pixels.channels - 1];
     // Compression, filter method and interlace: 0, the only methods, not interlaced.
     AppendChunk("IHDR", header, kHeaderBytes, file);
-    for (size_t at = 0; at < compressed.size(); at += kMaxChunkData) {
-      AppendChunk("IDAT", compressed.data() + at, std::min(kMaxChunkData, compressed.size() - at),
-                  file);
+    // The data is compressed straight into the file, where one data chunk's length and type
+    // go before it; a stream longer than a chunk may be is spread over several afterwards.
+    const size_t dataAt = file->size() + 8;
+    const size_t bound = libdeflate_zlib_compress_bound(compressor, filtered.size());
+    file->resize(dataAt + bound);
+    const size_t compressed = libdeflate_zlib_compress(compressor, filtered.data(),
+                                                       filtered.size(), file->data() + dataAt, bound);
+    if (compressed == 0) {
+      file->clear();
+      *error = "the image data could not be compressed";
+      return false;
+    }
+    file->resize(dataAt + compressed);
+    if (compressed <= kMaxChunkData) {
+      PutBigEndian32(static_cast<uint32_t>(compressed), file->data() + dataAt - 8);
+      std::memcpy(file->data() + dataAt - 4, "IDAT", 4);
+      unsigned char crc[4];
+      PutBigEndian32(static_cast<uint32_t>(libdeflate_crc32(0, file->data() + dataAt - 4,
+                                                            compressed + 4)),
+                     crc);
+      file->insert(file->end(), crc, crc + 4);
+    } else {
+      const std::vector<unsigned char> stream(file->begin() + static_cast<std::ptrdiff_t>(dataAt),
+                                              file->end());
+      file->resize(dataAt - 8);
+      for (size_t at = 0; at < stream.size(); at += kMaxChunkData) {
+        AppendChunk("IDAT", stream.data() + at, std::min(kMaxChunkData, stream.size() - at), file);
+      }
     }
     AppendChunk("IEND", nullptr, 0, file);
   } catch (const std::bad_alloc&) {

@@ -97,5 +97,50 @@ TEST(ChannelQuantization, RowsConvertAsEachChannelDoes) {
   }
 }
 
+// Each instruction path forced in turn: every path converts rows of every length around its
+// vector widths (two pixels for the baseline, four for AVX2) as each channel does. A machine
+// without AVX2 skips that path and says so.
+TEST(ChannelQuantization, EveryPathConvertsRowsAlike) {
+  const std::vector<float> inputs = HardInputs();
+  std::vector<RgbaColor> pixels;
+  for (size_t i = 0; i + 3 < inputs.size(); i += 4) {
+    pixels.push_back({inputs[i], inputs[i + 1], inputs[i + 2], inputs[i + 3]});
+  }
+  const struct {
+    ConversionPath path;
+    const char* name;
+  } paths[] = {{ConversionPath::kBaseline, "baseline"}, {ConversionPath::kAvx2, "AVX2"}};
+  bool skipped = false;
+  for (const auto& p : paths) {
+    if (!ConversionPathAvailable(p.path)) {
+      skipped = true;
+      continue;
+    }
+    SCOPED_TRACE(p.name);
+    for (int channels : {3, 4}) {
+      for (size_t count : {size_t{1}, size_t{3}, size_t{4}, size_t{5}, size_t{6}, size_t{8},
+                           size_t{9}, size_t{11}, pixels.size() - 1, pixels.size()}) {
+        // The row starts one pixel in, so that the vector loads are not aligned.
+        const RgbaColor* row = pixels.data() + (count < pixels.size() ? 1 : 0);
+        std::vector<uint8_t> eight(count * channels + 1, 0xAB);
+        std::vector<uint16_t> sixteen(count * channels + 1, 0xABCD);
+        ConvertToEightBit(row, count, channels, eight.data(), p.path);
+        ConvertToSixteenBit(row, count, channels, sixteen.data(), p.path);
+        for (size_t i = 0; i < count; ++i) {
+          const float values[] = {row[i].r, row[i].g, row[i].b, row[i].a};
+          for (int c = 0; c < channels; ++c) {
+            const size_t at = i * channels + c;
+            ASSERT_EQ(eight[at], ReferenceEightBit(values[c])) << count << " " << at;
+            ASSERT_EQ(sixteen[at], ReferenceSixteenBit(values[c])) << count << " " << at;
+          }
+        }
+        EXPECT_EQ(eight.back(), 0xAB);
+        EXPECT_EQ(sixteen.back(), 0xABCD);
+      }
+    }
+  }
+  if (skipped) GTEST_SKIP() << "this processor has no AVX2: only the baseline path was tested";
+}
+
 }  // namespace
 }  // namespace minihost
