@@ -11,6 +11,7 @@
 #include "minihost/bmm/eight_bit_widening.h"
 #include "minihost/bmm/file_checks.h"
 #include "minihost/bmm/image_limits.h"
+#include "minihost/bmm/png_direct_decoding.h"
 #include "minihost/bmm/png_completeness.h"
 #include "minihost/core/image_library.h"
 
@@ -193,6 +194,7 @@ BmmError PngFile::Open(const fs::path& file, std::unique_ptr<PngFile>* opened) {
 }
 
 BmmError PngFile::ReadSameSize(PixelStorage* storage) {
+  if (DecodePngDirectly(path, layout, storage)) return BmmError::Ok();
   const bool sixteen = header.bitsPerChannel == 16;
   std::vector<png_bytep> rows =
       PackedRows(storage, sixteen ? sizeof(BMM_Color_64) : kStorageChannels);

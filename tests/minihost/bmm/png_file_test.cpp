@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "minihost/bmm/png_direct_decoding.h"
 #include "minihost/core/image_library.h"
 #include "tests/support/temp_dir.h"
 
@@ -32,6 +33,7 @@ struct PngCase {
   int bitDepth;
   bool transparency;
   bool interlaced;
+  int filters = PNG_ALL_FILTERS;  // the row filters the writer may choose from
 };
 
 // A sample of every kind PNG stores.
@@ -53,6 +55,13 @@ const PngCase kCases[] = {
     {"rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16, false, true},
     {"palette2", PNG_COLOR_TYPE_PALETTE, 2, false, false},
     {"palette8_trns", PNG_COLOR_TYPE_PALETTE, 8, true, true},
+    // Each row filter alone, in the kinds decoded without libpng.
+    {"rgb8_none", PNG_COLOR_TYPE_RGB, 8, false, false, PNG_FILTER_NONE},
+    {"rgb8_sub", PNG_COLOR_TYPE_RGB, 8, false, false, PNG_FILTER_SUB},
+    {"rgba8_up", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, PNG_FILTER_UP},
+    {"rgb16_average", PNG_COLOR_TYPE_RGB, 16, false, false, PNG_FILTER_AVG},
+    {"rgba16_paeth", PNG_COLOR_TYPE_RGB_ALPHA, 16, false, false, PNG_FILTER_PAETH},
+    {"rgb8_paeth", PNG_COLOR_TYPE_RGB, 8, false, false, PNG_FILTER_PAETH},
 };
 
 int Channels(int colourType) {
@@ -67,8 +76,11 @@ int Channels(int colourType) {
 
 // The value of sample (x, y, c) of a kind, below 2^bits: a pattern that makes every channel
 // differ and hits the transparent colour (value 1 in every channel) now and then.
+// Every other pair of rows is a diagonal ramp, on which the Paeth filter's ties between the
+// left and the upper neighbour decide the value.
 unsigned Sample(int x, int y, int c, int bits) {
   const unsigned top = (1u << bits) - 1;
+  if (y % 4 >= 2) return static_cast<unsigned>(3 * (x - y) + 7 * c + 1000) % (top + 1);
   if ((x + y) % 5 == 0) return 1;
   return (static_cast<unsigned>(x * 37 + y * 101 + c * 59) * 2654435761u >> 7) % (top + 1);
 }
@@ -91,6 +103,9 @@ bool WriteWithLibpng(std::FILE* out, const PngCase& kind, int width, int height,
     return false;
   }
   png_init_io(png, out);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, kind.filters);
+  // Data chunks of 1 KiB: the files of the tests hold several, which the reader joins.
+  png_set_compression_buffer_size(png, 1024);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
                kind.bitDepth, kind.colourType,
                kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
@@ -193,6 +208,41 @@ TEST(PngFile, ReadsEveryKindAsTheImageLibraryDoes) {
             << " against " << q.r << " " << q.g << " " << q.b << " " << q.a;
       }
     }
+  }
+}
+
+// The kinds decoded without libpng are decoded so, as libpng decodes them; the others are
+// declined and left to libpng.
+TEST(PngFile, CommonKindsAreDecodedDirectlyAsLibpngDecodesThem) {
+  testing_support::TempDir folder;
+  constexpr int kWidth = 37;
+  constexpr int kHeight = 23;
+  for (const PngCase& kind : kCases) {
+    SCOPED_TRACE(kind.name);
+    const std::string file = folder.File(std::string(kind.name) + ".png");
+    ASSERT_TRUE(WriteKind(file, kind, kWidth, kHeight));
+    minihost::bmm::PngHeader header;
+    header.width = kWidth;
+    header.height = kHeight;
+    header.bitDepth = kind.bitDepth;
+    header.colourType = kind.colourType;
+    header.transparency = kind.transparency;
+    const bool direct = (kind.colourType == PNG_COLOR_TYPE_RGB ||
+                         kind.colourType == PNG_COLOR_TYPE_RGB_ALPHA) &&
+                        kind.bitDepth >= 8 && !kind.transparency && !kind.interlaced;
+    PixelStorage decoded(kWidth, kHeight);
+    ASSERT_EQ(minihost::bmm::DecodePngDirectly(file, header, &decoded), direct);
+    if (!direct) continue;
+    std::unique_ptr<FrameReader> theirs;
+    ASSERT_FALSE(Library().OpenImage(file, &theirs).Failed());
+    PixelStorage reference(kWidth, kHeight);
+    ASSERT_FALSE(theirs->ReadFrame(0, &reference).Failed());
+    EXPECT_EQ(0, std::memcmp(decoded.Data(), reference.Data(),
+                             decoded.PixelCount() * sizeof(BMM_Color_64)));
+    // Another header than the file's is declined.
+    header.width += 1;
+    PixelStorage wider(kWidth + 1, kHeight);
+    EXPECT_FALSE(minihost::bmm::DecodePngDirectly(file, header, &wider));
   }
 }
 
