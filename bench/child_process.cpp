@@ -55,6 +55,7 @@ ChildRun RunChild(const std::vector<std::string> &arguments,
   if (WIFEXITED(status))
     run.status = WEXITSTATUS(status);
   run.peakKiB = usage.ru_maxrss; // Linux reports kibibytes
+  run.minorFaults = usage.ru_minflt;
   return run;
 }
 

@@ -1,5 +1,5 @@
 // Runs a program as a child of the benchmark for an end-to-end measurement: its
-// wall time, its exit status and its peak resident size.
+// wall time, its exit status, its peak resident size and its page faults.
 #pragma once
 
 #include <sched.h>
@@ -14,6 +14,7 @@ struct ChildRun {
   double seconds = 0;
   long peakKiB =
       0; // the kernel's high-water mark of the ended child, in kibibytes
+  long minorFaults = 0; // page faults served without reading from the disk
 };
 
 // Runs arguments (the program's full path first) with standard input empty and

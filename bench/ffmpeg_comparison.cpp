@@ -24,8 +24,11 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr double kAllCoresTarget = 1.0;
 constexpr double kOneCoreTarget = 2.0;
-constexpr double kSizeTarget = 1.25;
-constexpr long kPeakTargetKiB = 512L * 1024;
+constexpr double kSizeTarget = 1.0;
+// Peak resident: at most FFmpeg's peak and this much more.
+constexpr long kPeakAllowanceKiB = 128L * 1024;
+constexpr double kStartupTarget = 1.5;
+constexpr int kStartupPairs = 9;
 constexpr double kKiBPerMiB = 1024.0;
 
 // The ffmpeg program on PATH, or nothing.
@@ -208,9 +211,28 @@ FfmpegComparison CompareWithFfmpeg(const std::string& hostProgram, int pairs) {
         side.ratios.push_back(a.seconds / b.seconds);
         side.minihostPeakKiB = std::max(side.minihostPeakKiB, a.peakKiB);
         side.ffmpegPeakKiB = std::max(side.ffmpegPeakKiB, b.peakKiB);
+        side.minihostFaults.push_back(a.minorFaults);
+        side.ffmpegFaults.push_back(b.minorFaults);
       }
       comparison.sides.push_back(side);
     }
+    // Start-up on one processor: the help text against FFmpeg's version text.
+    const cpu_set_t one = OneProcessorOf(all);
+    std::vector<double> hostStarts, ffmpegStarts;
+    for (int pair = 0; pair < kStartupPairs; ++pair) {
+      ChildRun a = RunChild({hostProgram, "--help"}, log, &one);
+      ChildRun b = RunChild({ffmpeg, "-version"}, log, &one);
+      if (a.status != 0 || b.status != 0) {
+        comparison.failure = std::string(a.status != 0 ? "minihost --help" : "ffmpeg -version") +
+                             " failed: " + LastLine(log);
+        return comparison;
+      }
+      hostStarts.push_back(a.seconds);
+      ffmpegStarts.push_back(b.seconds);
+      comparison.startupRatios.push_back(a.seconds / b.seconds);
+    }
+    comparison.startupMinihostSeconds = Median(hostStarts);
+    comparison.startupFfmpegSeconds = Median(ffmpegStarts);
     // The last runs of both left their frames in place.
     comparison.minihostBytes = FolderBytes(ours);
     comparison.ffmpegBytes = FolderBytes(theirs);
@@ -253,13 +275,32 @@ std::string DescribeFfmpegComparison(const FfmpegComparison& c) {
                 Fixed(sizeRatio, 2).c_str(), "", ("<= " + Fixed(c.sizeTarget, 2)).c_str(),
                 sizeRatio <= c.sizeTarget ? "met" : "MISSED");
   text += line;
-  if (!c.sides.empty()) {
-    const ComparisonSide& all = c.sides.front();
-    std::snprintf(line, sizeof line, "  %-22s %8sMi %8sMi %8s %8s %8s  %s\n", "peak resident",
-                  Fixed(all.minihostPeakKiB / kKiBPerMiB, 0).c_str(),
-                  Fixed(all.ffmpegPeakKiB / kKiBPerMiB, 0).c_str(), "", "",
-                  ("<= " + Fixed(kPeakTargetKiB / kKiBPerMiB, 0) + "Mi").c_str(),
-                  all.minihostPeakKiB <= kPeakTargetKiB ? "met" : "MISSED");
+  for (const ComparisonSide& side : c.sides) {
+    const long allowed = side.ffmpegPeakKiB + kPeakAllowanceKiB;
+    const std::string label = "peak resident (" + std::to_string(side.processors) + ")";
+    std::snprintf(line, sizeof line, "  %-22s %8sMi %8sMi %8s %8s %8s  %s\n", label.c_str(),
+                  Fixed(side.minihostPeakKiB / kKiBPerMiB, 0).c_str(),
+                  Fixed(side.ffmpegPeakKiB / kKiBPerMiB, 0).c_str(), "", "",
+                  ("<= +" + Fixed(kPeakAllowanceKiB / kKiBPerMiB, 0) + "Mi").c_str(),
+                  side.minihostPeakKiB <= allowed ? "met" : "MISSED");
+    text += line;
+    auto median = [](std::vector<long> v) {
+      std::sort(v.begin(), v.end());
+      return v.empty() ? 0L : v[v.size() / 2];
+    };
+    const std::string faults = "page faults (" + std::to_string(side.processors) + ")";
+    std::snprintf(line, sizeof line, "  %-22s %10ld %10ld\n", faults.c_str(),
+                  median(side.minihostFaults), median(side.ffmpegFaults));
+    text += line;
+  }
+  if (!c.startupRatios.empty()) {
+    const double ratio = Median(c.startupRatios);
+    const auto [low, high] = std::minmax_element(c.startupRatios.begin(), c.startupRatios.end());
+    std::snprintf(line, sizeof line, "  %-22s %9ss %9ss %8s %8s %8s  %s\n", "start-up (1)",
+                  Fixed(c.startupMinihostSeconds, 3).c_str(),
+                  Fixed(c.startupFfmpegSeconds, 3).c_str(), Fixed(ratio, 2).c_str(),
+                  (Fixed(*low, 2) + "-" + Fixed(*high, 2)).c_str(),
+                  ("<= " + Fixed(kStartupTarget, 2)).c_str(), ratio <= kStartupTarget ? "met" : "MISSED");
     text += line;
   }
   text += c.samePixels ? "  every frame holds the same pixels in both outputs\n"

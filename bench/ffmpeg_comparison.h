@@ -5,7 +5,9 @@
 // commands run in pairs, the order swapped from pair to pair, so that a change in the
 // machine's load falls on both; the figure is the median of the pairs' wall-time ratios. Once
 // with every processor the benchmark may use (each program's default threading) and once on
-// one processor (FFmpeg told to use one thread, minihost finding one processor).
+// one processor (FFmpeg told to use one thread, minihost finding one processor). Each side
+// reports both programs' peak resident size and page faults; start-up (`minihost --help`
+// against `ffmpeg -version`) is compared on one processor.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,8 @@ struct ComparisonSide {
   std::vector<double> ffmpegSeconds;
   long minihostPeakKiB = 0;          // the largest peak resident size of minihost's runs
   long ffmpegPeakKiB = 0;
+  std::vector<long> minihostFaults;  // minor page faults, run by run
+  std::vector<long> ffmpegFaults;
   double target = 0;                 // the largest ratio that meets the target
 };
 
@@ -37,6 +41,10 @@ struct FfmpegComparison {
   double sizeTarget = 0;
   bool samePixels = false;           // the two outputs' frames decode to the same pixels
   std::string pixelFailure;
+  // Start-up: `minihost --help` against `ffmpeg -version` on one processor, paired runs.
+  std::vector<double> startupRatios;
+  double startupMinihostSeconds = 0;  // medians
+  double startupFfmpegSeconds = 0;
 };
 
 // Makes the clip with the ffmpeg program found on PATH and runs pairs of renders per side.

@@ -7,6 +7,10 @@
 #if defined(__SSE4_1__)
 #include <smmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define MINIHOST_HAS_AVX2_PATH 1
+#endif
 
 namespace minihost::bmm {
 
@@ -54,13 +58,55 @@ inline void WidenFourPixels(unsigned char* bytes, size_t first, int channels) {
 }
 #endif
 
+#if defined(MINIHOST_HAS_AVX2_PATH)
+// Pixels [first, first + 8) at once, as WidenFourPixels takes four: their 24 or 32 bytes are
+// loaded before their 64 bytes of slots are stored, at or beyond the bytes of every pixel
+// before them.
+__attribute__((target("avx2"))) inline void WidenEightPixels(unsigned char* bytes, size_t first,
+                                                             int channels) {
+  const unsigned char* in = bytes + first * static_cast<size_t>(channels);
+  __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * channels));
+  if (channels == kColourChannels) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    low = _mm_shuffle_epi8(low, spread);
+    high = _mm_shuffle_epi8(high, spread);
+  }
+  __m256i a = _mm256_cvtepu8_epi16(low);
+  __m256i b = _mm256_cvtepu8_epi16(high);
+  a = _mm256_or_si256(a, _mm256_slli_epi16(a, 8));
+  b = _mm256_or_si256(b, _mm256_slli_epi16(b, 8));
+  unsigned char* out = bytes + first * kPixelStride;
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), a);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), b);
+}
+
+// The last pixels eight at a time, leaving the first count % 8 (and frames of fewer than nine
+// pixels, whose loads could reach past the storage); answers how many are left.
+__attribute__((target("avx2"))) size_t WidenFromEndAvx2(unsigned char* bytes, size_t count,
+                                                        int channels) {
+  size_t i = count;
+  if (count > 8) {
+    for (; i >= 8; i -= 8) WidenEightPixels(bytes, i - 8, channels);
+  }
+  return i;
+}
+#endif
+
 }  // namespace
 
 void WidenEightBit(int channels, PixelStorage* storage) {
+  WidenEightBit(channels, storage, BestConversionPath());
+}
+
+void WidenEightBit(int channels, PixelStorage* storage, [[maybe_unused]] ConversionPath path) {
   unsigned char* bytes = reinterpret_cast<unsigned char*>(storage->Data());
   const size_t count = storage->PixelCount();
   if (channels == kColourChannels || channels == kStorageChannels) {
     size_t i = count;
+#if defined(MINIHOST_HAS_AVX2_PATH)
+    if (path == ConversionPath::kAvx2) i = WidenFromEndAvx2(bytes, count, channels);
+#endif
 #if defined(__SSE4_1__)
     // The last pixels four at a time; the first count % 4 (and frames of fewer than five
     // pixels, whose 16-byte loads could reach past the storage) one at a time.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "minihost/bmm/pixel_storage.h"
+#include "minihost/core/conversion_path.h"
 
 namespace minihost::bmm {
 
@@ -11,5 +12,7 @@ namespace minihost::bmm {
 // so going from the last pixel to the first, each pixel's bytes are taken before anything is
 // written over them.
 void WidenEightBit(int channels, PixelStorage* storage);
+// The same on the path given, which must be available.
+void WidenEightBit(int channels, PixelStorage* storage, ConversionPath path);
 
 }  // namespace minihost::bmm

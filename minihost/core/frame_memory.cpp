@@ -2,9 +2,13 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
 #if defined(__linux__)
 #include <sys/mman.h>
+
+#include <list>
+#include <mutex>
 #endif
 
 namespace minihost {
@@ -25,6 +29,63 @@ bool TakesLargePages(size_t bytes) {
 #endif
 }
 
+#if defined(__linux__)
+// Large blocks freed are kept for the next frame of their size: a render takes and gives back
+// blocks of a few sizes frame after frame, and a block the process has touched before costs
+// no page faults and no zeroing of fresh pages by the kernel when it is taken again. The
+// blocks kept idle are bounded; beyond the bound the longest idle go back to the system.
+class IdleBlocks {
+ public:
+  // A kept block of exactly rounded bytes, or null.
+  void* Take(size_t rounded) {
+    std::lock_guard<std::mutex> lock(mutex);
+    for (auto it = blocks.begin(); it != blocks.end(); ++it) {
+      if (it->bytes == rounded) {
+        void* memory = it->memory;
+        idleBytes -= rounded;
+        blocks.erase(it);
+        return memory;
+      }
+    }
+    return nullptr;
+  }
+
+  void Keep(void* memory, size_t rounded) noexcept {
+    std::list<Block> released;
+    try {
+      std::lock_guard<std::mutex> lock(mutex);
+      blocks.push_front({memory, rounded});
+      idleBytes += rounded;
+      while (idleBytes > kMaxIdleBytes) {
+        idleBytes -= blocks.back().bytes;
+        released.splice(released.end(), blocks, std::prev(blocks.end()));
+      }
+    } catch (...) {
+      std::free(memory);  // no room to keep it: it goes back at once
+      return;
+    }
+    for (const Block& block : released) std::free(block.memory);
+  }
+
+ private:
+  // About eight 1080p frames of 16-bit RGBA, or two of 3840 x 2160.
+  static constexpr size_t kMaxIdleBytes = size_t{160} << 20;
+  struct Block {
+    void* memory;
+    size_t bytes;
+  };
+  std::mutex mutex;
+  std::list<Block> blocks;  // the most recently freed first
+  size_t idleBytes = 0;
+};
+
+// Never destroyed: frames may be freed by static destructors after this file's would run.
+IdleBlocks& Idle() {
+  static IdleBlocks* idle = new IdleBlocks;
+  return *idle;
+}
+#endif
+
 }  // namespace
 
 size_t FrameMemoryBytes(size_t bytes) { return TakesLargePages(bytes) ? RoundedUp(bytes) : bytes; }
@@ -33,6 +94,7 @@ void* AllocateFrameMemory(size_t bytes) {
 #if defined(__linux__)
   if (TakesLargePages(bytes)) {
     const size_t rounded = RoundedUp(bytes);
+    if (void* kept = Idle().Take(rounded)) return kept;
     void* memory = std::aligned_alloc(kLargePage, rounded);
     if (memory == nullptr) throw std::bad_alloc();
     // Asked before the memory is first touched, so that its pages come as 2 MiB pages. A
@@ -47,7 +109,7 @@ void* AllocateFrameMemory(size_t bytes) {
 void FreeFrameMemory(void* memory, [[maybe_unused]] size_t bytes) noexcept {
 #if defined(__linux__)
   if (TakesLargePages(bytes)) {
-    std::free(memory);
+    if (memory != nullptr) Idle().Keep(memory, RoundedUp(bytes));
     return;
   }
 #endif

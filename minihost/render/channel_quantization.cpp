@@ -86,22 +86,6 @@ __attribute__((target("avx2"))) size_t SixteenBitRgbaAvx2(const RgbaColor* in, s
 
 }  // namespace
 
-bool ConversionPathAvailable(ConversionPath path) {
-  if (path == ConversionPath::kBaseline) return true;
-#if defined(MINIHOST_HAS_AVX2_PATH)
-  return __builtin_cpu_supports("avx2");
-#else
-  return false;
-#endif
-}
-
-ConversionPath BestConversionPath() {
-  static const ConversionPath best = ConversionPathAvailable(ConversionPath::kAvx2)
-                                         ? ConversionPath::kAvx2
-                                         : ConversionPath::kBaseline;
-  return best;
-}
-
 void ConvertToEightBit(const RgbaColor* in, size_t count, int channels, uint8_t* out) {
   ConvertToEightBit(in, count, channels, out, BestConversionPath());
 }

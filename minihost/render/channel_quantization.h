@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "host/types.h"
+#include "minihost/core/conversion_path.h"
 
 namespace minihost {
 
@@ -34,15 +35,6 @@ inline uint16_t ToSixteenBit(float f) {
   const int32_t c = static_cast<int32_t>(ClampedChannel(f) * kScale + 0.5);
   return static_cast<uint16_t>(c < kMax ? c : kMax);
 }
-
-// The instructions a row conversion runs on: the x86-64-v2 baseline, or AVX2 where the
-// processor has it (chosen when the program runs). Both give the same values.
-enum class ConversionPath { kBaseline, kAvx2 };
-
-// Whether this processor (and this build) can take path.
-bool ConversionPathAvailable(ConversionPath path);
-// The fastest path available, which the conversions below take.
-ConversionPath BestConversionPath();
 
 // Converts count pixels to `channels` values each (4: RGBA; 3: RGB, alpha left out), as
 // ToEightBit and ToSixteenBit do, on the best path or on the path given (which must be

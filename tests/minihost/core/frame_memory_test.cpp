@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace minihost {
@@ -39,6 +42,53 @@ TEST(FrameMemory, ContainersKeepTheirValuesAcrossGrowth) {
   const std::vector<uint32_t, FrameAllocator<uint32_t>> copy = values;
   EXPECT_TRUE(copy == values);
 }
+
+#if defined(__linux__)
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// Frame after frame of one size, as a render takes them: after the first, a frame's memory has
+// been touched before, so the faults do not grow with the number of frames.
+TEST(FrameMemory, FramesAfterTheFirstCostNoPageFaults) {
+  constexpr size_t kFrame = size_t{1920} * 1080 * 4;
+  constexpr int kFrames = 40;
+  auto* first = static_cast<unsigned char*>(AllocateFrameMemory(kFrame));
+  std::memset(first, 1, kFrame);
+  FreeFrameMemory(first, kFrame);
+  const long before = MinorFaults();
+  for (int n = 0; n < kFrames; ++n) {
+    auto* frame = static_cast<unsigned char*>(AllocateFrameMemory(kFrame));
+    std::memset(frame, n, kFrame);
+    ASSERT_EQ(frame[kFrame - 1], static_cast<unsigned char>(n));
+    FreeFrameMemory(frame, kFrame);
+  }
+  // Fresh memory would fault at least once per frame (once per 2 MiB page, or per 4 KiB).
+  EXPECT_LT(MinorFaults() - before, kFrames);
+}
+
+// Blocks kept after being freed are handed out once each: blocks held at the same time are
+// distinct, and each keeps what was written to it.
+TEST(FrameMemory, KeptBlocksAreHandedOutOnceEach) {
+  constexpr size_t kFrame = size_t{3} << 20;
+  constexpr int kBlocks = 6;
+  for (int round = 0; round < 3; ++round) {
+    std::vector<unsigned char*> blocks;
+    for (int i = 0; i < kBlocks; ++i) {
+      blocks.push_back(static_cast<unsigned char*>(AllocateFrameMemory(kFrame)));
+      std::memset(blocks.back(), i + 1, kFrame);
+    }
+    EXPECT_EQ(std::set<unsigned char*>(blocks.begin(), blocks.end()).size(), size_t{kBlocks});
+    for (int i = 0; i < kBlocks; ++i) {
+      EXPECT_EQ(blocks[i][0], i + 1);
+      EXPECT_EQ(blocks[i][kFrame - 1], i + 1);
+    }
+    for (unsigned char* block : blocks) FreeFrameMemory(block, kFrame);
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace minihost
