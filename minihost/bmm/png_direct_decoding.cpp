@@ -11,6 +11,7 @@
 
 #include "minihost/bmm/eight_bit_widening.h"
 #include "minihost/bmm/png_file.h"
+#include "minihost/core/frame_memory.h"
 
 namespace minihost::bmm {
 namespace {
@@ -20,6 +21,8 @@ constexpr int kColourRgb = 2;
 constexpr int kColourRgba = 6;
 constexpr size_t kChunkOverhead = 12;  // length, type, CRC
 constexpr int kStorageChannels = 4;
+// A file's bytes and its inflated rows: frame-sized, in frame memory (large pages).
+using Buffer = std::vector<unsigned char, FrameAllocator<unsigned char>>;
 enum Filter : unsigned char { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };
 
 uint32_t BigEndian32(const unsigned char* p) {
@@ -27,7 +30,7 @@ uint32_t BigEndian32(const unsigned char* p) {
 }
 
 // The whole file, or false when it cannot be read.
-bool ReadWhole(const std::filesystem::path& file, std::vector<unsigned char>* bytes) {
+bool ReadWhole(const std::filesystem::path& file, Buffer* bytes) {
   std::FILE* stream = std::fopen(file.c_str(), "rb");
   if (!stream) return false;
   bool read = std::fseek(stream, 0, SEEK_END) == 0;
@@ -43,8 +46,8 @@ bool ReadWhole(const std::filesystem::path& file, std::vector<unsigned char>* by
 
 // The image data of a file of the expected header, its chunks' CRCs checked: the data chunks
 // joined (in place when there is one), or false.
-bool ImageData(const std::vector<unsigned char>& bytes, const PngHeader& expected,
-               std::vector<unsigned char>* joined, const unsigned char** data, size_t* size) {
+bool ImageData(const Buffer& bytes, const PngHeader& expected, Buffer* joined,
+               const unsigned char** data, size_t* size) {
   if (bytes.size() < sizeof kSignature || std::memcmp(bytes.data(), kSignature, sizeof kSignature))
     return false;
   size_t at = sizeof kSignature;
@@ -170,7 +173,7 @@ bool DecodePngDirectly(const std::filesystem::path& file, const PngHeader& expec
   thread_local std::unique_ptr<libdeflate_decompressor, DecompressorRelease> decompressor(
       libdeflate_alloc_decompressor());
   // Kept from frame to frame of the thread, like the frames themselves all of one size.
-  thread_local std::vector<unsigned char> bytes, joined, inflated;
+  thread_local Buffer bytes, joined, inflated;
   if (!decompressor || !ReadWhole(file, &bytes)) return false;
   const unsigned char* data = nullptr;
   size_t size = 0;

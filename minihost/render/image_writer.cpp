@@ -32,7 +32,7 @@ const ImageLibrary* Library(const std::string& path, std::string* error) {
 // The encoded file goes to the disk in one write through an AtomicOutput. Its buffer is kept
 // from frame to frame of the thread, as the encoder's own.
 bool WritePng(const std::string& path, const PngPixels& pixels, std::string* error) {
-  thread_local std::vector<unsigned char> file;
+  thread_local EncodedPng file;
   std::string reason;
   if (!EncodePng(pixels, &file, &reason)) return Fail(path, reason, error);
   return WriteFileAtomically(path, file.data(), file.size(), error);

@@ -10,6 +10,8 @@
 #include <memory>
 #include <new>
 
+#include "minihost/core/frame_memory.h"
+
 namespace minihost {
 namespace {
 
@@ -32,8 +34,7 @@ void PutBigEndian32(uint32_t value, unsigned char* out) {
 }
 
 // Appends a chunk of type with data: its length, type, data and the CRC of type and data.
-void AppendChunk(const char* type, const unsigned char* data, size_t size,
-                 std::vector<unsigned char>* file) {
+void AppendChunk(const char* type, const unsigned char* data, size_t size, EncodedPng* file) {
   unsigned char field[4];
   PutBigEndian32(static_cast<uint32_t>(size), field);
   file->insert(file->end(), field, field + 4);
@@ -93,7 +94,7 @@ libdeflate_compressor* ThreadCompressor() {
 
 }  // namespace
 
-bool EncodePng(const PngPixels& pixels, std::vector<unsigned char>* file, std::string* error) {
+bool EncodePng(const PngPixels& pixels, EncodedPng* file, std::string* error) {
   file->clear();
   if (pixels.width <= 0 || pixels.height <= 0 || static_cast<uint32_t>(pixels.width) > kMaxSide ||
       static_cast<uint32_t>(pixels.height) > kMaxSide) {
@@ -113,7 +114,7 @@ bool EncodePng(const PngPixels& pixels, std::vector<unsigned char>* file, std::s
     const size_t rowBytes = static_cast<size_t>(pixels.width) * pixels.channels * (pixels.bits / 8);
     // Kept from frame to frame of the thread: the frames of a render have one size, and memory
     // the thread has touched costs no page faults the next time.
-    thread_local std::vector<unsigned char> filtered;
+    thread_local std::vector<unsigned char, FrameAllocator<unsigned char>> filtered;
     filtered.resize((rowBytes + 1) * static_cast<size_t>(pixels.height));
     FilterRows(pixels, rowBytes, filtered.data());
     file->insert(file->end(), kSignature.begin(), kSignature.end());
@@ -124,34 +125,24 @@ bool EncodePng(const PngPixels& pixels, std::vector<unsigned char>* file, std::s
     header[9] = kColourType[pixels.channels - 1];
     // Compression, filter method and interlace: 0, the only methods, not interlaced.
     AppendChunk("IHDR", header, kHeaderBytes, file);
-    // The data is compressed straight into the file, where one data chunk's length and type
-    // go before it; a stream longer than a chunk may be is spread over several afterwards.
-    const size_t dataAt = file->size() + 8;
+    // Compressed into a buffer of the bound's size, of which only what the stream fills is
+    // ever touched (and resident), then appended as data chunks.
     const size_t bound = libdeflate_zlib_compress_bound(compressor, filtered.size());
-    file->resize(dataAt + bound);
+    thread_local std::unique_ptr<unsigned char[], FrameMemoryRelease> stream;
+    if (!stream || stream.get_deleter().bytes < bound) {
+      stream.reset();
+      stream = {static_cast<unsigned char*>(AllocateFrameMemory(bound)), FrameMemoryRelease{bound}};
+    }
     const size_t compressed = libdeflate_zlib_compress(compressor, filtered.data(),
-                                                       filtered.size(), file->data() + dataAt, bound);
+                                                       filtered.size(), stream.get(), bound);
     if (compressed == 0) {
       file->clear();
       *error = "the image data could not be compressed";
       return false;
     }
-    file->resize(dataAt + compressed);
-    if (compressed <= kMaxChunkData) {
-      PutBigEndian32(static_cast<uint32_t>(compressed), file->data() + dataAt - 8);
-      std::memcpy(file->data() + dataAt - 4, "IDAT", 4);
-      unsigned char crc[4];
-      PutBigEndian32(static_cast<uint32_t>(libdeflate_crc32(0, file->data() + dataAt - 4,
-                                                            compressed + 4)),
-                     crc);
-      file->insert(file->end(), crc, crc + 4);
-    } else {
-      const std::vector<unsigned char> stream(file->begin() + static_cast<std::ptrdiff_t>(dataAt),
-                                              file->end());
-      file->resize(dataAt - 8);
-      for (size_t at = 0; at < stream.size(); at += kMaxChunkData) {
-        AppendChunk("IDAT", stream.data() + at, std::min(kMaxChunkData, stream.size() - at), file);
-      }
+    file->reserve(file->size() + compressed + (compressed / kMaxChunkData + 2) * 12);
+    for (size_t at = 0; at < compressed; at += kMaxChunkData) {
+      AppendChunk("IDAT", stream.get() + at, std::min(kMaxChunkData, compressed - at), file);
     }
     AppendChunk("IEND", nullptr, 0, file);
   } catch (const std::bad_alloc&) {

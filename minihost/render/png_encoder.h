@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "minihost/core/frame_memory.h"
+
 namespace minihost {
 
 struct PngPixels {
@@ -18,9 +20,12 @@ struct PngPixels {
   size_t rowBytes = 0;  // from one row to the next
 };
 
+// An encoded file: up to a frame's size while it is compressed, in frame memory (large pages).
+using EncodedPng = std::vector<unsigned char, FrameAllocator<unsigned char>>;
+
 // Encodes pixels as a PNG file into *file (replacing what it held). Answers false with *error
 // giving the reason when the pixels cannot be a PNG image (no pixels, a side beyond PNG's
 // limit, another channel count or depth) or memory runs out.
-bool EncodePng(const PngPixels& pixels, std::vector<unsigned char>* file, std::string* error);
+bool EncodePng(const PngPixels& pixels, EncodedPng* file, std::string* error);
 
 }  // namespace minihost

@@ -56,7 +56,7 @@ std::vector<unsigned char> Pixels(const Shape& s, size_t padding, size_t* rowByt
 std::string Encode(const Shape& s, const std::string& file) {
   size_t rowBytes = 0;
   const std::vector<unsigned char> pixels = Pixels(s, 3, &rowBytes);
-  std::vector<unsigned char> encoded;
+  EncodedPng encoded;
   std::string error;
   if (!EncodePng({s.width, s.height, s.channels, s.bits, pixels.data(), rowBytes}, &encoded,
                  &error)) {
@@ -129,7 +129,7 @@ TEST(PngEncoder, RefusesWhatCannotBeAPngImage) {
       {1, 1, 5, 8, pixel, 5},  {1, 1, 0, 8, pixel, 0},  {1, 1, 3, 12, pixel, 6},
   };
   for (const PngPixels& p : refused) {
-    std::vector<unsigned char> file(3, 1);
+    EncodedPng file(3, 1);
     std::string error;
     EXPECT_FALSE(EncodePng(p, &file, &error)) << p.width << "x" << p.height << " " << p.channels;
     EXPECT_FALSE(error.empty());
