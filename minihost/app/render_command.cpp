@@ -48,11 +48,11 @@ constexpr size_t kFramesInFlightBudget = size_t{128} << 20;
 // Decoders working ahead: a few keep the render supplied, as each decodes a frame in about the
 // time the render takes to show one.
 constexpr int kMostDecodersAhead = 4;
-// The decoded-frame cache while frames are decoded ahead: room for the frames ahead and one or
-// two shown (six 1920 x 1080 frames), instead of the host's larger default for frames shown
-// again. Decoding ahead supplies a render that shows frames in order; the default would only
-// add memory.
-constexpr size_t kCacheBudgetDecodingAhead = size_t{96} << 20;
+// The decoded-frame cache during a render: room for the frames decoded ahead and one or two
+// shown (six 1920 x 1080 frames), instead of the host's larger default for frames shown again.
+// A render shows the frames in order, on one thread as on several; the default would only add
+// memory (some 160 MiB more at one thread, where FFmpeg's whole peak is about 120 MiB).
+constexpr size_t kRenderCacheBudget = size_t{96} << 20;
 
 struct RenderOptions {
   MapOptions map;
@@ -219,8 +219,7 @@ RenderLoopResult RenderAll(Texmap& map, const RenderSettings& settings, int32_t 
   };
   TaskPool shading(threads - 1);
   bmm::DecodeAheadScope decodeAhead(threads > 1 ? std::min(threads, kMostDecodersAhead) : 0);
-  CacheBudgetScope cacheBudget(threads > 1 ? kCacheBudgetDecodingAhead
-                                           : bmm::FrameCache().Budget());
+  CacheBudgetScope cacheBudget(kRenderCacheBudget);
   CacheCopyPoolScope cacheCopies(shading);
   FieldRenderer renderer(map, settings, tpf, &shading);
   ProgressBar progress(terminal.Stream(), frames.Count());
