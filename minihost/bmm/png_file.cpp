@@ -14,6 +14,7 @@
 #include "minihost/bmm/png_direct_decoding.h"
 #include "minihost/bmm/png_completeness.h"
 #include "minihost/core/image_library.h"
+#include "minihost/core/library_reason.h"
 
 namespace minihost::bmm {
 namespace {
@@ -172,7 +173,8 @@ BmmError PngFile::Open(const fs::path& file, std::unique_ptr<PngFile>* opened) {
   Decoding decoding;
   if (!Decode(stream.file, &png, nullptr, nullptr, &decoding)) {
     return FileError(kBmmBadFile, file.string(),
-                     std::string("damaged or not a valid image: ") + decoding.reason);
+                     "damaged or not a valid image: " +
+                         LibraryReason(decoding.reason, "libpng gives no reason"));
   }
   if (png.width > kMaxImageSide || png.height > kMaxImageSide ||
       int64_t{png.width} * png.height > kMaxImagePixels) {
@@ -203,7 +205,8 @@ BmmError PngFile::ReadSameSize(PixelStorage* storage) {
   PngHeader read;
   Decoding decoding;
   if (!Decode(stream.file, &read, &layout, rows.data(), &decoding)) {
-    return Failure(kBmmBadFile, std::string("damaged or truncated: ") + decoding.reason);
+    return Failure(kBmmBadFile, "damaged or truncated: " +
+                                    LibraryReason(decoding.reason, "libpng gives no reason"));
   }
   if (!sixteen) WidenEightBit(kStorageChannels, storage);
   return BmmError::Ok();
