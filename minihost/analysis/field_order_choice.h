@@ -22,20 +22,33 @@ struct FootageFieldOrder {
 bmm::BmmError StudyFootage(const std::filesystem::path& file, const DetectionOptions& options,
                            FootageFieldOrder* footage);
 
+// Whether footage holds fields of two times (interlaced) or whole frames.
+enum class Scan { kInterlaced, kProgressive, kUnknown };
+
+// "interlaced", "progressive", "unknown".
+const char* ScanName(Scan scan);
+
 struct FieldOrderChoice {
   bool chosen = false;
   TextureFieldOrder order = TextureFieldOrder::kEven;
   // One line: the order chosen and why, or, when none could be, why and what to give instead.
   std::string text;
+  // What the choice rests on: interlaced footage (where the other order would be wrong),
+  // progressive footage (where either order shows alike), or nothing clear.
+  Scan scan = Scan::kUnknown;
+  // Why the footage is taken for that scan, without the file's name.
+  std::string scanReason;
 };
 
-// The declared order when the file declares even or odd; otherwise the detected one. Footage
-// declared or detected progressive takes even, which shows the same as odd there. Undecided
-// footage without a declared order gets no choice: the text names the options to give.
+// Pixels over labels: a decided detection of even or odd from the frames, whatever the file
+// declares (the text then names both); else the declared order (even or odd); footage declared
+// or detected progressive takes even, which shows the same as odd there. Undecided footage
+// without a declared order gets no choice: the text names the options to give.
 FieldOrderChoice ChooseFieldOrder(const FootageFieldOrder& footage);
 
-// The one-line warning when the texture's order differs from the declared order (even or odd)
-// or from a decided detection of even or odd; empty when nothing disagrees.
+// The one-line warning when the texture's order differs from the order ChooseFieldOrder takes
+// for interlaced footage; empty when nothing disagrees, for progressive footage and for
+// footage whose order cannot be told.
 std::string FieldOrderWarning(const FootageFieldOrder& footage, TextureFieldOrder texture);
 
 // "even 14, odd 0, progressive 1, no evidence 0 of 15 frame pairs, confidence 0.93"

@@ -218,10 +218,22 @@ std::vector<int32_t> ChoosePairStarts(int32_t frameCount, int maxFrames) {
   return starts;
 }
 
+std::vector<int32_t> ConsecutivePairStarts(int32_t frameCount, int maxFrames) {
+  std::vector<int32_t> starts;
+  const int64_t frames = std::min<int64_t>(frameCount, maxFrames);
+  for (int32_t f = 0; f + 1 < frames; ++f) starts.push_back(f);
+  return starts;
+}
+
 bmm::BmmError DetectFieldOrder(bmm::FrameSequence& sequence, const DetectionOptions& options,
                                FieldOrderDetection* detection) {
   *detection = {};
-  const std::vector<int32_t> starts = ChoosePairStarts(sequence.FrameCount(), options.maxFrames);
+  // A movie is read from its start, in order: a frame far into a movie of long groups of
+  // pictures costs every frame from the key frame before it, so frames spread over such a movie
+  // can cost the decoding of all of it. In order, the cost is the frames read and no more.
+  const std::vector<int32_t> starts =
+      sequence.HoldsMovie() ? ConsecutivePairStarts(sequence.FrameCount(), options.maxFrames)
+                            : ChoosePairStarts(sequence.FrameCount(), options.maxFrames);
   const int64_t pairs = static_cast<int64_t>(starts.size());
   std::vector<PairVote> votes(starts.size());
   const int64_t pieces = sequence.HoldsMovie()

@@ -92,6 +92,10 @@ constexpr int kDefaultDetectionFrames = 30;
 // maxFrames / 2 pairs spread evenly from the start to the end of the clip.
 std::vector<int32_t> ChoosePairStarts(int32_t frameCount, int maxFrames);
 
+// The first frames of every consecutive pair among the first min(frameCount, maxFrames)
+// frames: what a movie is studied by, read in order from its start.
+std::vector<int32_t> ConsecutivePairStarts(int32_t frameCount, int maxFrames);
+
 // More threads would hold more decoded frames at once than the detection gains from them.
 constexpr int kMostDetectionThreads = 8;
 
@@ -104,7 +108,7 @@ struct DetectionOptions {
 };
 
 // Reads the chosen frames of sequence through the bitmap manager's reader and detects the
-// order. A frame that cannot be read is the answer's failure (naming the file). The frames it
+// order: for an image list or image, ChoosePairStarts; for a movie, ConsecutivePairStarts. A frame that cannot be read is the answer's failure (naming the file). The frames it
 // decodes are not kept in the decoded-frame cache.
 bmm::BmmError DetectFieldOrder(bmm::FrameSequence& sequence, const DetectionOptions& options,
                                FieldOrderDetection* detection);

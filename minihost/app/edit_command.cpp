@@ -14,6 +14,7 @@
 #include "minihost/app/edit_action.h"
 #include "minihost/app/edit_session.h"
 #include "minihost/app/exit_status.h"
+#include "minihost/app/footage_field_order.h"
 #include "minihost/app/map_options.h"
 #include "minihost/app/option_table.h"
 #include "minihost/core/kestrum_identity.h"
@@ -116,7 +117,8 @@ int RunEdit(const Args& args) {
   std::string error;
   PrintMessageBoxesOnStdout();
   int status = kExitInternalError;
-  std::unique_ptr<OpenedMap> opened = OpenMap(options.map, &error, &status);
+  FootageStudies studies;
+  std::unique_ptr<OpenedMap> opened = OpenMap(options.map, studies, &error, &status);
   if (opened == nullptr) return Fail(status, error);
 
   std::string unreadableChoice;
@@ -138,6 +140,12 @@ int RunEdit(const Args& args) {
   }
   std::fflush(stdout);
   PrintSettings(*opened);
+  // The warning is about the map as the actions left it, which is what a save keeps.
+  if (opened->Settings() != nullptr) {
+    std::fflush(stdout);
+    PrintMapFieldOrderWarning(studies, kEditCommand, *opened->Map(),
+                              opened->Settings()->GetMapName());
+  }
 
   // A scene saved with a file the map cannot read would fail every render of it.
   if (!options.saveFile.empty() && !unreadableChoice.empty()) {

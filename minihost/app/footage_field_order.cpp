@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 
+#include "minihost/analysis/study_cache.h"
 #include "minihost/core/kestrum_identity.h"
 #include "minihost/core/task_pool.h"
 #include "minihost/scene/byte_sink.h"
@@ -34,33 +35,53 @@ std::optional<int32_t> StoredFieldOrder(const std::vector<unsigned char>& bytes)
   return order;
 }
 
-int studyThreads = 0;  // 0: every processor the process may use
-
 }  // namespace
 
-void SetFootageStudyThreads(int threads) { studyThreads = threads; }
-
-const analysis::FootageFieldOrder* StudyFootageOnce(const std::string& image, std::string* error) {
-  static std::map<std::string, analysis::FootageFieldOrder> studied;
-  if (auto found = studied.find(image); found != studied.end()) return &found->second;
+analysis::FootageFieldOrder FootageStudies::StudyAfresh(const std::string& image,
+                                                        std::string* error) const {
   analysis::FootageFieldOrder footage;
   analysis::DetectionOptions options;
-  options.threads = studyThreads > 0 ? studyThreads : UsableProcessors();
+  options.threads = threads > 0 ? threads : UsableProcessors();
   if (bmm::BmmError failure = analysis::StudyFootage(image, options, &footage);
       failure.Failed()) {
     *error = failure.text;
-    return nullptr;
+    footage.file.clear();
   }
-  return &studied.emplace(image, footage).first->second;
+  return footage;
 }
 
-bool ChooseAutoFieldOrder(const std::string& image, std::optional<int32_t>* order,
-                          std::string* error) {
+const analysis::FootageFieldOrder* FootageStudies::Study(const std::string& image,
+                                                        std::string* error) {
+  std::lock_guard<std::mutex> hold(mutex);
+  if (auto found = studied.find(image); found != studied.end()) return found->second.get();
+  const std::optional<std::filesystem::path> folder = analysis::StudyCacheFolder();
+  const std::optional<std::string> key =
+      folder ? analysis::StudyKey(image, analysis::kDefaultDetectionFrames) : std::nullopt;
+  std::optional<analysis::FootageFieldOrder> kept =
+      key ? analysis::LoadStudy(*folder, *key) : std::nullopt;
+  if (kept) {
+    kept->file = image;
+  } else {
+    kept = StudyAfresh(image, error);
+    if (kept->file.empty()) return nullptr;
+    // Kept only when the file is still as it was keyed: one that changed while it was read
+    // is studied again next time.
+    if (key && analysis::StudyKey(image, analysis::kDefaultDetectionFrames) == key) {
+      analysis::SaveStudy(*folder, *key, *kept);
+    }
+  }
+  auto& entry = studied[image];
+  entry = std::make_unique<analysis::FootageFieldOrder>(std::move(*kept));
+  return entry.get();
+}
+
+bool ChooseAutoFieldOrder(FootageStudies& studies, const std::string& image,
+                          std::optional<int32_t>* order, std::string* error) {
   if (image.empty()) {
     *error = "the map names no footage to take the field order from";
     return false;
   }
-  const analysis::FootageFieldOrder* footage = StudyFootageOnce(image, error);
+  const analysis::FootageFieldOrder* footage = studies.Study(image, error);
   if (footage == nullptr) return false;
   analysis::FieldOrderChoice choice = analysis::ChooseFieldOrder(*footage);
   if (!choice.chosen) {
@@ -80,16 +101,29 @@ std::optional<int32_t> MapFieldOrder(Texmap& map) {
   return StoredFieldOrder(sink.Bytes());
 }
 
-std::string FieldOrderMismatchWarning(const Command& command, int32_t order,
-                                      const std::string& image) {
+std::string FieldOrderMismatchWarning(FootageStudies& studies, const Command& command,
+                                      int32_t order, const std::string& image) {
   if (order != 0 && order != 1) return "";
   std::string ignored;
-  const analysis::FootageFieldOrder* footage = StudyFootageOnce(image, &ignored);
+  const analysis::FootageFieldOrder* footage = studies.Study(image, &ignored);
   if (footage == nullptr) return "";
   const std::string warning =
       analysis::FieldOrderWarning(*footage, static_cast<analysis::TextureFieldOrder>(order));
   if (warning.empty()) return "";
   return ProgramAndName(command) + ": warning: " + warning;
+}
+
+std::string MapFieldOrderWarning(FootageStudies& studies, const Command& command, Texmap& map,
+                                 const char* image) {
+  if (image == nullptr || *image == '\0') return "";
+  std::optional<int32_t> order = MapFieldOrder(map);
+  return order ? FieldOrderMismatchWarning(studies, command, *order, image) : "";
+}
+
+void PrintMapFieldOrderWarning(FootageStudies& studies, const Command& command, Texmap& map,
+                               const char* image) {
+  const std::string warning = MapFieldOrderWarning(studies, command, map, image);
+  if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
 }
 
 }  // namespace minihost::app

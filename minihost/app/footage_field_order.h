@@ -1,8 +1,11 @@
 // The field order of a map's footage on the command line: --field-order auto, and the warning
-// that render prints when the texture's order disagrees with the footage.
+// that the commands print when the texture's order disagrees with the footage.
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -12,30 +15,49 @@
 
 namespace minihost::app {
 
-// The threads a study of footage reads its frames with (render sets its --threads; by default
-// every processor the process may use).
-void SetFootageStudyThreads(int threads);
+// The studies of one command: what each footage file declares and what its frames show,
+// studied once, so that auto and the warning of the same command share one detection. Safe to
+// use from several threads (the render studies beside its probe). A study is also kept in the
+// user's cache folder (analysis/study_cache.h) and taken from there while the file is as it was.
+class FootageStudies {
+ public:
+  // threads: those a study reads its frames with; 0 every processor the process may use.
+  explicit FootageStudies(int studyThreads = 0) : threads(studyThreads) {}
 
-// What image declares and what its frames show, studied once per process: auto and the
-// warning of the same command share one detection. Null with *error when a frame cannot be read.
-const analysis::FootageFieldOrder* StudyFootageOnce(const std::string& image, std::string* error);
+  // The study of image; null with *error when a frame cannot be read.
+  const analysis::FootageFieldOrder* Study(const std::string& image, std::string* error);
+
+ private:
+  analysis::FootageFieldOrder StudyAfresh(const std::string& image, std::string* error) const;
+
+  const int threads;
+  std::mutex mutex;  // held for a whole study: a second asker of the same file waits for it
+  std::map<std::string, std::unique_ptr<analysis::FootageFieldOrder>> studied;
+};
 
 // Sets *order (0 even, 1 odd) for --field-order auto and prints the choice and its reason as
 // one line on standard output. Answers false with *error (what to give instead) when the
 // footage declares no order and its frames show none clearly, or cannot be read.
-bool ChooseAutoFieldOrder(const std::string& image, std::optional<int32_t>* order,
-                          std::string* error);
+bool ChooseAutoFieldOrder(FootageStudies& studies, const std::string& image,
+                          std::optional<int32_t>* order, std::string* error);
 
 // The field order the map holds (0 even, 1 odd), as it stores it; none for a map that is not
 // the field texture or that cannot be stored.
 std::optional<int32_t> MapFieldOrder(Texmap& map);
 
 // The warning line, naming image, both orders and the option to give, when a field texture of
-// order (0 even, 1 odd) disagrees with what image declares or clearly shows; "" for footage
-// whose order cannot be told, or that cannot be read (the render reports that itself). Studies
-// the footage (once per process), so it may run on a thread of its own while the caller does
-// other work, as long as nothing else studies footage meanwhile.
-std::string FieldOrderMismatchWarning(const Command& command, int32_t order,
-                                      const std::string& image);
+// order (0 even, 1 odd) disagrees with the order auto would take for image; "" for footage
+// whose order cannot be told, or that cannot be read (the command reports that itself).
+std::string FieldOrderMismatchWarning(FootageStudies& studies, const Command& command,
+                                      int32_t order, const std::string& image);
+
+// The same for a map as it stands: its own order and its footage (image, the map's file name);
+// "" for maps of other kinds.
+std::string MapFieldOrderWarning(FootageStudies& studies, const Command& command, Texmap& map,
+                                 const char* image);
+
+// Prints MapFieldOrderWarning, when there is one, as a line on standard error.
+void PrintMapFieldOrderWarning(FootageStudies& studies, const Command& command, Texmap& map,
+                               const char* image);
 
 }  // namespace minihost::app

@@ -279,7 +279,8 @@ bool ApplyMapSettings(Texmap& map, const MapOptions& options, std::string* error
   return true;
 }
 
-std::unique_ptr<OpenedMap> OpenMap(const MapOptions& options, std::string* error, int* exitStatus) {
+std::unique_ptr<OpenedMap> OpenMap(const MapOptions& options, FootageStudies& studies,
+                                   std::string* error, int* exitStatus) {
   if (options.mapImage.empty() == options.sceneFile.empty()) {
     return Failed(error, exitStatus, kExitUserError, "give --map IMAGE or --scene FILE");
   }
@@ -293,7 +294,7 @@ std::unique_ptr<OpenedMap> OpenMap(const MapOptions& options, std::string* error
   MapOptions settings = options;
   if (settings.fieldOrder == kFieldOrderAuto) {
     const char* image = opened->Settings() != nullptr ? opened->Settings()->GetMapName() : "";
-    if (!ChooseAutoFieldOrder(image, &settings.fieldOrder, &why)) {
+    if (!ChooseAutoFieldOrder(studies, image, &settings.fieldOrder, &why)) {
       return Failed(error, exitStatus, kExitUserError, "--field-order auto: " + why);
     }
   }

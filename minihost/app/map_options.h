@@ -20,6 +20,8 @@
 
 namespace minihost::app {
 
+class FootageStudies;
+
 struct MapOptions {
   std::string mapImage;                 // --map IMAGE
   std::string sceneFile;                // --scene FILE
@@ -89,7 +91,10 @@ bool LoadPlugins(const std::string& dir, std::string* error);
 // --field-order auto takes the order of the map's footage and prints the choice (see
 // footage_field_order.h); footage whose order cannot be told is an error the user can fix. On
 // failure answers null with *error and *exitStatus (kExitUserError or kExitInternalError).
-std::unique_ptr<OpenedMap> OpenMap(const MapOptions& options, std::string* error, int* exitStatus);
+// The footage is studied through studies, which the command shares with its field-order
+// warning.
+std::unique_ptr<OpenedMap> OpenMap(const MapOptions& options, FootageStudies& studies,
+                                   std::string* error, int* exitStatus);
 
 // Applies the settings given in options to a map: through the settings interface, and the
 // field order as a preset handed to the map's Load. Answers false with *error when the map

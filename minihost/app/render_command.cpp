@@ -278,8 +278,6 @@ int RunRender(const Args& args) {
   OptionTable table;
   AddRenderOptions(table, options);
   if (std::optional<int> done = ReadCommandLine(kRenderCommand, table, args)) return *done;
-  // --field-order auto and the field-order warning study the footage with the render's threads.
-  if (options.threads) SetFootageStudyThreads(*options.threads);
   std::string error;
   std::optional<FramePattern> pattern;
   if (IsNullOutput(options.pattern)) {
@@ -296,8 +294,13 @@ int RunRender(const Args& args) {
                                     options.pattern);
   }
 
+  // Listing frames and checking them need no field order: their footage is not studied.
+  const bool listsOnly = options.farm.listFrames || options.farm.checkComplete;
+  if (listsOnly && options.map.fieldOrder == kFieldOrderAuto) options.map.fieldOrder.reset();
   int status = kExitUserError;
-  std::unique_ptr<OpenedMap> opened = OpenMap(options.map, &error, &status);
+  // --field-order auto and the field-order warning study the footage with the render's threads.
+  FootageStudies studies(options.threads.value_or(0));
+  std::unique_ptr<OpenedMap> opened = OpenMap(options.map, studies, &error, &status);
   if (!opened) return Fail(status, error);
   if (opened->Settings() == nullptr) return Fail(kExitUserError, "the map shows no image file");
 
@@ -305,13 +308,13 @@ int RunRender(const Args& args) {
   // The field-order warning studies the footage on threads of its own while the image is
   // probed here (with one thread, when it is asked for), and is printed before the render.
   std::future<std::string> warning;
-  const std::optional<int32_t> order = options.farm.noFieldOrderWarning
+  const std::optional<int32_t> order = options.farm.noFieldOrderWarning || listsOnly
                                            ? std::nullopt
                                            : MapFieldOrder(*opened->Map());
   if (order) {
     warning = std::async(threads > 1 ? std::launch::async : std::launch::deferred,
-                         FieldOrderMismatchWarning, std::cref(kRenderCommand), *order,
-                         std::string(opened->Settings()->GetMapName()));
+                         FieldOrderMismatchWarning, std::ref(studies), std::cref(kRenderCommand),
+                         *order, std::string(opened->Settings()->GetMapName()));
   }
   ImageFacts facts;
   const bool probed = ProbeImage(opened->Settings()->GetMapName(), facts, &error);

@@ -9,6 +9,7 @@
 #include "host/ticks.h"
 #include "minihost/app/commands.h"
 #include "minihost/app/exit_status.h"
+#include "minihost/app/footage_field_order.h"
 #include "minihost/app/known_chunks.h"
 #include "minihost/app/map_options.h"
 #include "minihost/app/option_table.h"
@@ -52,9 +53,14 @@ int RunSceneNew(const Args& args) {
 
   PrintMessageBoxesOnStdout();
   int status = kExitUserError;
-  std::unique_ptr<OpenedMap> opened = OpenMap(options, &error, &status);
+  FootageStudies studies;
+  std::unique_ptr<OpenedMap> opened = OpenMap(options, studies, &error, &status);
   if (!opened) {
     return ReportError(kSceneNewCommand, status, error);
+  }
+  if (opened->Settings() != nullptr) {
+    PrintMapFieldOrderWarning(studies, kSceneNewCommand, *opened->Map(),
+                              opened->Settings()->GetMapName());
   }
   if (!scene::SaveScene(out, opened->Roots(), GetTicksPerFrame(), &error, opened->Rate())) {
     return RefuseNew(error);

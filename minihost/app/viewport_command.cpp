@@ -8,6 +8,7 @@
 
 #include "minihost/app/commands.h"
 #include "minihost/app/exit_status.h"
+#include "minihost/app/footage_field_order.h"
 #include "minihost/app/map_options.h"
 #include "minihost/app/option_table.h"
 #include "minihost/render/frame_image.h"
@@ -65,9 +66,13 @@ int RunViewport(const Args& args) {
   PrintMessageBoxesOnStdout();
   options.map.allowMissingImage = true;
   int status = kExitInternalError;
-  std::unique_ptr<OpenedMap> opened = OpenMap(options.map, &error, &status);
+  FootageStudies studies;
+  std::unique_ptr<OpenedMap> opened = OpenMap(options.map, studies, &error, &status);
   if (!opened) return Fail(status, error);
   Texmap* map = opened->Map();
+  if (opened->Settings() != nullptr) {
+    PrintMapFieldOrderWarning(studies, kViewportCommand, *map, opened->Settings()->GetMapName());
+  }
   if (map->SupportsViewportDisplay() == 0) {
     return Fail(kExitUserError, "the map cannot be shown in the viewport");
   }

@@ -128,10 +128,16 @@ void MovieFile::CountMissingFrames() {
 
 BmmError MovieFile::DeclareFromFirstFrame() {
   // Decoding frame 0 leaves the decoder at the start, where reading frame 0 finds it.
-  if (header.fieldOrder != DeclaredFieldOrder::kUnknown) return BmmError::Ok();
+  const AVCodecParameters& parameters = *movie.Stream()->codecpar;
+  if (!FirstFrameMayDeclare(parameters)) return BmmError::Ok();
   int64_t wanted = index.usable ? index.frameTimes.front() : 0;
-  if (BmmError error = DecodeTo(0, wanted); error.Failed()) return error;
-  header.fieldOrder = FrameFieldOrder(*decoded, movie.Stream()->codecpar->codec_id);
+  if (BmmError error = DecodeTo(0, wanted); error.Failed()) {
+    // A stream that declares its order opens even when its first frame is damaged; reading
+    // that frame reports it.
+    return header.fieldOrder == DeclaredFieldOrder::kUnknown ? error : BmmError::Ok();
+  }
+  header.fieldOrder =
+      CombinedFieldOrder(FrameFieldOrder(*decoded, parameters.codec_id), header.fieldOrder);
   return BmmError::Ok();
 }
 

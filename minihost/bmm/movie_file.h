@@ -39,7 +39,7 @@ class MovieFile final : public FrameReader {
   BmmError FrameFailure(int64_t frame, const std::string& reason) const;
 
   BmmError CountByDecoding();
-  // Takes the field order from frame 0 for a stream that declares none.
+  // Takes the field order from frame 0 where it can tell more than the stream (CombinedFieldOrder).
   BmmError DeclareFromFirstFrame();
   BmmError Restart();
   BmmError SeekBefore(int64_t frame);

@@ -88,15 +88,19 @@ BmmError OpenMovieStream(const std::filesystem::path& file, MovieStream* opened)
 }
 
 DeclaredFieldOrder StreamFieldOrder(const AVCodecParameters& parameters) {
-  // The order in which the fields are shown is the order in which they were recorded.
+  // The two letters name the field coded first and the field shown first, but writers do not
+  // agree on which letter is which: FFmpeg's command line writes tb for a top-field-first frame
+  // and bt for a bottom-field-first one (tt and bb only for MJPEG), and so do the .mkv and .mov
+  // files it makes, whatever the codec. The first letter is taken as the field recorded first,
+  // which reads FFmpeg's files and every file tagged tt or bb (ours among them) alike.
   switch (parameters.field_order) {
     case AV_FIELD_PROGRESSIVE:
       return DeclaredFieldOrder::kProgressive;
     case AV_FIELD_TT:
-    case AV_FIELD_BT:
+    case AV_FIELD_TB:
       return DeclaredFieldOrder::kEven;
     case AV_FIELD_BB:
-    case AV_FIELD_TB:
+    case AV_FIELD_BT:
       return DeclaredFieldOrder::kOdd;
     default:
       return DeclaredFieldOrder::kUnknown;
@@ -129,20 +133,34 @@ DeclaredFieldOrder FrameFieldOrder(const AVFrame& frame, AVCodecID codec) {
                                         : DeclaredFieldOrder::kUnknown;
 }
 
+DeclaredFieldOrder CombinedFieldOrder(DeclaredFieldOrder frame, DeclaredFieldOrder stream) {
+  // An interlaced frame says which field it holds first where it is coded; a frame coded whole
+  // may still hold woven fields (ProRes and MPEG-2 coded frame by frame), which the stream's
+  // order then tells.
+  if (frame == DeclaredFieldOrder::kEven || frame == DeclaredFieldOrder::kOdd) return frame;
+  if (stream != DeclaredFieldOrder::kUnknown) return stream;
+  return frame;
+}
+
+bool FirstFrameMayDeclare(const AVCodecParameters& parameters) {
+  return CodecSignalsInterlacing(parameters.codec_id) ||
+         StreamFieldOrder(parameters) == DeclaredFieldOrder::kUnknown;
+}
+
 DeclaredFieldOrder ProbeDeclaredFieldOrder(const std::filesystem::path& file) {
   MovieStream movie;
   if (OpenMovieStream(file, &movie).Failed()) return DeclaredFieldOrder::kUnknown;
   const AVCodecParameters& parameters = *movie.Stream()->codecpar;
-  DeclaredFieldOrder declared = StreamFieldOrder(parameters);
-  if (declared != DeclaredFieldOrder::kUnknown) return declared;
+  const DeclaredFieldOrder stream = StreamFieldOrder(parameters);
+  if (!FirstFrameMayDeclare(parameters)) return stream;
   PacketPtr packet(av_packet_alloc());
   FramePtr frame(av_frame_alloc());
-  if (!packet || !frame) return declared;
+  if (!packet || !frame) return stream;
   bool draining = false;
   for (;;) {
     int code = avcodec_receive_frame(movie.decoder.get(), frame.get());
-    if (code == 0) return FrameFieldOrder(*frame, parameters.codec_id);
-    if (code != AVERROR(EAGAIN) || draining) return declared;
+    if (code == 0) return CombinedFieldOrder(FrameFieldOrder(*frame, parameters.codec_id), stream);
+    if (code != AVERROR(EAGAIN) || draining) return stream;
     if (av_read_frame(movie.format.get(), packet.get()) < 0) {
       avcodec_send_packet(movie.decoder.get(), nullptr);
       draining = true;

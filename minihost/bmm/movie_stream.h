@@ -27,20 +27,29 @@ void SetMovieDecoderThreads(int count);
 // Opens file's best video stream and its decoder. Failures name the file.
 BmmError OpenMovieStream(const std::filesystem::path& file, MovieStream* opened);
 
-// The field order that the stream declares, as the container or the codec's headers give it.
+// The field order that the stream declares, as the container or the codec's headers give it:
+// tt and tb even (top field first), bb and bt odd, as FFmpeg's tools write them.
 DeclaredFieldOrder StreamFieldOrder(const AVCodecParameters& parameters);
 
 // Whether the codec's frames say themselves whether they are interlaced (MPEG-2, H.264, DV,
 // ProRes and others). For other codecs the stream's declared field order decides.
 bool CodecSignalsInterlacing(AVCodecID codec);
 
-// The field order of a stream that declares none, from its first decoded frame: the frame's
-// own flags where the codec gives them, otherwise unknown.
+// What one decoded frame's own flags say: even or odd for an interlaced frame, progressive for
+// a frame of a codec that would flag interlacing, otherwise unknown.
 DeclaredFieldOrder FrameFieldOrder(const AVFrame& frame, AVCodecID codec);
 
-// Opens file and answers the field order its video stream declares: the stream's own, else the
-// first frame's (DV declares its order only in its frames). Unknown when neither says, or the
-// file cannot be opened.
+// The declared order from the most specific source: an interlaced frame's own flags, else the
+// stream's order, else what the frame says (progressive or unknown).
+DeclaredFieldOrder CombinedFieldOrder(DeclaredFieldOrder frame, DeclaredFieldOrder stream);
+
+// Whether the first decoded frame can tell more than the stream: its codec flags interlacing,
+// or the stream declares nothing.
+bool FirstFrameMayDeclare(const AVCodecParameters& parameters);
+
+// Opens file and answers the field order its video stream declares (CombinedFieldOrder of its
+// first frame and its stream; DV declares its order only in its frames). Unknown when neither
+// says, or the file cannot be opened.
 DeclaredFieldOrder ProbeDeclaredFieldOrder(const std::filesystem::path& file);
 
 }  // namespace minihost::bmm

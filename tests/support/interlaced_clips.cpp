@@ -99,26 +99,38 @@ std::string WriteInterlacedClip(const fs::path& folder, const ClipShape& shape, 
   return WriteTextLines(folder / "clip.ifl", names);
 }
 
+std::string EncodeClipFrames(const fs::path& folder, const fs::path& file,
+                             const MovieEncoding& encoding) {
+  std::vector<std::string> args = {"-nostdin", "-loglevel", "error", "-y", "-framerate", "25",
+                                   "-i", (folder / "f%04d.png").string()};
+  if (!encoding.setfield.empty()) {
+    args.push_back("-vf");
+    args.push_back("setfield=" + encoding.setfield);
+  }
+  args.insert(args.end(), encoding.codec.begin(), encoding.codec.end());
+  if (!encoding.fieldOrder.empty()) {
+    args.push_back("-field_order");
+    args.push_back(encoding.fieldOrder);
+  }
+  args.push_back(file.string());
+  ProgramResult result = RunProgram(FfmpegProgram(), args);
+  if (result.exitStatus != 0) {
+    throw std::runtime_error("cannot write " + file.string() + ": ffmpeg failed: " + result.err);
+  }
+  return file.string();
+}
+
 std::string WriteInterlacedMovie(const fs::path& file, const ClipShape& shape, ClipWeave weave,
                                  const std::string& declaredOrder) {
   fs::path frames = file;
   frames += ".frames";
   WriteInterlacedClip(frames, {shape.width, shape.height, shape.frames, 8}, weave);
-  std::vector<std::string> args = {"-nostdin", "-loglevel", "error", "-y", "-framerate", "25",
-                                   "-i", (frames / "f%04d.png").string(), "-c:v", "ffv1",
-                                   "-pix_fmt", "bgr0"};
-  if (!declaredOrder.empty()) {
-    args.push_back("-field_order");
-    args.push_back(declaredOrder);
-  }
-  args.push_back(file.string());
-  ProgramResult result = RunProgram(FfmpegProgram(), args);
+  MovieEncoding encoding;
+  encoding.fieldOrder = declaredOrder;
+  std::string written = EncodeClipFrames(frames, file, encoding);
   std::error_code ignored;
   fs::remove_all(frames, ignored);
-  if (result.exitStatus != 0) {
-    throw std::runtime_error("cannot write " + file.string() + ": ffmpeg failed: " + result.err);
-  }
-  return file.string();
+  return written;
 }
 
 }  // namespace testing_support

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/image_files.h"
 
@@ -40,5 +41,21 @@ std::string WriteInterlacedClip(const std::filesystem::path& folder, const ClipS
 // program; declaredOrder is passed as ffmpeg's -field_order (tt, bb, progressive) unless empty.
 std::string WriteInterlacedMovie(const std::filesystem::path& file, const ClipShape& shape,
                                  ClipWeave weave, const std::string& declaredOrder);
+
+// How the ffmpeg program encodes a clip's frames into a movie.
+struct MovieEncoding {
+  // The codec and its settings, as ffmpeg's arguments.
+  std::vector<std::string> codec = {"-c:v", "ffv1", "-pix_fmt", "bgr0"};
+  // ffmpeg's setfield filter: "tff", "bff" or "prog" marks the frames so; empty leaves them as
+  // read from images (progressive). ffmpeg then tags the stream as its frames say.
+  std::string setfield;
+  // Passed as -field_order (tt, tb, bt, bb, progressive) unless empty: the tag then says that.
+  std::string fieldOrder;
+};
+
+// Encodes the images f0000.png, ... of folder (as WriteInterlacedClip writes them) at 25 frames
+// a second into file, its container from its extension.
+std::string EncodeClipFrames(const std::filesystem::path& folder, const std::filesystem::path& file,
+                             const MovieEncoding& encoding);
 
 }  // namespace testing_support

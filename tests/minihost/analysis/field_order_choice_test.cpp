@@ -36,23 +36,43 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-TEST(AutoFieldOrder, TakesTheDeclaredOrderElseTheDetectedOne) {
+TEST(AutoFieldOrder, TakesTheDetectedOrderElseTheDeclaredOne) {
   using D = DeclaredFieldOrder;
   using F = DetectedFieldOrder;
+  using S = minihost::analysis::Scan;
   const struct {
     DeclaredFieldOrder declared;
     DetectedFieldOrder detected;
     bool chosen;
     TextureFieldOrder order;
+    S scan;
     const char* why;
   } cases[] = {
-      {D::kEven, F::kUndecided, true, TextureFieldOrder::kEven, "as clip.mov declares"},
-      {D::kOdd, F::kEven, true, TextureFieldOrder::kOdd, "as clip.mov declares"},
-      {D::kProgressive, F::kOdd, true, TextureFieldOrder::kEven, "declares progressive"},
-      {D::kUnknown, F::kOdd, true, TextureFieldOrder::kOdd, "detected in the frames"},
-      {D::kUnknown, F::kEven, true, TextureFieldOrder::kEven, "detected in the frames"},
-      {D::kUnknown, F::kProgressive, true, TextureFieldOrder::kEven, "show progressive"},
-      {D::kUnknown, F::kUndecided, false, TextureFieldOrder::kEven,
+      {D::kEven, F::kUndecided, true, TextureFieldOrder::kEven, S::kInterlaced,
+       "even, as clip.mov declares"},
+      {D::kOdd, F::kOdd, true, TextureFieldOrder::kOdd, S::kInterlaced,
+       "odd, as clip.mov declares and its frames show"},
+      // Pixels over labels, and the line names both.
+      {D::kOdd, F::kEven, true, TextureFieldOrder::kEven, S::kInterlaced,
+       "even, as its frames show (the file declares odd; clip.mov: even 12"},
+      {D::kEven, F::kOdd, true, TextureFieldOrder::kOdd, S::kInterlaced,
+       "odd, as its frames show (the file declares even; clip.mov: even 0, odd 12"},
+      {D::kProgressive, F::kOdd, true, TextureFieldOrder::kOdd, S::kInterlaced,
+       "odd, as its frames show (the file declares progressive;"},
+      {D::kProgressive, F::kUndecided, true, TextureFieldOrder::kEven, S::kProgressive,
+       "declares progressive"},
+      {D::kProgressive, F::kProgressive, true, TextureFieldOrder::kEven, S::kProgressive,
+       "show progressive"},
+      // Progressive frames show alike in either order: the label's order costs nothing.
+      {D::kOdd, F::kProgressive, true, TextureFieldOrder::kOdd, S::kInterlaced,
+       "odd, as clip.mov declares (its frames show progressive"},
+      {D::kUnknown, F::kOdd, true, TextureFieldOrder::kOdd, S::kInterlaced,
+       "detected in the frames"},
+      {D::kUnknown, F::kEven, true, TextureFieldOrder::kEven, S::kInterlaced,
+       "detected in the frames"},
+      {D::kUnknown, F::kProgressive, true, TextureFieldOrder::kEven, S::kProgressive,
+       "show progressive"},
+      {D::kUnknown, F::kUndecided, false, TextureFieldOrder::kEven, S::kUnknown,
        "choose --field-order even or --field-order odd"},
   };
   for (const auto& c : cases) {
@@ -63,6 +83,8 @@ TEST(AutoFieldOrder, TakesTheDeclaredOrderElseTheDetectedOne) {
     if (c.chosen) {
       EXPECT_EQ(choice.order, c.order);
     }
+    EXPECT_EQ(choice.scan, c.scan);
+    EXPECT_FALSE(choice.scanReason.empty());
     EXPECT_TRUE(Contains(choice.text, c.why));
     EXPECT_TRUE(Contains(choice.text, "clip.mov"));
   }
@@ -99,6 +121,12 @@ TEST(FieldOrderWarnings, NameTheFileBothOrdersAndTheOptionToGive) {
        "clip.mov: the texture's field order is even, but its frames show odd (even 0, odd 12, "
        "progressive 0, no evidence 3 of 15 frame pairs, confidence 1.00); give --field-order "
        "odd to change it"},
+      // The texture follows the pixels: the label alone is no reason to warn.
+      {D::kEven, F::kOdd, T::kOdd, nullptr},
+      {D::kProgressive, F::kEven, T::kOdd,
+       "clip.mov: the texture's field order is odd, but its frames show even (even 12, odd 0, "
+       "progressive 0, no evidence 3 of 15 frame pairs, confidence 1.00); give --field-order "
+       "even to change it"},
   };
   for (const auto& c : cases) {
     std::string warning = FieldOrderWarning(Footage(c.declared, c.detected), c.texture);

@@ -67,18 +67,85 @@ TEST_F(FieldOrderAuto, RenderTakesTheDetectedOrderAndSaysWhy) {
   }
 }
 
-TEST_F(FieldOrderAuto, TheDeclaredOrderComesFirst) {
-  // Declared top first, recorded bottom first: auto follows the label, and the warning tells
-  // that the frames say otherwise.
+TEST_F(FieldOrderAuto, TheFramesComeBeforeTheLabel) {
+  // Declared top first, recorded bottom first: auto follows the pixels, names both, renders as
+  // --field-order odd does and warns of nothing.
   const std::string movie = testing_support::WriteInterlacedMovie(
       dir.File("lie.mkv"), {48, 36, 8, 8}, ClipWeave::kOddFirst, "tt");
-  ProgramResult run = Render(movie, "auto", "out");
+  ProgramResult run = Render(movie, "auto", "auto");
   ASSERT_EQ(run.exitStatus, 0) << run.err;
-  EXPECT_TRUE(Contains(run.out, "field order auto: even, as " + movie + " declares")) << run.out;
-  std::vector<std::string> warnings = Warnings(run);
-  ASSERT_EQ(warnings.size(), 1u) << run.err;
+  EXPECT_TRUE(Contains(run.out, "field order auto: odd, as its frames show (the file declares even; " +
+                                    movie + ": even 0, odd 7"))
+      << run.out;
+  EXPECT_TRUE(Warnings(run).empty()) << run.err;
+  ProgramResult odd = Render(movie, "odd", "odd");
+  ASSERT_EQ(odd.exitStatus, 0) << odd.err;
+  EXPECT_TRUE(Warnings(odd).empty()) << odd.err;
+  for (const char* frame : {"/f0000.png", "/f0001.png"}) {
+    EXPECT_EQ(Bytes(dir.File(std::string("auto") + frame)), Bytes(dir.File(std::string("odd") + frame)))
+        << frame;
+  }
+  // Against the pixels the warning names the label and the frames, and the order to give.
+  ProgramResult even = Render(movie, "even", "even");
+  ASSERT_EQ(even.exitStatus, 0) << even.err;
+  std::vector<std::string> warnings = Warnings(even);
+  ASSERT_EQ(warnings.size(), 1u) << even.err;
   EXPECT_TRUE(Contains(warnings[0], "its frames show odd")) << warnings[0];
   EXPECT_TRUE(Contains(warnings[0], "--field-order odd")) << warnings[0];
+}
+
+TEST_F(FieldOrderAuto, EveryCommandThatOpensAMapPrintsTheChoiceAndTheWarning) {
+  const std::string clip = Clip(ClipWeave::kOddFirst);
+  const std::string scene = dir.File("s.kscn");
+  ASSERT_EQ(RunMinihost({"scene", "new", "--map", clip, "--out", scene}).exitStatus, 0);
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    const char* order;  // what the map holds as the command leaves it
+  } cases[] = {
+      {"render", {"render", "--map", clip, "--field-order", "auto", "--frames", "0", "--out",
+                  dir.File("r/f%04d.png")}, "auto"},
+      {"scene new", {"scene", "new", "--map", clip, "--field-order", "auto", "--out",
+                     dir.File("a.kscn")}, "auto"},
+      {"viewport", {"viewport", "--map", clip, "--field-order", "auto", "--time", "0", "--out",
+                    dir.File("v.png")}, "auto"},
+      {"render", {"render", "--map", clip, "--frames", "0", "--out", dir.File("w/f%04d.png")},
+       "even"},
+      {"scene new", {"scene", "new", "--map", clip, "--out", dir.File("b.kscn")}, "even"},
+      {"viewport", {"viewport", "--map", clip, "--time", "0", "--out", dir.File("w.png")}, "even"},
+      {"edit", {"edit", "--scene", scene}, "even"},
+  };
+  for (const auto& c : cases) {
+    ProgramResult run = RunMinihost(c.args);
+    SCOPED_TRACE(std::string(c.name) + " " + c.order + ": " + run.out + run.err);
+    ASSERT_EQ(run.exitStatus, 0);
+    const std::vector<std::string> warnings = Warnings(run);
+    if (std::string(c.order) == "auto") {
+      EXPECT_TRUE(Contains(run.out, "field order auto: odd, detected in the frames of " + clip));
+      EXPECT_TRUE(warnings.empty());
+    } else {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_EQ(warnings[0], "minihost " + std::string(c.name) + ": warning: " + clip +
+                                 ": the texture's field order is even, but its frames show odd "
+                                 "(even 0, odd 7, progressive 0, no evidence 0 of 7 frame pairs, "
+                                 "confidence 1.00); give --field-order odd to change it");
+    }
+  }
+}
+
+TEST_F(FieldOrderAuto, ListingAndCheckingFramesStudyNothing) {
+  // A clip whose order cannot be told: auto would refuse it, and a warning would need a study.
+  const std::string clip = Clip(ClipWeave::kStill);
+  for (const char* mode : {"--list-frames", "--check-complete"}) {
+    for (const char* order : {"auto", "odd"}) {
+      ProgramResult run = RunMinihost({"render", "--map", clip, "--field-order", order, mode,
+                                       "--frames", "0-1", "--out", dir.File("l/f%04d.png")});
+      SCOPED_TRACE(std::string(mode) + " " + order + ": " + run.out + run.err);
+      EXPECT_FALSE(Contains(run.out + run.err, "field order"));
+      EXPECT_TRUE(Warnings(run).empty());
+      EXPECT_TRUE(Contains(run.out + run.err, "f0001.png"));
+    }
+  }
 }
 
 TEST_F(FieldOrderAuto, FootageWithoutAClearOrderIsAnErrorNamingTheChoice) {
