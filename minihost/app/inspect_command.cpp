@@ -216,18 +216,18 @@ int RunInspect(const Args& args) {
             options.detectionFrames,
             "the most frames the field-order detection reads, spread over the clip");
   table.AddFlag("--json", options.json, "print the facts as one JSON object");
-  bool operandGiven = false;
+  std::vector<std::string> operands;
   table.AcceptOperands("CLIP", "the footage to inspect, as --map gives it",
-                       [&](const std::string& operand, std::string* error) {
-                         if (operandGiven || !options.clip.empty()) {
-                           *error = "takes one clip, not '" + operand + "' as well";
-                           return false;
-                         }
-                         operandGiven = true;
-                         options.clip = operand;
+                       [&operands](const std::string& operand, std::string*) {
+                         operands.push_back(operand);
                          return true;
                        });
-  table.AddCheck([&options](std::string* error) {
+  table.AddCheck([&options, &operands](std::string* error) {
+    if (operands.size() + (options.clip.empty() ? 0 : 1) > 1) {
+      *error = "takes one clip, as the operand or as --map, not two";
+      return false;
+    }
+    if (!operands.empty()) options.clip = operands.front();
     if (!options.clip.empty()) return true;
     *error = "needs the footage: inspect CLIP or --map CLIP";
     return false;

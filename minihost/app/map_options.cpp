@@ -197,7 +197,7 @@ void AddMapOptions(OptionTable& table, MapOptions& options, MapSources sources) 
   }
   table.Add("--field-order", ChoiceValue(FieldOrderOptionChoices()), options.fieldOrder,
             "the footage's field order: even when rows 0, 2, 4, ... were recorded first; auto: "
-            "as the file declares, else as its frames show",
+            "as its frames show, else as the file declares",
             "even" + fromScene);
   table.Add("--end", ChoiceValue(EndConditionChoices()), options.endCondition,
             "what the sequence shows after its last frame", "loop" + fromScene);

@@ -71,8 +71,10 @@ std::vector<MovieCase> Movies() {
       {"ffv1_progressive_12bit.mkv",
        {"-pix_fmt", "yuv420p12le", "-c:v", "ffv1", "-field_order", "progressive"},
        128, 96, 3, false, 12, D::kProgressive},
+      // x264 codes the fields in the order the frames are marked with (setfield), whatever its
+      // tff parameter says; the frames then say so themselves.
       {"h264_top_first.mp4",
-       Join(kFields420, {"-c:v", "libx264", "-flags", "+ildct+ilme", "-x264-params", "tff=1",
+       Join({"-vf", "scale=interl=1,format=yuv420p,setfield=tff"}, {"-c:v", "libx264", "-flags", "+ildct+ilme", "-x264-params", "tff=1",
                          "-g", "3", "-bf", "2"}),
        128, 96, 7, true, 8, D::kEven},
       {"h264_bottom_first.m2ts",
