@@ -126,6 +126,21 @@ bmm::BmmError VoteOnPairs(bmm::FrameSequence& sequence, const std::vector<int32_
   return bmm::BmmError::Ok();
 }
 
+// Reads the frames of the pairs again, last first, from the decoded-frame cache where it holds
+// them, so that the first frames are the most recently used and the last to give way when the
+// cache's budget shrinks. A frame the cache no longer holds is left alone.
+void MakeFirstFramesRecent(bmm::FrameSequence& sequence, const std::vector<int32_t>& starts) {
+  std::vector<int32_t> frames;
+  for (int32_t start : starts) {
+    if (frames.empty() || frames.back() != start) frames.push_back(start);
+    frames.push_back(start + 1);
+  }
+  bmm::PixelStorage storage(sequence.Width(), sequence.Height());
+  for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame) {
+    if (sequence.HoldsDecoded(*frame)) sequence.ReadFrame(*frame, &storage);
+  }
+}
+
 }  // namespace
 
 LumaFrame LumaOf(const bmm::PixelStorage& frame) {
@@ -232,8 +247,9 @@ bmm::BmmError DetectFieldOrder(bmm::FrameSequence& sequence, const DetectionOpti
   // pictures costs every frame from the key frame before it, so frames spread over such a movie
   // can cost the decoding of all of it. In order, the cost is the frames read and no more.
   const std::vector<int32_t> starts =
-      sequence.HoldsMovie() ? ConsecutivePairStarts(sequence.FrameCount(), options.maxFrames)
-                            : ChoosePairStarts(sequence.FrameCount(), options.maxFrames);
+      sequence.HoldsMovie() || options.fromStart
+          ? ConsecutivePairStarts(sequence.FrameCount(), options.maxFrames)
+          : ChoosePairStarts(sequence.FrameCount(), options.maxFrames);
   const int64_t pairs = static_cast<int64_t>(starts.size());
   std::vector<PairVote> votes(starts.size());
   const int64_t pieces = sequence.HoldsMovie()
@@ -242,7 +258,7 @@ bmm::BmmError DetectFieldOrder(bmm::FrameSequence& sequence, const DetectionOpti
                                                    1, std::max<int64_t>(pairs, 1));
   if (pieces <= 1) {
     const bool kept = sequence.KeepsDecodedFrames();
-    sequence.KeepDecodedFrames(false);
+    sequence.KeepDecodedFrames(options.keepFrames);
     bmm::BmmError error = VoteOnPairs(sequence, starts, 0, pairs, &votes);
     sequence.KeepDecodedFrames(kept);
     if (error.Failed()) return error;
@@ -257,7 +273,7 @@ bmm::BmmError DetectFieldOrder(bmm::FrameSequence& sequence, const DetectionOpti
       std::unique_ptr<bmm::FrameSequence> own;
       failures[piece] = bmm::FrameSequence::Open(sequence.Path(), &own);
       if (!failures[piece].Failed()) {
-        own->KeepDecodedFrames(false);
+        own->KeepDecodedFrames(options.keepFrames);
         failures[piece] = VoteOnPairs(*own, starts, begin, end, &votes);
       }
     });
@@ -265,6 +281,7 @@ bmm::BmmError DetectFieldOrder(bmm::FrameSequence& sequence, const DetectionOpti
       if (failures[piece].Failed()) return failures[piece];
     }
   }
+  if (options.keepFrames) MakeFirstFramesRecent(sequence, starts);
   *detection = Decide(votes);
   // The distinct frames the pairs compare.
   int framesRead = 0;

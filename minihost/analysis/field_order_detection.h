@@ -105,10 +105,18 @@ struct DetectionOptions {
   // the calling thread. Any number gives the same verdict and votes. A movie is always read on
   // one thread, in order.
   int threads = 1;
+  // Whether the pairs are the first frames in order (ConsecutivePairStarts), as for a movie,
+  // rather than spread over the clip: the frames a render from the start decodes first.
+  bool fromStart = false;
+  // Whether the frames read stay in the decoded-frame cache, the first frame most recently
+  // used, so that a render that reads them next takes them from there instead of decoding
+  // them again.
+  bool keepFrames = false;
 };
 
 // Reads the chosen frames of sequence through the bitmap manager's reader and detects the
-// order: for an image list or image, ChoosePairStarts; for a movie, ConsecutivePairStarts. A frame that cannot be read is the answer's failure (naming the file). The frames it
+// order: for an image list or image, ChoosePairStarts (ConsecutivePairStarts fromStart); for
+// a movie, ConsecutivePairStarts. A frame that cannot be read is the answer's failure (naming the file). The frames it
 // decodes are not kept in the decoded-frame cache.
 bmm::BmmError DetectFieldOrder(bmm::FrameSequence& sequence, const DetectionOptions& options,
                                FieldOrderDetection* detection);

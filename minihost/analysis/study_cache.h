@@ -25,9 +25,11 @@ inline constexpr const char* kStudyCacheVariable = "MINIHOST_STUDY_CACHE";
 // known.
 std::optional<std::filesystem::path> StudyCacheFolder();
 
-// What identifies one study: the file as it is now and the frames bound. None for a file (or a
-// listed image) that cannot be looked at.
-std::optional<std::string> StudyKey(const std::filesystem::path& file, int maxFrames);
+// What identifies one study: the file as it is now, the frames bound and whether the frames
+// are the first ones (DetectionOptions). None for a file (or a listed image) that cannot be
+// looked at.
+std::optional<std::string> StudyKey(const std::filesystem::path& file, int maxFrames,
+                                    bool fromStart = false);
 
 // The study kept for key in folder, if there is a whole one.
 std::optional<FootageFieldOrder> LoadStudy(const std::filesystem::path& folder,

@@ -37,11 +37,23 @@ std::optional<int32_t> StoredFieldOrder(const std::vector<unsigned char>& bytes)
 
 }  // namespace
 
-analysis::FootageFieldOrder FootageStudies::StudyAfresh(const std::string& image,
+namespace {
+
+int FramesFor(FootageStudies::Purpose purpose) {
+  return purpose == FootageStudies::Purpose::kChoice ? analysis::kDefaultDetectionFrames
+                                                     : FootageStudies::kWarningFrames;
+}
+
+}  // namespace
+
+analysis::FootageFieldOrder FootageStudies::StudyAfresh(const std::string& image, Purpose purpose,
                                                         std::string* error) const {
   analysis::FootageFieldOrder footage;
   analysis::DetectionOptions options;
+  options.maxFrames = FramesFor(purpose);
   options.threads = threads > 0 ? threads : UsableProcessors();
+  options.fromStart = purpose == Purpose::kWarning;  // as StudyKey is told in Study
+  options.keepFrames = purpose == Purpose::kWarning;
   if (bmm::BmmError failure = analysis::StudyFootage(image, options, &footage);
       failure.Failed()) {
     *error = failure.text;
@@ -51,26 +63,33 @@ analysis::FootageFieldOrder FootageStudies::StudyAfresh(const std::string& image
 }
 
 const analysis::FootageFieldOrder* FootageStudies::Study(const std::string& image,
-                                                        std::string* error) {
+                                                        Purpose purpose, std::string* error) {
   std::lock_guard<std::mutex> hold(mutex);
-  if (auto found = studied.find(image); found != studied.end()) return found->second.get();
+  if (auto found = studied.find({image, Purpose::kChoice}); found != studied.end()) {
+    return found->second.get();
+  }
+  if (auto found = studied.find({image, purpose}); found != studied.end()) {
+    return found->second.get();
+  }
+  const int frames = FramesFor(purpose);
+  const bool fromStart = purpose == Purpose::kWarning;
   const std::optional<std::filesystem::path> folder = analysis::StudyCacheFolder();
   const std::optional<std::string> key =
-      folder ? analysis::StudyKey(image, analysis::kDefaultDetectionFrames) : std::nullopt;
+      folder ? analysis::StudyKey(image, frames, fromStart) : std::nullopt;
   std::optional<analysis::FootageFieldOrder> kept =
       key ? analysis::LoadStudy(*folder, *key) : std::nullopt;
   if (kept) {
     kept->file = image;
   } else {
-    kept = StudyAfresh(image, error);
+    kept = StudyAfresh(image, purpose, error);
     if (kept->file.empty()) return nullptr;
     // Kept only when the file is still as it was keyed: one that changed while it was read
     // is studied again next time.
-    if (key && analysis::StudyKey(image, analysis::kDefaultDetectionFrames) == key) {
+    if (key && analysis::StudyKey(image, frames, fromStart) == key) {
       analysis::SaveStudy(*folder, *key, *kept);
     }
   }
-  auto& entry = studied[image];
+  auto& entry = studied[{image, purpose}];
   entry = std::make_unique<analysis::FootageFieldOrder>(std::move(*kept));
   return entry.get();
 }
@@ -81,7 +100,8 @@ bool ChooseAutoFieldOrder(FootageStudies& studies, const std::string& image,
     *error = "the map names no footage to take the field order from";
     return false;
   }
-  const analysis::FootageFieldOrder* footage = studies.Study(image, error);
+  const analysis::FootageFieldOrder* footage =
+      studies.Study(image, FootageStudies::Purpose::kChoice, error);
   if (footage == nullptr) return false;
   analysis::FieldOrderChoice choice = analysis::ChooseFieldOrder(*footage);
   if (!choice.chosen) {
@@ -105,7 +125,8 @@ std::string FieldOrderMismatchWarning(FootageStudies& studies, const Command& co
                                       int32_t order, const std::string& image) {
   if (order != 0 && order != 1) return "";
   std::string ignored;
-  const analysis::FootageFieldOrder* footage = studies.Study(image, &ignored);
+  const analysis::FootageFieldOrder* footage =
+      studies.Study(image, FootageStudies::Purpose::kWarning, &ignored);
   if (footage == nullptr) return "";
   const std::string warning =
       analysis::FieldOrderWarning(*footage, static_cast<analysis::TextureFieldOrder>(order));

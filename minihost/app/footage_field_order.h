@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "host/mtlbase.h"
 #include "minihost/analysis/field_order_choice.h"
@@ -21,18 +22,32 @@ namespace minihost::app {
 // user's cache folder (analysis/study_cache.h) and taken from there while the file is as it was.
 class FootageStudies {
  public:
+  // What a study is for, which decides what it reads.
+  enum class Purpose {
+    // Choosing the order (--field-order auto): kDefaultDetectionFrames frames spread over the
+    // clip, the most evidence the user asked to be spent.
+    kChoice,
+    // Warning of an order given: kWarningFrames frames from the start, kept in the
+    // decoded-frame cache, which are the frames a render from the start decodes first and then
+    // takes from there. A study for the choice serves as well.
+    kWarning,
+  };
+  static constexpr int kWarningFrames = 8;
+
   // threads: those a study reads its frames with; 0 every processor the process may use.
   explicit FootageStudies(int studyThreads = 0) : threads(studyThreads) {}
 
-  // The study of image; null with *error when a frame cannot be read.
-  const analysis::FootageFieldOrder* Study(const std::string& image, std::string* error);
+  // The study of image for purpose; null with *error when a frame cannot be read.
+  const analysis::FootageFieldOrder* Study(const std::string& image, Purpose purpose,
+                                           std::string* error);
 
  private:
-  analysis::FootageFieldOrder StudyAfresh(const std::string& image, std::string* error) const;
+  analysis::FootageFieldOrder StudyAfresh(const std::string& image, Purpose purpose,
+                                          std::string* error) const;
 
   const int threads;
   std::mutex mutex;  // held for a whole study: a second asker of the same file waits for it
-  std::map<std::string, std::unique_ptr<analysis::FootageFieldOrder>> studied;
+  std::map<std::pair<std::string, Purpose>, std::unique_ptr<analysis::FootageFieldOrder>> studied;
 };
 
 // Sets *order (0 even, 1 odd) for --field-order auto and prints the choice and its reason as

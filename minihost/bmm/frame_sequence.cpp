@@ -143,6 +143,15 @@ BmmError FrameSequence::ReadFrame(int32_t frame, PixelStorage* storage) {
   return error;
 }
 
+bool FrameSequence::HoldsDecoded(int32_t frame) const {
+  if (frame < 0 || frame >= frameCount) return false;
+  const Run& run = RunOf(frame);
+  FileStamp stamp;
+  if (CheckReadableFile(run.file, &stamp).Failed()) return false;
+  return FrameCache().Holds({run.file.string(), run.movie ? frame - run.first : 0, width, height},
+                            stamp);
+}
+
 void FrameSequence::QueueFramesAfter(int32_t frame) {
   if (movie) return;  // a movie decodes its frames in order through one open reader
   const int depth =

@@ -43,6 +43,8 @@ class FrameSequence {
   // A reader of frames sampled from a clip, which nothing shows again soon, keeps none: they
   // would only push out frames that are shown.
   void KeepDecodedFrames(bool keep) { keepDecoded = keep; }
+  // Whether the decoded-frame cache holds frame for its file as the file is now.
+  bool HoldsDecoded(int32_t frame) const;
   bool KeepsDecodedFrames() const { return keepDecoded; }
 
  private:
