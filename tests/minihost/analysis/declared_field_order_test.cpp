@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "minihost/analysis/dpx_field_order.h"
+#include "minihost/bmm/movie_stream.h"
 #include "tests/support/image_files.h"
 #include "tests/support/interlaced_clips.h"
 #include "tests/support/temp_dir.h"
@@ -108,6 +109,11 @@ TEST(DeclaredFieldOrder, MoviesDeclareWhatTheirContainerKeeps) {
       {"bb.mkv", "bb", DeclaredFieldOrder::kOdd},
       {"p.mkv", "progressive", DeclaredFieldOrder::kProgressive},
       {"bb.mov", "bb", DeclaredFieldOrder::kOdd},
+      // As FFmpeg's command line writes top first and bottom first.
+      {"tb.mkv", "tb", DeclaredFieldOrder::kEven},
+      {"bt.mov", "bt", DeclaredFieldOrder::kOdd},
+      {"tb.mov", "tb", DeclaredFieldOrder::kEven},
+      {"bt.mkv", "bt", DeclaredFieldOrder::kOdd},
       // Told nothing, ffmpeg marks frames read from whole images as progressive.
       {"none.mkv", "", DeclaredFieldOrder::kProgressive},
       // AVI has nowhere to keep it.
@@ -119,6 +125,31 @@ TEST(DeclaredFieldOrder, MoviesDeclareWhatTheirContainerKeeps) {
                                                               ClipWeave::kEvenFirst, c.ffmpegOrder);
     EXPECT_EQ(FieldOrderName(DeclaredFieldOrderOf(movie)), std::string(FieldOrderName(c.expected)))
         << c.file;
+  }
+}
+
+TEST(DeclaredFieldOrder, AnInterlacedFrameComesBeforeTheStreamAndTheStreamBeforeAWholeFrame) {
+  using D = DeclaredFieldOrder;
+  const struct {
+    DeclaredFieldOrder frame;
+    DeclaredFieldOrder stream;
+    DeclaredFieldOrder expected;
+  } cases[] = {
+      {D::kEven, D::kOdd, D::kEven},
+      {D::kOdd, D::kEven, D::kOdd},
+      {D::kOdd, D::kProgressive, D::kOdd},
+      {D::kEven, D::kUnknown, D::kEven},
+      // A frame coded whole may hold woven fields: the stream tells.
+      {D::kProgressive, D::kOdd, D::kOdd},
+      {D::kProgressive, D::kUnknown, D::kProgressive},
+      {D::kUnknown, D::kEven, D::kEven},
+      {D::kUnknown, D::kProgressive, D::kProgressive},
+      {D::kUnknown, D::kUnknown, D::kUnknown},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FieldOrderName(minihost::bmm::CombinedFieldOrder(c.frame, c.stream)),
+              std::string(FieldOrderName(c.expected)))
+        << "frame " << FieldOrderName(c.frame) << ", stream " << FieldOrderName(c.stream);
   }
 }
 
