@@ -91,7 +91,11 @@ void AddHeader(Facts& facts, const std::filesystem::path& clip,
   bmm::ImageHeader header;
   if (!bmm::OpenFrameReader(headerFile, &reader).Failed()) header = reader->Header();
   bmm::MovieFacts movie;
+#if defined(_WIN32)
+  const bool isMovie = false;  // movies are read through FFmpeg, which this build has not
+#else
   const bool isMovie = header.movie && !bmm::ProbeMovieFacts(headerFile, &movie).Failed();
+#endif
   const int channels = isMovie ? movie.channels : header.channels;
   const int depth = isMovie ? movie.depth : header.bitsPerChannel;
   Add(facts, "file", clip.string());

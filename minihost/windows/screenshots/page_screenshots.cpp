@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "minihost/app/footage_field_order.h"
 #include "minihost/app/map_options.h"
 #include "minihost/ui/material_editor.h"
 #include "minihost/win32/message_box.h"
@@ -117,7 +118,9 @@ int main(int argc, char** argv) {
   minihost::PrintMessageBoxesOnStdout();
   std::string error;
   int status = 1;
-  std::unique_ptr<minihost::app::OpenedMap> opened = minihost::app::OpenMap(options, &error, &status);
+  minihost::app::FootageStudies studies;
+  std::unique_ptr<minihost::app::OpenedMap> opened =
+      minihost::app::OpenMap(options, studies, &error, &status);
   if (opened == nullptr) {
     std::fprintf(stderr, "page-screenshots: %s\n", error.c_str());
     return status;
