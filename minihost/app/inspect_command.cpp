@@ -218,7 +218,8 @@ int RunInspect(const Args& args) {
             "the footage to inspect (or give it as the operand)");
   table.Add("--detect-frames", WholeNumberValue<int>("N", 2, kMaxDetectionFrames),
             options.detectionFrames,
-            "the most frames the field-order detection reads, spread over the clip");
+            "the most frames the field-order detection reads: spread over an image list, a "
+            "movie's first ones in order");
   table.AddFlag("--json", options.json, "print the facts as one JSON object");
   std::vector<std::string> operands;
   table.AcceptOperands("CLIP", "the footage to inspect, as --map gives it",
