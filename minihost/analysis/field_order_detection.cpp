@@ -126,6 +126,41 @@ bmm::BmmError VoteOnPairs(bmm::FrameSequence& sequence, const std::vector<int32_
   return bmm::BmmError::Ok();
 }
 
+// Votes on the pairs starting at starts (consecutive frames), reading each frame once: the
+// frames on `pieces` threads, each of which opens the clip again, then the pairs.
+bmm::BmmError VoteOnSharedFrames(bmm::FrameSequence& sequence, const std::vector<int32_t>& starts,
+                                 int64_t pieces, bool keepFrames, std::vector<PairVote>* votes) {
+  if (starts.empty()) return bmm::BmmError::Ok();
+  const int32_t first = starts.front();
+  const int64_t count = int64_t{starts.back()} + 2 - first;
+  std::vector<LumaFrame> frames(static_cast<size_t>(count));
+  const int64_t grain = (count + pieces - 1) / pieces;
+  std::vector<bmm::BmmError> failures(static_cast<size_t>((count + grain - 1) / grain));
+  TaskPool pool(static_cast<int>(pieces) - 1);
+  ParallelFor(&pool, count, grain, [&](int64_t begin, int64_t end) {
+    bmm::BmmError& failure = failures[static_cast<size_t>(begin / grain)];
+    std::unique_ptr<bmm::FrameSequence> own;
+    failure = bmm::FrameSequence::Open(sequence.Path(), &own);
+    if (failure.Failed()) return;
+    own->KeepDecodedFrames(keepFrames);
+    bmm::PixelStorage storage(own->Width(), own->Height());
+    for (int64_t i = begin; i < end && !failure.Failed(); ++i) {
+      failure = ReadLuma(*own, static_cast<int32_t>(first + i), &storage,
+                         &frames[static_cast<size_t>(i)]);
+    }
+  });
+  for (const bmm::BmmError& failure : failures) {
+    if (failure.Failed()) return failure;
+  }
+  ParallelFor(&pool, static_cast<int64_t>(starts.size()), 1, [&](int64_t begin, int64_t end) {
+    for (int64_t i = begin; i < end; ++i) {
+      const size_t at = static_cast<size_t>(starts[static_cast<size_t>(i)] - first);
+      (*votes)[static_cast<size_t>(i)] = VoteOf(MeasurePair(frames[at], frames[at + 1]));
+    }
+  });
+  return bmm::BmmError::Ok();
+}
+
 // Reads the frames of the pairs again, last first, from the decoded-frame cache where it holds
 // them, so that the first frames are the most recently used and the last to give way when the
 // cache's budget shrinks. A frame the cache no longer holds is left alone.
@@ -262,6 +297,14 @@ bmm::BmmError DetectFieldOrder(bmm::FrameSequence& sequence, const DetectionOpti
     bmm::BmmError error = VoteOnPairs(sequence, starts, 0, pairs, &votes);
     sequence.KeepDecodedFrames(kept);
     if (error.Failed()) return error;
+  } else if (options.fromStart) {
+    // Consecutive pairs share every frame but the first and last: the frames are read once
+    // each, side by side, and the pairs compared after.
+    if (bmm::BmmError error = VoteOnSharedFrames(sequence, starts, pieces, options.keepFrames,
+                                                 &votes);
+        error.Failed()) {
+      return error;
+    }
   } else {
     // Each piece opens the clip again, as a sequence's reader serves one thread; pieces are
     // runs of consecutive pairs, so only a frame shared across a piece's edge is read twice.

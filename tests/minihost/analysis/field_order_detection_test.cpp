@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "minihost/bmm/decoded_frame_cache.h"
+#include "minihost/bmm/frame_sequence.h"
 #include "tests/support/interlaced_clips.h"
 #include "tests/support/temp_dir.h"
 
@@ -127,12 +129,51 @@ TEST(FieldOrderDetection, AFrameThatCannotBeReadFailsNamingTheFile) {
                                                           ClipWeave::kEvenFirst);
   std::filesystem::remove(dir.Path() / "clip" / "f0003.png");
   for (int threads : {1, 4}) {
+    for (bool fromStart : {false, true}) {
     FieldOrderDetection detection;
-    minihost::bmm::BmmError error = DetectFieldOrder(list, {.threads = threads}, &detection);
+    minihost::bmm::BmmError error =
+        DetectFieldOrder(list, {.threads = threads, .fromStart = fromStart}, &detection);
     ASSERT_TRUE(error.Failed()) << threads << " threads";
     EXPECT_NE(error.text.find("clip.ifl"), std::string::npos) << error.text;
     EXPECT_EQ(detection.order, DetectedFieldOrder::kUndecided);
+    }
   }
+}
+
+TEST(FieldOrderDetection, FromTheStartReadsTheFirstFramesOnceAndMayKeepThem) {
+  TempDir dir;
+  std::string list = testing_support::WriteInterlacedClip(dir.Path() / "clip", {32, 24, 20, 8},
+                                                          ClipWeave::kOddFirst);
+  std::unique_ptr<minihost::bmm::FrameSequence> sequence;
+  ASSERT_FALSE(minihost::bmm::FrameSequence::Open(list, &sequence).Failed());
+  for (bool keep : {false, true}) {
+    for (int threads : {1, 3, 8}) {
+      minihost::bmm::FrameCache().SetBudget(0);  // drops what an earlier case kept
+      minihost::bmm::FrameCache().SetBudget(minihost::bmm::DecodedFrameCache::kDefaultBudgetBytes);
+      FieldOrderDetection detection;
+      ASSERT_FALSE(DetectFieldOrder(list,
+                                    {.maxFrames = 8, .threads = threads, .fromStart = true,
+                                     .keepFrames = keep},
+                                    &detection)
+                       .Failed());
+      SCOPED_TRACE(std::string(keep ? "kept, " : "not kept, ") + std::to_string(threads));
+      EXPECT_EQ(detection.order, DetectedFieldOrder::kOdd);
+      EXPECT_EQ(detection.evidence.framesRead, 8);
+      EXPECT_EQ(detection.evidence.pairs, 7);
+      EXPECT_EQ(detection.evidence.odd, 7);
+      // The first eight frames are what a render from the start takes from the cache.
+      for (int32_t frame = 0; frame < 10; ++frame) {
+        EXPECT_EQ(sequence->HoldsDecoded(frame), keep && frame < 8) << "frame " << frame;
+      }
+      if (!keep) continue;
+      // When the cache's budget shrinks (as a render's does), the first frames stay.
+      minihost::bmm::FrameCache().SetBudget(3 * minihost::bmm::DecodedFrameCache::FrameBytes(32 * 24));
+      for (int32_t frame = 0; frame < 8; ++frame) {
+        EXPECT_EQ(sequence->HoldsDecoded(frame), frame < 3) << "frame " << frame;
+      }
+    }
+  }
+  minihost::bmm::FrameCache().SetBudget(minihost::bmm::DecodedFrameCache::kDefaultBudgetBytes);
 }
 
 TEST(FieldOrderDetection, AMissingFileFails) {
