@@ -145,10 +145,10 @@ BmmError FrameSequence::ReadFrame(int32_t frame, PixelStorage* storage) {
 
 bool FrameSequence::HoldsDecoded(int32_t frame) const {
   if (frame < 0 || frame >= frameCount) return false;
-  const Run& run = RunOf(frame);
+  const ImageListEntry& run = EntryOf(frame);
   FileStamp stamp;
   if (CheckReadableFile(run.file, &stamp).Failed()) return false;
-  return FrameCache().Holds({run.file.string(), run.movie ? frame - run.first : 0, width, height},
+  return FrameCache().Holds({run.file.string(), movie ? frame - run.first : 0, width, height},
                             stamp);
 }
 
