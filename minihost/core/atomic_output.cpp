@@ -1,6 +1,7 @@
 #include "minihost/core/atomic_output.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -82,9 +84,29 @@ const char* SignalName(int signalNumber) {
   }
 }
 
+// Set by the signal handler before it looks at the slots: a thread that reserves a slot after
+// this creates no file, so none appears after the handler's sweep.
+std::atomic<bool> stopping{false};
+// How long the handler waits for files that other threads are creating at that moment.
+constexpr int kFillingWaitMilliseconds = 2000;
+
+bool AnySlotFilling() {
+  for (const Slot& slot : slots) {
+    if (slot.state.load() == kSlotFilling) return true;
+  }
+  return false;
+}
+
 // The files being written are removed, one line says why the command stopped, and the process
-// ends with the status of an error the user can act on.
+// ends with the status of an error the user can act on. A file another thread is creating is
+// waited for (its thread blocks these signals meanwhile, so it is not this one), so that it is
+// removed too rather than left behind.
 void StopOnSignal(int signalNumber) {
+  stopping.store(true);
+  const struct timespec millisecond {0, 1000000};
+  for (int waited = 0; waited < kFillingWaitMilliseconds && AnySlotFilling(); ++waited) {
+    nanosleep(&millisecond, nullptr);
+  }
   for (Slot& slot : slots) {
     if (slot.state.load(std::memory_order_acquire) == kSlotInUse) {
       RemoveOwnFile(slot.folderFd, slot.name, slot.device, slot.inode);
@@ -117,10 +139,35 @@ SweptFolders& Swept() {
   return swept;
 }
 
+// Blocks the signals the handler stops on, on this thread, while it lives: between creating a
+// temporary file and registering it the handler must not run here.
+class CleanedSignalsBlocked {
+ public:
+  CleanedSignalsBlocked() {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int signalNumber : kCleanedSignals) sigaddset(&blocked, signalNumber);
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+  }
+  ~CleanedSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
+  CleanedSignalsBlocked(const CleanedSignalsBlocked&) = delete;
+  CleanedSignalsBlocked& operator=(const CleanedSignalsBlocked&) = delete;
+
+ private:
+  sigset_t previous;
+};
+
 int ReserveSlot() {
   for (int i = 0; i < kSlots; ++i) {
     int expected = kSlotFree;
-    if (slots[i].state.compare_exchange_strong(expected, kSlotFilling)) return i;
+    if (slots[i].state.compare_exchange_strong(expected, kSlotFilling)) {
+      if (stopping.load()) {
+        // The handler has begun and ends the process: no new file may appear meanwhile.
+        slots[i].state.store(kSlotFree);
+        for (;;) pause();
+      }
+      return i;
+    }
   }
   return -1;
 }
@@ -199,6 +246,7 @@ bool AtomicOutput::Open(const std::string& path, std::string* error) {
   folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd < 0) return Fail(ErrnoReason(errno), error);
   if (Swept().FirstVisit(folderFd)) RemoveStaleTemporaries(folderFd);
+  const CleanedSignalsBlocked creating;
   slot = ReserveSlot();
   if (slot < 0) return Fail("too many files are being written at once", error);
   for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
