@@ -1,5 +1,6 @@
 #include "minihost/bmm/movie_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -97,13 +98,23 @@ BmmError MovieFile::Open(const fs::path& file, std::unique_ptr<MovieFile>* opene
 
 namespace {
 
-// The frames the container says the stream has: its frame count where it keeps one, else its
-// duration (the stream's, or the file's for a file of one stream) at its frame rate; 0 when it
-// says neither.
-int64_t DeclaredFrameCount(const AVFormatContext& format, const AVStream& stream) {
-  if (stream.nb_frames > 0) return stream.nb_frames;
+// The frames the container says the stream has, and whether that is a count it keeps (exact)
+// or its duration at the frame rate (an estimate).
+struct DeclaredLength {
+  int64_t frames = 0;  // 0 when the container says neither
+  bool exact = false;
+};
+
+// Its frame count where it keeps one, else its duration (the stream's, or the file's for a
+// file of one stream) at its frame rate. A duration is left out where it says little about
+// the count: estimated from the bit rate (streams without time stamps), or with frame rates
+// that vary (the average and the base rate differ).
+DeclaredLength DeclaredFrameCount(const AVFormatContext& format, const AVStream& stream) {
+  if (stream.nb_frames > 0) return {stream.nb_frames, true};
   const AVRational rate = stream.avg_frame_rate;
-  if (rate.num <= 0 || rate.den <= 0) return 0;
+  if (rate.num <= 0 || rate.den <= 0) return {};
+  if (av_cmp_q(rate, stream.r_frame_rate) != 0) return {};
+  if (format.duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) return {};
   double seconds = 0;
   if (stream.duration > 0 && stream.time_base.num > 0 && stream.time_base.den > 0) {
     seconds = static_cast<double>(stream.duration) * av_q2d(stream.time_base);
@@ -112,15 +123,25 @@ int64_t DeclaredFrameCount(const AVFormatContext& format, const AVStream& stream
   }
   const double frames = std::floor(seconds * av_q2d(rate) + 0.5);
   return frames > 0 && frames <= static_cast<double>(kMaxSequenceFrames)
-             ? static_cast<int64_t>(frames)
-             : 0;
+             ? DeclaredLength{static_cast<int64_t>(frames), false}
+             : DeclaredLength{};
+}
+
+// A length from a duration is off by a frame or so in files written normally (rounded time
+// stamps, frames dropped by a filter before the writer); only a larger shortfall is frames lost.
+bool ShortOfDeclared(const DeclaredLength& declared, int64_t held) {
+  const int64_t shortfall = declared.frames - held;
+  if (shortfall <= 0) return false;
+  if (declared.exact) return true;
+  return shortfall > std::max<int64_t>(1, declared.frames / 50);
 }
 
 }  // namespace
 
 void MovieFile::CountMissingFrames() {
   framesHeld = header.frameCount;
-  framesDeclared = DeclaredFrameCount(*movie.format, *movie.Stream());
+  const DeclaredLength declared = DeclaredFrameCount(*movie.format, *movie.Stream());
+  framesDeclared = ShortOfDeclared(declared, framesHeld) ? declared.frames : framesHeld;
   // The sequence keeps the length the movie declares, so that the frames it lacks are named
   // as missing where they are asked for, not silently left out of a render.
   if (framesDeclared > framesHeld) header.frameCount = framesDeclared;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ffmpeg_clips.h"
 #include "tests/support/image_files.h"
 #include "tests/support/image_read_back.h"
 #include "tests/support/program_run.h"
@@ -340,6 +341,19 @@ TEST_F(RenderCommand, AMovieMissingFramesNamesTheFramesItLacks) {
     EXPECT_NE(run.out.find("frames not read: " + std::to_string(held) + "-19"), std::string::npos)
         << run.out;
   }
+}
+
+// A length from the container's duration is an estimate: a file written normally whose last
+// frame lasts a frame longer than the rest declares one frame more than it holds, and is whole.
+TEST_F(RenderCommand, AMovieWhoseDurationRoundsUpAFrameIsWhole) {
+  const std::string movie = folder.File("late.mkv");
+  testing_support::RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=30", "-frames:v",
+                              "20", "-vf", "setpts='if(eq(N,19),PTS+1/(30*TB),PTS)'",
+                              "-fps_mode", "passthrough", "-c:v", "ffv1", movie});
+  ProgramResult run = Render("late", {"--map", movie, "--filter", "none"});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_NE(run.out.find("rendered 20 frames 0-19"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("every frame read"), std::string::npos) << run.out;
 }
 
 TEST_F(RenderCommand, BadOptionsExitWithOneLine) {
