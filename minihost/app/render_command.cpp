@@ -19,6 +19,7 @@
 #include "minihost/app/map_options.h"
 #include "minihost/app/exit_status.h"
 #include "minihost/app/footage_field_order.h"
+#include "minihost/app/footage_scan.h"
 #include "minihost/app/option_table.h"
 #include "minihost/app/output_collisions.h"
 #include "minihost/app/render_output.h"
@@ -319,8 +320,11 @@ int RunRender(const Args& args) {
   ImageFacts facts;
   const bool probed = ProbeImage(opened->Settings()->GetMapName(), facts, &error);
   // Nothing is printed while the study runs: its reads hold standard error in a capture.
-  const std::string warningLine = warning.valid() ? warning.get() : std::string();
+  const bool studied = warning.valid();
+  const std::string warningLine = studied ? warning.get() : std::string();
   if (!probed) return Fail(kExitUserError, error);
+  // The texture loads its footage in the render: the study's scan decides how its chroma is read.
+  if (studied) ShareStudiedScan(opened->Settings()->GetMapName());
   if (!warningLine.empty()) std::fprintf(stderr, "%s\n", warningLine.c_str());
   const int32_t tpf = GetTicksPerFrame();
   BitmapTextureInterface& mapSettings = *opened->Settings();

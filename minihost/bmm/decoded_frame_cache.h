@@ -18,6 +18,7 @@
 
 #include "host/bitmap.h"
 #include "minihost/bmm/file_checks.h"
+#include "minihost/bmm/frame_reader.h"
 #include "minihost/bmm/pixel_storage.h"
 
 namespace minihost {
@@ -26,13 +27,15 @@ class TaskPool;
 
 namespace minihost::bmm {
 
-// Which frame: the file, its subimage and the size it was decoded (resized) to.
+// Which frame: the file, its subimage, the size it was decoded (resized) to and, for a movie,
+// the scan its conversion followed (a frame converted whole differs from one converted by field).
 struct FrameKey {
   std::string file;
   int64_t subimage = 0;
   int width = 0;
   int height = 0;
-  auto Tied() const { return std::tie(file, subimage, width, height); }
+  PixelScan scan = PixelScan::kUnknown;
+  auto Tied() const { return std::tie(file, subimage, width, height, scan); }
   bool operator<(const FrameKey& other) const { return Tied() < other.Tied(); }
 };
 

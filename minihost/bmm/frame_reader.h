@@ -17,6 +17,11 @@ namespace minihost::bmm {
 // The field order a movie's stream declares.
 enum class DeclaredFieldOrder { kUnknown, kProgressive, kEven, kOdd };
 
+// What a study of footage's pixels shows of its scan: interlaced (two fields woven into each
+// frame, recorded apart in time), progressive, or nothing known. A movie reader follows it
+// where a frame's own flags, and the stream, say progressive or nothing (movie_file.h).
+enum class PixelScan { kUnknown, kProgressive, kInterlaced };
+
 struct ImageHeader {
   int width = 0;
   int height = 0;
@@ -43,6 +48,10 @@ class FrameReader {
   // Reads frame (0 for a still image) into storage, resized to the storage's size when its own
   // size differs. On failure the storage may hold part of the frame.
   virtual BmmError ReadFrame(int64_t frame, PixelStorage* storage) = 0;
+
+  // What the footage's pixels show of its scan; frames read afterwards follow it. Readers whose
+  // frames do not depend on it (still images) keep to their own.
+  virtual void SetPixelScan(PixelScan) {}
 
  protected:
   FrameReader() = default;

@@ -131,7 +131,8 @@ BmmError FrameSequence::ReadFrame(int32_t frame, PixelStorage* storage) {
   int64_t subimage = movie ? frame - run.first : 0;
   FileStamp stamp;
   if (BmmError error = CheckReadableFile(run.file, &stamp); error.Failed()) return error;
-  FrameKey key{run.file.string(), subimage, width, height};
+  FrameKey key{run.file.string(), subimage, width, height,
+               movie ? pixelScan : PixelScan::kUnknown};
   QueueFramesAfter(frame);
   if (FrameCache().Fetch(key, stamp, storage)) return BmmError::Ok();
   // A decoder working ahead may be on this very frame: its result is as good as our own.
@@ -148,8 +149,14 @@ bool FrameSequence::HoldsDecoded(int32_t frame) const {
   const ImageListEntry& run = EntryOf(frame);
   FileStamp stamp;
   if (CheckReadableFile(run.file, &stamp).Failed()) return false;
-  return FrameCache().Holds({run.file.string(), movie ? frame - run.first : 0, width, height},
+  return FrameCache().Holds({run.file.string(), movie ? frame - run.first : 0, width, height,
+                             movie ? pixelScan : PixelScan::kUnknown},
                             stamp);
+}
+
+void FrameSequence::SetPixelScan(PixelScan scan) {
+  pixelScan = scan;
+  if (openMovie) openMovie->SetPixelScan(scan);
 }
 
 void FrameSequence::QueueFramesAfter(int32_t frame) {
@@ -169,6 +176,7 @@ BmmError FrameSequence::Decode(const ImageListEntry& run, int64_t subimage,
   if (movie) {
     if (!openMovie || openMovie->Path() != run.file) {
       if (BmmError error = OpenFrameReader(run.file, &openMovie); error.Failed()) return error;
+      openMovie->SetPixelScan(pixelScan);
     }
     BmmError error = openMovie->ReadFrame(subimage, storage);
     if (error.Failed()) openMovie.reset();  // the next read starts from a fresh open

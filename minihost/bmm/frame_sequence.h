@@ -46,6 +46,9 @@ class FrameSequence {
   // Whether the decoded-frame cache holds frame for its file as the file is now.
   bool HoldsDecoded(int32_t frame) const;
   bool KeepsDecodedFrames() const { return keepDecoded; }
+  // What the footage's pixels show of its scan, for the movie frames read from now on
+  // (FrameReader::SetPixelScan).
+  void SetPixelScan(PixelScan scan);
 
  private:
   BmmError OpenList(const std::filesystem::path& file);
@@ -66,6 +69,7 @@ class FrameSequence {
   bool hasAlpha = false;
   int32_t frameCount = 0;
   bool keepDecoded = true;
+  PixelScan pixelScan = PixelScan::kUnknown;
 };
 
 }  // namespace minihost::bmm

@@ -29,6 +29,10 @@ HostBitmapManager& HostManager() { return theManager; }
 
 int HostBitmapManager::SetSilentMode(int mode) { return std::exchange(silent, mode); }
 
+void HostBitmapManager::SetPixelScan(const std::string& file, PixelScan scan) {
+  pixelScans[file] = scan;
+}
+
 void HostBitmapManager::Report(const BmmError& error) {
   ++failures;
   lastError = error.text;
@@ -40,6 +44,9 @@ BmmError HostBitmapManager::LoadInto(BitmapInfo* info, Bitmap** loaded) {
   if (info->Name()[0] == '\0') return NoFileName(*info);
   std::unique_ptr<FrameSequence> frames;
   if (BmmError error = FrameSequence::Open(info->Name(), &frames); error.Failed()) return error;
+  if (auto scan = pixelScans.find(info->Name()); scan != pixelScans.end()) {
+    frames->SetPixelScan(scan->second);
+  }
   int32_t lastFrame = frames->FrameCount() - 1;
   auto bitmap = std::make_unique<HostBitmap>(std::move(frames));
   if (BmmError error = bitmap->ReadFrame(std::clamp(info->currentFrame, 0, lastFrame));

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "host/bitmap.h"
 #include "minihost/bmm/bmm_error.h"
+#include "minihost/bmm/frame_reader.h"
 
 namespace minihost::bmm {
 
@@ -18,6 +20,11 @@ class HostBitmapManager final : public BitmapManager {
   Bitmap* Load(BitmapInfo* info, BitmapStatus* status) override;
   int SelectFileInputEx(BitmapInfo* info, HWND owner, const char* title, int flags) override;
   const char* LastError() const override { return lastError.c_str(); }
+
+  // What a study of file's frames showed of its scan: every sequence loaded from that name
+  // afterwards reads its movie frames accordingly (FrameReader::SetPixelScan). The name is
+  // matched as given, as the map that loads it names it.
+  void SetPixelScan(const std::string& file, PixelScan scan);
 
   // Records a failure as the last error and shows it unless the manager is silent.
   void Report(const BmmError& error);
@@ -32,6 +39,7 @@ class HostBitmapManager final : public BitmapManager {
   int silent = 0;
   std::string lastError;
   uint64_t failures = 0;
+  std::map<std::string, PixelScan> pixelScans;
 };
 
 // The one manager, which TheManager points to.

@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include <cctype>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,12 +31,17 @@ struct FreePacket {
 struct FreeScaler {
   void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
 };
+// Memory from av_malloc, which aligns it as the libraries' vector code wants.
+struct FreeAvMemory {
+  void operator()(uint8_t* memory) const { av_free(memory); }
+};
 
 using FormatInput = std::unique_ptr<AVFormatContext, CloseFormatInput>;
 using CodecContext = std::unique_ptr<AVCodecContext, FreeCodecContext>;
 using FramePtr = std::unique_ptr<AVFrame, FreeFrame>;
 using PacketPtr = std::unique_ptr<AVPacket, FreePacket>;
 using ScalerPtr = std::unique_ptr<SwsContext, FreeScaler>;
+using AvMemory = std::unique_ptr<uint8_t[], FreeAvMemory>;
 
 // FFmpeg's text for error code, as the end of a line of ours: "no space left on device".
 inline std::string AvErrorText(int code) {

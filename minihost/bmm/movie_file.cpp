@@ -275,6 +275,9 @@ BmmError MovieFile::DecodeTo(int64_t frame, int64_t wanted) {
 
 bool MovieFile::IsInterlaced(const AVFrame& frame) const {
   if (frame.interlaced_frame) return true;
+  // Flags say progressive for any source that came from image files, and a progressive coding
+  // of woven fields is common: the pixels decide then.
+  if (pixelScan == PixelScan::kInterlaced) return true;
   if (codecSignalsInterlacing) return false;
   return header.fieldOrder == DeclaredFieldOrder::kEven ||
          header.fieldOrder == DeclaredFieldOrder::kOdd;

@@ -28,6 +28,10 @@ class MovieFile final : public FrameReader {
   const ImageHeader& Header() const override { return header; }
   const std::filesystem::path& Path() const override { return path; }
   BmmError ReadFrame(int64_t frame, PixelStorage* storage) override;
+  // A frame is converted field by field (movie_frame_converter.h) when its own flags say
+  // interlaced; where they say progressive or nothing, when the pixels show interlacing (this
+  // scan) or, for codecs whose frames carry no such flags, when the stream declares an order.
+  void SetPixelScan(PixelScan scan) override { pixelScan = scan; }
 
   // How many reads started the decoder afresh (a seek, or back to the start) rather than
   // decoding onward from where it stood.
@@ -61,6 +65,7 @@ class MovieFile final : public FrameReader {
   PacketPtr packet;
   MovieFrameConverter converter;
   bool codecSignalsInterlacing = false;
+  PixelScan pixelScan = PixelScan::kUnknown;
   bool draining = false;        // the end of the stream was sent to the decoder
   bool lastValid = false;       // `decoded` holds the last frame out of the decoder
   int64_t lastTime = 0;         // that frame's timestamp (its number when counting frames)

@@ -1,5 +1,9 @@
 #include "minihost/bmm/movie_frame_converter.h"
 
+#include <cstring>
+#include <new>
+#include <span>
+
 extern "C" {
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
@@ -24,16 +28,17 @@ constexpr int kRgbaChannels = 4;
 constexpr uint16_t kWiden = 257;  // 8-bit s is 16-bit 257 × s
 constexpr uint16_t kOpaque = 65535;
 
-// Widens 8-bit RGB or RGBA pixels, row after row, into the storage's 16-bit RGBA.
-void Widen(const uint8_t* in, int channels, PixelStorage* storage) {
-  BMM_Color_64* out = storage->Data();
-  for (size_t i = 0, n = storage->PixelCount(); i < n; ++i, in += channels) {
+// Widens one row of 8-bit RGB or RGBA pixels into 16-bit RGBA.
+void WidenRow(const uint8_t* in, int channels, int width, BMM_Color_64* out) {
+  for (int i = 0; i < width; ++i, in += channels) {
     out[i].r = static_cast<uint16_t>(in[0] * kWiden);
     out[i].g = static_cast<uint16_t>(in[1] * kWiden);
     out[i].b = static_cast<uint16_t>(in[2] * kWiden);
     out[i].a = channels == kRgbaChannels ? static_cast<uint16_t>(in[3] * kWiden) : kOpaque;
   }
 }
+
+size_t PartIndex(FramePart part) { return static_cast<size_t>(part); }
 
 int FieldOf(FramePart part) { return part == FramePart::kOddField ? 1 : 0; }
 
@@ -79,6 +84,15 @@ AVPixelFormat WithoutRangeAlias(AVPixelFormat format) {
   }
 }
 
+// Whether every plane's rows run from the top down, as a field's rows are read in place.
+bool RowsRunDown(const AVFrame& frame) {
+  int planes = av_pix_fmt_count_planes(static_cast<AVPixelFormat>(frame.format));
+  for (int p = 0; p < planes && p < AV_NUM_DATA_POINTERS; ++p) {
+    if (frame.linesize[p] <= 0) return false;
+  }
+  return planes > 0;
+}
+
 bool IsYuv(AVPixelFormat format) {
   const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
   return descriptor != nullptr && (descriptor->flags & AV_PIX_FMT_FLAG_RGB) == 0 &&
@@ -92,10 +106,10 @@ bool MovieFrameConverter::ConvertsByField(AVPixelFormat format, int height) {
   if (descriptor == nullptr || (descriptor->flags & AV_PIX_FMT_FLAG_PLANAR) == 0) return false;
   if ((descriptor->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_HWACCEL)) != 0) return false;
   if (descriptor->nb_components < 3) return false;
-  // 4:2:0: each field has chroma rows of its own only when the height divides into whole
-  // pairs of field rows.
-  if (descriptor->log2_chroma_h == 1) return descriptor->log2_chroma_w <= 1 && height % 4 == 0;
-  return descriptor->log2_chroma_h == 0 && descriptor->log2_chroma_w == 2 && height % 2 == 0;
+  // A frame of one row has no second field.
+  if (height < 2) return false;
+  if (descriptor->log2_chroma_h == 1) return descriptor->log2_chroma_w <= 1;
+  return descriptor->log2_chroma_h == 0 && descriptor->log2_chroma_w == 2;
 }
 
 SwsContext* MovieFrameConverter::ScalerFor(const Setup& setup) {
@@ -138,15 +152,13 @@ SwsContext* MovieFrameConverter::ScalerFor(const Setup& setup) {
 
 bool MovieFrameConverter::ConvertPart(const AVFrame& frame, FramePart part,
                                       AVPixelFormat targetFormat, int targetWidth,
-                                      int targetHeight, uint8_t* target, int targetStride,
-                                      std::string* failure) {
-  int field = FieldOf(part);
-  bool whole = part == FramePart::kWhole;
-  int step = whole ? 1 : 2;
+                                      int targetHeight, std::string* failure) {
+  const bool whole = part == FramePart::kWhole;
+  if (!whole && !fieldPlanes.Take(frame, FieldOf(part))) throw std::bad_alloc();
   Setup setup;
   setup.sourceFormat = WithoutRangeAlias(static_cast<AVPixelFormat>(frame.format));
   setup.sourceWidth = frame.width;
-  setup.sourceHeight = whole ? frame.height : (frame.height - field + 1) / 2;
+  setup.sourceHeight = whole ? frame.height : fieldPlanes.Height();
   setup.targetWidth = targetWidth;
   setup.targetHeight = whole ? targetHeight : setup.sourceHeight;
   setup.targetFormat = targetFormat;
@@ -160,34 +172,34 @@ bool MovieFrameConverter::ConvertPart(const AVFrame& frame, FramePart part,
                " cannot be converted";
     return false;
   }
-  const uint8_t* planes[AV_NUM_DATA_POINTERS] = {};
-  int strides[AV_NUM_DATA_POINTERS] = {};
-  int planeCount = av_pix_fmt_count_planes(static_cast<AVPixelFormat>(frame.format));
-  for (int p = 0; p < planeCount && p < AV_NUM_DATA_POINTERS; ++p) {
-    planes[p] = frame.data[p] + static_cast<ptrdiff_t>(field) * frame.linesize[p];
-    strides[p] = frame.linesize[p] * step;
+  ScalerPicture& picture = pictures[PartIndex(part)];
+  if (!picture.Resize(targetFormat, setup.targetWidth, setup.targetHeight)) {
+    throw std::bad_alloc();
   }
-  uint8_t* targets[1] = {target + static_cast<ptrdiff_t>(field) * targetStride};
-  int targetStrides[1] = {targetStride * step};
-  if (sws_scale(context, planes, strides, 0, setup.sourceHeight, targets, targetStrides) <= 0) {
+  const uint8_t* const* planes = whole ? frame.data : fieldPlanes.Planes();
+  const int* strides = whole ? frame.linesize : fieldPlanes.Strides();
+  if (sws_scale(context, planes, strides, 0, setup.sourceHeight, picture.Planes(),
+                picture.Strides()) <= 0) {
     *failure = "the frame cannot be converted to RGB";
     return false;
   }
   return true;
 }
 
-bool MovieFrameConverter::ConvertFrame(const AVFrame& frame, bool byField,
-                                       AVPixelFormat targetFormat, int targetWidth,
-                                       int targetHeight, uint8_t* target, int targetStride,
-                                       std::string* failure) {
-  if (byField) {
-    return ConvertPart(frame, FramePart::kEvenField, targetFormat, targetWidth, targetHeight,
-                       target, targetStride, failure) &&
-           ConvertPart(frame, FramePart::kOddField, targetFormat, targetWidth, targetHeight,
-                       target, targetStride, failure);
+void MovieFrameConverter::Store(FramePart part, PixelStorage* storage) const {
+  const ScalerPicture& picture = pictures[PartIndex(part)];
+  const int first = FieldOf(part);
+  const int step = part == FramePart::kWhole ? 1 : 2;
+  const int width = storage->Width();
+  const int channels = picture.Format() == AV_PIX_FMT_RGB24 ? kRgbChannels : kRgbaChannels;
+  for (int r = 0; r < picture.Height(); ++r) {
+    BMM_Color_64* out = storage->Row(first + r * step);
+    if (picture.Format() == AV_PIX_FMT_RGBA64) {
+      std::memcpy(out, picture.Row(r), sizeof(BMM_Color_64) * static_cast<size_t>(width));
+    } else {
+      WidenRow(picture.Row(r), channels, width, out);
+    }
   }
-  return ConvertPart(frame, FramePart::kWhole, targetFormat, targetWidth, targetHeight, target,
-                     targetStride, failure);
 }
 
 bool MovieFrameConverter::Convert(const AVFrame& frame, bool interlaced, PixelStorage* storage,
@@ -198,23 +210,22 @@ bool MovieFrameConverter::Convert(const AVFrame& frame, bool interlaced, PixelSt
     *failure = "the decoded frame has no pixel format";
     return false;
   }
-  bool sameSize = frame.width == storage->Width() && frame.height == storage->Height();
-  bool byField = interlaced && sameSize && ConvertsByField(format, frame.height);
-  int width = storage->Width();
-  int height = storage->Height();
-  if (descriptor->comp[0].depth > kEightBits) {
-    return ConvertFrame(frame, byField, AV_PIX_FMT_RGBA64, width, height,
-                        reinterpret_cast<uint8_t*>(storage->Data()),
-                        static_cast<int>(sizeof(BMM_Color_64)) * width, failure);
+  const bool sameSize = frame.width == storage->Width() && frame.height == storage->Height();
+  const bool byField =
+      interlaced && sameSize && ConvertsByField(format, frame.height) && RowsRunDown(frame);
+  const bool alpha = (descriptor->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
+  const AVPixelFormat target = descriptor->comp[0].depth > kEightBits ? AV_PIX_FMT_RGBA64
+                               : alpha                               ? AV_PIX_FMT_RGBA
+                                                                     : AV_PIX_FMT_RGB24;
+  static constexpr FramePart kFields[] = {FramePart::kEvenField, FramePart::kOddField};
+  static constexpr FramePart kWholeFrame[] = {FramePart::kWhole};
+  for (FramePart part : byField ? std::span<const FramePart>(kFields)
+                                : std::span<const FramePart>(kWholeFrame)) {
+    if (!ConvertPart(frame, part, target, storage->Width(), storage->Height(), failure)) {
+      return false;
+    }
+    Store(part, storage);
   }
-  bool alpha = (descriptor->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
-  int channels = alpha ? kRgbaChannels : kRgbChannels;
-  eightBit.resize(static_cast<size_t>(width) * height * channels);
-  if (!ConvertFrame(frame, byField, alpha ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24, width, height,
-                    eightBit.data(), width * channels, failure)) {
-    return false;
-  }
-  Widen(eightBit.data(), channels, storage);
   return true;
 }
 

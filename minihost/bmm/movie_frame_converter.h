@@ -6,17 +6,20 @@
 // exactly (s becomes 257 × s).
 //
 // An interlaced frame whose chroma has fewer rows than its luma (4:2:0) or fewer columns
-// (4:1:1) is converted field by field: each field's chroma rows were sampled from that field's
-// own rows, so each field is upsampled from its own rows alone. Progressive frames are
-// converted whole.
+// (4:1:1) is converted field by field, whatever its height: each field's chroma rows were
+// sampled from that field's own rows, so each field is upsampled from its own rows alone.
+// Progressive frames are converted whole. Whole frames and fields alike are converted into
+// buffers laid out as libswscale writes them (movie_scaler_picture.h), then moved into the
+// storage row by row.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "minihost/bmm/libav_handles.h"
+#include "minihost/bmm/movie_field_planes.h"
+#include "minihost/bmm/movie_scaler_picture.h"
 #include "minihost/bmm/pixel_storage.h"
 
 namespace minihost::bmm {
@@ -28,7 +31,7 @@ class MovieFrameConverter {
  public:
   // Converts frame into storage, resized to the storage's size when the frame's size differs
   // (a resized frame is converted whole). Answers false and the reason when libswscale cannot
-  // convert the frame's format.
+  // convert the frame's format; throws std::bad_alloc when its buffers cannot be had.
   bool Convert(const AVFrame& frame, bool interlaced, PixelStorage* storage, std::string* failure);
 
   // Whether an interlaced frame of this format and height is converted field by field.
@@ -53,16 +56,19 @@ class MovieFrameConverter {
   };
 
   SwsContext* ScalerFor(const Setup& setup);
+  // Converts one part of frame into its own picture, of the target's width and, for a field,
+  // the field's rows.
   bool ConvertPart(const AVFrame& frame, FramePart part, AVPixelFormat targetFormat,
-                   int targetWidth, int targetHeight, uint8_t* target, int targetStride,
-                   std::string* failure);
-  bool ConvertFrame(const AVFrame& frame, bool byField, AVPixelFormat targetFormat,
-                    int targetWidth, int targetHeight, uint8_t* target, int targetStride,
-                    std::string* failure);
+                   int targetWidth, int targetHeight, std::string* failure);
+  // Moves a part's converted rows into the storage's 16-bit RGBA: a whole frame's rows in turn,
+  // a field's to every second row from its first.
+  void Store(FramePart part, PixelStorage* storage) const;
 
   // One scaler for each part, kept while frames keep their format and size.
   std::array<Scaler, 3> scalers;
-  std::vector<uint8_t> eightBit;  // an 8-bit source's frame as 8-bit RGB or RGBA
+  // What each part is converted into (8-bit RGB or RGBA, or 16-bit RGBA), kept between frames.
+  std::array<ScalerPicture, 3> pictures;
+  MovieFieldPlanes fieldPlanes;
 };
 
 }  // namespace minihost::bmm

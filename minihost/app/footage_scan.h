@@ -1,0 +1,15 @@
+// The scan that a study of a map's footage showed, handed to the bitmap manager before the
+// render loads the footage: a movie whose frames say progressive or nothing while its pixels
+// show two woven fields is then converted field by field, each field's chroma from its own rows.
+#pragma once
+
+#include <string>
+
+namespace minihost::app {
+
+// Tells the bitmap manager what the study of image (footage_field_order.h, once per process)
+// showed: interlaced for a decided even or odd order, progressive for decided progressive
+// frames; nothing for footage the study could not decide or read.
+void ShareStudiedScan(const std::string& image);
+
+}  // namespace minihost::app
