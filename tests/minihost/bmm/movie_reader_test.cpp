@@ -17,6 +17,7 @@
 #include "minihost/bmm/movie_stream.h"
 #include "tests/support/ffmpeg_clips.h"
 #include "tests/support/image_files.h"
+#include "tests/support/rgb_error.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -110,24 +111,6 @@ std::string CaseName(const testing::TestParamInfo<MovieCase>& info) {
   return name;
 }
 
-// The reader's frame as RGB values at ffmpeg's depth: 8-bit values for 8-bit movies.
-std::vector<uint16_t> AsRgb(const PixelStorage& storage, int bits) {
-  std::vector<uint16_t> rgb;
-  rgb.reserve(storage.PixelCount() * 3);
-  for (size_t i = 0; i < storage.PixelCount(); ++i) {
-    const BMM_Color_64& p = storage.Data()[i];
-    for (uint16_t v : {p.r, p.g, p.b}) rgb.push_back(bits > 8 ? v : static_cast<uint16_t>(v / 257));
-  }
-  return rgb;
-}
-
-double Rms(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b, double full) {
-  double sum = 0;
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) sum += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
-  return n == 0 ? 1.0 : std::sqrt(sum / n) / full;
-}
-
 std::vector<std::vector<BMM_Color_64>> ReadInOrder(FrameReader& reader,
                                                    const std::vector<int64_t>& order) {
   const auto& header = reader.Header();
@@ -191,7 +174,8 @@ TEST_P(MovieTable, FramesMatchFfmpegsDecode) {
     PixelStorage storage(c.width, c.height);
     BmmError error = reader->ReadFrame(f, &storage);
     ASSERT_FALSE(error.Failed()) << error.text;
-    EXPECT_LT(Rms(AsRgb(storage, c.bits), reference.frames[static_cast<size_t>(f)], full),
+    EXPECT_LT(testing_support::RmsError(testing_support::RgbValues(storage, c.bits),
+                                        reference.frames[static_cast<size_t>(f)], full),
               0.5 / 255)
         << "frame " << f;
   }
