@@ -62,6 +62,17 @@ std::string ProbeStreamEntry(const fs::path& movie, const std::string& entry) {
   return out;
 }
 
+std::string WritePanningInterlacedSource(const fs::path& file, int width, int height,
+                                         int frames) {
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  RunFfmpeg({"-f", "lavfi", "-i",
+             "testsrc2=s=" + size + ":r=50,scroll=h=0.01:v=0.02,format=gbrp,"
+                                    "tinterlace=mode=interleave_top",
+             "-frames:v", std::to_string(frames), "-c:v", "ffv1", "-field_order", "tt",
+             file.string()});
+  return file.string();
+}
+
 DecodedMovie DecodeWithFfmpeg(const fs::path& movie, int width, int height,
                               const std::string& filter, int bits) {
   TempDir folder;

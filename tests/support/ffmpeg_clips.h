@@ -22,6 +22,13 @@ std::string RunFfprobe(const std::vector<std::string>& args);
 // One video stream entry of ffprobe, such as "field_order" or "nb_read_frames" (counted).
 std::string ProbeStreamEntry(const std::filesystem::path& movie, const std::string& entry);
 
+// Writes a lossless RGB movie (FFV1, flagged top field first) of a picture that moves across
+// and down every field, at twice the frame rate, woven into frames top field first as a camera
+// records them: every field's colours differ from the other field's where they meet, as panned
+// footage's do. Answers file.
+std::string WritePanningInterlacedSource(const std::filesystem::path& file, int width,
+                                         int height, int frames);
+
 // A movie decoded by ffmpeg: each frame's pixels as RGB, 8 or 16 bits a channel, row after row.
 struct DecodedMovie {
   int width = 0;

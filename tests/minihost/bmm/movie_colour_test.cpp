@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "minihost/bmm/frame_reader.h"
+#include "minihost/bmm/host_bitmap_manager.h"
+#include "tests/minihost/bmm/bmm_fixtures.h"
 #include "tests/support/ffmpeg_clips.h"
 #include "tests/support/image_files.h"
 #include "tests/support/temp_dir.h"
@@ -113,6 +115,59 @@ TEST(FieldChroma, ProgressiveFramesAreConvertedWhole) {
   ASSERT_EQ(storage.Height(), 32);
   EXPECT_GT(Off(storage.Row(8)[8], FieldColours(8, 8)), 20.0);
 }
+
+// What the study of the pixels found, handed to the bitmap manager, decides for frames whose
+// flags say progressive; frames flagged interlaced stay field by field whatever it says. The
+// movie is loaded once before the manager is told, so that a frame converted whole sits in the
+// decoded-frame cache: the later load must not be given it.
+struct ScanCase {
+  const char* name;
+  const char* declared;  // -field_order of the stream
+  minihost::bmm::PixelScan scan;
+  bool byField;
+};
+
+void PrintTo(const ScanCase& c, std::ostream* out) { *out << c.name; }
+
+class FieldChromaScan : public testing::TestWithParam<ScanCase> {};
+
+TEST_P(FieldChromaScan, FollowsTheFlagsElseWhatThePixelsShow) {
+  const ScanCase& c = GetParam();
+  TempDir folder;
+  std::string raw = WriteRawRgb(folder.File("fields.rgb"), 64, 32, 1, FieldColours);
+  std::string movie = folder.File("fields.mkv");
+  RunFfmpeg(Join(RawInput(raw, "rgb24", 64, 32),
+                 {"-vf", "scale=interl=1,format=yuv420p", "-c:v", "ffv1", "-field_order",
+                  c.declared, movie}));
+  ASSERT_NE(bmm_tests::Load(movie).bitmap, nullptr);
+  minihost::bmm::HostManager().SetPixelScan(movie, c.scan);
+  bmm_tests::Loaded loaded = bmm_tests::Load(movie);
+  ASSERT_NE(loaded.bitmap, nullptr);
+  double worst = 0;
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      worst = std::max(worst, Off(bmm_tests::PixelAt(*loaded.bitmap, x, y), FieldColours(x, y)));
+    }
+  }
+  if (c.byField) {
+    EXPECT_LE(worst, 3.0) << "a field's colour is mixed with the other field's";
+  } else {
+    EXPECT_GT(worst, 20.0) << "a progressive frame's chroma was read field by field";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scans, FieldChromaScan,
+    testing::Values(
+        ScanCase{"ProgressiveFlagsPixelsInterlaced", "progressive",
+                 minihost::bmm::PixelScan::kInterlaced, true},
+        ScanCase{"ProgressiveFlagsPixelsProgressive", "progressive",
+                 minihost::bmm::PixelScan::kProgressive, false},
+        ScanCase{"ProgressiveFlagsPixelsUndecided", "progressive",
+                 minihost::bmm::PixelScan::kUnknown, false},
+        ScanCase{"InterlacedFlagsPixelsProgressive", "tt", minihost::bmm::PixelScan::kProgressive,
+                 true}),
+    [](const testing::TestParamInfo<ScanCase>& param) { return std::string(param.param.name); });
 
 // A 10-bit ramp keeps its steps: far more distinct values than 8 bits hold, each close to its
 // source value.

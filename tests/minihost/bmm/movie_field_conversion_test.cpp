@@ -34,19 +34,9 @@ std::string SizeText(int width, int height) {
   return std::to_string(width) + "x" + std::to_string(height);
 }
 
-// A lossless RGB movie of a picture that moves every field, at twice the frame rate, woven
-// into frames top field first as a camera records them: the source the cases encode and are
-// measured against. It moves across and down, so that every field's colours differ from the
-// other field's where they meet, as panned footage's do.
 std::string WriteSource(const TempDir& folder, int width, int height, int frames) {
-  const std::string file = folder.File("source_" + SizeText(width, height) + ".mkv");
-  testing_support::RunFfmpeg({"-f", "lavfi", "-i",
-                              "testsrc2=s=" + SizeText(width, height) +
-                                  ":r=50,scroll=h=0.01:v=0.02,format=gbrp,"
-                                  "tinterlace=mode=interleave_top",
-                              "-frames:v", std::to_string(frames), "-c:v", "ffv1",
-                              "-field_order", "tt", file});
-  return file;
+  return testing_support::WritePanningInterlacedSource(
+      folder.File("source_" + SizeText(width, height) + ".mkv"), width, height, frames);
 }
 
 std::unique_ptr<FrameReader> OpenMovie(const std::string& file) {
