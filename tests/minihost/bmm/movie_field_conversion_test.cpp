@@ -184,6 +184,8 @@ TEST_P(FieldAwareDecode, EachFrameLiesAsCloseToTheSourceAsFfmpegsFieldWiseDecode
   ASSERT_EQ(original.frames.size(), static_cast<size_t>(kFrames));
   ASSERT_EQ(ffmpeg.frames.size(), static_cast<size_t>(kFrames));
   double worstRatio = 0;
+  double oursSum = 0;
+  double theirsSum = 0;
   for (int f = 0; f < kFrames; ++f) {
     PixelStorage storage(c.width, c.height);
     BmmError error = reader->ReadFrame(f, &storage);
@@ -195,11 +197,14 @@ TEST_P(FieldAwareDecode, EachFrameLiesAsCloseToTheSourceAsFfmpegsFieldWiseDecode
     EXPECT_LE(ours, kMostOfFfmpegsError * theirs)
         << "frame " << f << ": RMS " << ours << " against FFmpeg's " << theirs;
     worstRatio = std::max(worstRatio, ours / theirs);
+    oursSum += ours;
+    theirsSum += theirs;
   }
   // The figure for the record: the worst frame's error as a share of FFmpeg's.
   RecordProperty("worst_ratio_to_ffmpeg", std::to_string(worstRatio));
-  std::printf("%s: worst frame's RMS error %.3f x FFmpeg's field-wise decode\n", c.name,
-              worstRatio);
+  std::printf("%s: mean RMS error %.5f, FFmpeg's field-wise decode %.5f; worst frame %.3f x "
+              "FFmpeg's\n",
+              c.name, oursSum / kFrames, theirsSum / kFrames, worstRatio);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, FieldAwareDecode, testing::ValuesIn(FieldAwareCases()),
