@@ -59,6 +59,8 @@ std::vector<WidthCase> Cases() {
        {"-c:v", "libx264"}},
       {"H264Interlaced", Join(SmallWidths(2, 2), kOverrunWidths), {16}, true, "yuv420p",
        kInterlacedH264},
+      // Frames of a few pixels, where the overrun of the last row ran past the whole block.
+      {"H264Tiny", {2, 4, 6, 8}, {2, 4, 6}, false, "yuv420p", {"-c:v", "libx264"}},
       // FFV1 takes odd sizes; 18 and 6 rows leave the bottom field a chroma row short, 2 rows
       // leave it none, 19 gives each field its own.
       {"Ffv1InterlacedOddWidths", Join(SmallWidths(3, 2), kOddVideoWidths), {2, 18, 19}, true,
