@@ -1,13 +1,13 @@
 #include "minihost/app/footage_scan.h"
 
-#include "minihost/app/footage_field_order.h"
 #include "minihost/bmm/host_bitmap_manager.h"
 
 namespace minihost::app {
 
-void ShareStudiedScan(const std::string& image) {
+void ShareStudiedScan(FootageStudies& studies, const std::string& image) {
   std::string unread;  // a clip that cannot be read fails in the render, which says why
-  const analysis::FootageFieldOrder* footage = StudyFootageOnce(image, &unread);
+  const analysis::FootageFieldOrder* footage =
+      studies.Study(image, FootageStudies::Purpose::kWarning, &unread);
   if (footage == nullptr) return;
   switch (footage->detection.order) {
     case analysis::DetectedFieldOrder::kEven:

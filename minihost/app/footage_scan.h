@@ -5,11 +5,14 @@
 
 #include <string>
 
+#include "minihost/app/footage_field_order.h"
+
 namespace minihost::app {
 
-// Tells the bitmap manager what the study of image (footage_field_order.h, once per process)
-// showed: interlaced for a decided even or odd order, progressive for decided progressive
-// frames; nothing for footage the study could not decide or read.
-void ShareStudiedScan(const std::string& image);
+// Tells the bitmap manager what the command's study of image showed (the one its warning or
+// its --field-order auto made; studies answers it without reading again): interlaced for a
+// decided even or odd order, progressive for decided progressive frames; nothing for footage
+// the study could not decide or read.
+void ShareStudiedScan(FootageStudies& studies, const std::string& image);
 
 }  // namespace minihost::app

@@ -324,7 +324,7 @@ int RunRender(const Args& args) {
   const std::string warningLine = studied ? warning.get() : std::string();
   if (!probed) return Fail(kExitUserError, error);
   // The texture loads its footage in the render: the study's scan decides how its chroma is read.
-  if (studied) ShareStudiedScan(opened->Settings()->GetMapName());
+  if (studied) ShareStudiedScan(studies, opened->Settings()->GetMapName());
   if (!warningLine.empty()) std::fprintf(stderr, "%s\n", warningLine.c_str());
   const int32_t tpf = GetTicksPerFrame();
   BitmapTextureInterface& mapSettings = *opened->Settings();
