@@ -65,6 +65,8 @@ struct RenderOptions {
   OutputDepth depth = OutputDepth::k16;
   std::string saveScene;
   std::string codec;
+  std::vector<CodecOption> codecOptions;
+  std::string pixelFormat;
   FarmOptions farm;
   std::optional<int> threads;
 };
@@ -84,7 +86,8 @@ void AddRenderOptions(OptionTable& table, RenderOptions& options) {
   table.Add("--out", TextValue("PATTERN", "a file name pattern"), options.pattern,
             "the output files: a printf conversion for the frame number, out/f%04d.png; the "
             "extension chooses the format; a movie name without one (out/r.mkv, .mov, .avi, "
-            ".mp4) writes one movie; null renders and converts every frame and writes nothing")
+            ".mp4, .ts, .m2ts, .mpg, .mxf, .webm) writes one movie; null renders and converts "
+            "every frame and writes nothing")
       .Required();
   table.Add("--frames", FrameRangeValue(), options.frames, "the output frames to render",
             "0 to the frame that shows the sequence's end, as --start-frame and --rate place it");
@@ -98,12 +101,31 @@ void AddRenderOptions(OptionTable& table, RenderOptions& options) {
             "bits per channel of the files, where the format allows");
   table.Add("--codec", TextValue("NAME", "an FFmpeg video encoder's name"), options.codec,
             "the encoder of movie output (ffv1, libx264, mpeg2video, prores_ks, ...)",
-            "ffv1, lossless; libx264 in .mp4");
+            "ffv1, lossless; libx264 in .mp4; mpeg2video in .ts, .m2ts, .mpg, .mxf; "
+            "libvpx-vp9 in .webm");
+  Option codecOption("--codec-option", "KEY=VALUE", "an encoder's option as KEY=VALUE",
+                     "an option of the movie's encoder by FFmpeg's name, crf=18, profile=3; "
+                     "may be given again");
+  codecOption.take = [&options](const std::string& text, std::string* error) {
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0) {
+      *error = "--codec-option takes KEY=VALUE, not '" + text + "'";
+      return false;
+    }
+    options.codecOptions.push_back({text.substr(0, equals), text.substr(equals + 1)});
+    return true;
+  };
+  table.Add(std::move(codecOption));
+  table.Add("--pix-fmt", TextValue("NAME", "a pixel format's name"), options.pixelFormat,
+            "the movie encoder's pixel format, of those it takes (yuv422p10le, ...)",
+            "RGB at the render's depth where the encoder takes it; 8-bit 4:2:0 for the "
+            "containers' own H.264, MPEG-2 and VP9");
   table.Add("--save-scene", TextValue("FILE", "a file name"), options.saveScene,
             "also write the map with its settings as a scene file");
   table.Add("--threads", WholeNumberValue<int>("N", 1, kMaxThreads), options.threads,
             "threads that shade, decode ahead and encode; 1 does everything on one thread. "
-            "Any count writes the same bytes",
+            "Any count writes the same bytes; a movie of an encoder other than FFV1 the same "
+            "bytes at the same count",
             "every processor the process may use");
   AddFarmOptions(table, options.farm);
 }
@@ -287,7 +309,7 @@ int RunRender(const Args& args) {
                                   "need image files; --out null writes none");
     }
   } else if (!IsMovieOutput(options.pattern)) {
-    pattern = FramePattern::Parse(options.pattern, &error);
+    pattern = ParseOutputPattern(options.pattern, &error);
     if (!pattern) return Fail(kExitUserError, error);
   } else if (options.farm.AnyAsked()) {
     return Fail(kExitUserError, "--chunk, --skip-existing, --list-frames and --check-complete "
@@ -367,12 +389,15 @@ int RunRender(const Args& args) {
   RenderOutputSettings outputSettings;
   outputSettings.out = options.pattern;
   outputSettings.codec = options.codec;
+  outputSettings.codecOptions = options.codecOptions;
+  outputSettings.pixelFormat = options.pixelFormat;
   outputSettings.depth = options.depth;
   outputSettings.movie.width = settings.width;
   outputSettings.movie.height = settings.height;
   outputSettings.movie.ticksPerFrame = tpf;
   outputSettings.movie.frameRate = opened->Rate();
   outputSettings.movie.fields = settings.fields;
+  outputSettings.movie.threads = threads;
   RenderOutput output;
   if (!output.Open(outputSettings, &error)) return Fail(kExitUserError, error);
   if (std::string notice = output.Notice(); !notice.empty()) {

@@ -10,29 +10,48 @@ bool IsMovieOutput(const std::string& out) {
 
 bool IsNullOutput(const std::string& out) { return out == "null"; }
 
+namespace {
+
+// The options only a movie takes, when any was given with another output.
+bool RefuseMovieOptions(const RenderOutputSettings& settings, std::string* error) {
+  const char* given = !settings.codec.empty()              ? "--codec"
+                      : !settings.codecOptions.empty()     ? "--codec-option"
+                      : !settings.pixelFormat.empty()      ? "--pix-fmt"
+                                                           : nullptr;
+  if (given == nullptr) return true;
+  *error = std::string(given) + " applies to movie output (" + MovieContainerList() +
+           " without a %)";
+  return false;
+}
+
+}  // namespace
+
+std::optional<FramePattern> ParseOutputPattern(const std::string& out, std::string* error) {
+  std::optional<FramePattern> pattern = FramePattern::Parse(out, error);
+  if (!pattern && out.find('%') == std::string::npos) {
+    *error += "; one movie is written to a name ending " + MovieContainerList();
+  }
+  return pattern;
+}
+
 bool RenderOutput::Open(const RenderOutputSettings& settings, std::string* error) {
   out = settings.out;
   depth = settings.depth;
   if (IsNullOutput(out)) {
     null = true;
     layout = {SampleOf(depth), 4};
-    if (!settings.codec.empty()) {
-      *error = "--codec applies to movie output (.mkv, .mov, .avi, .mp4 without a %)";
-      return false;
-    }
-    return true;
+    return RefuseMovieOptions(settings, error);
   }
   if (!IsMovieOutput(out)) {
-    pattern = FramePattern::Parse(out, error);
+    pattern = ParseOutputPattern(out, error);
     if (!pattern) return false;
-    if (!settings.codec.empty()) {
-      *error = "--codec applies to movie output (.mkv, .mov, .avi, .mp4 without a %)";
-      return false;
-    }
+    if (!RefuseMovieOptions(settings, error)) return false;
     return ImageFileLayout(pattern->Text(), depth, &layout, error);
   }
   MovieOutputSettings movieSettings = settings.movie;
   movieSettings.codec = settings.codec;
+  movieSettings.codecOptions = settings.codecOptions;
+  movieSettings.pixelFormat = settings.pixelFormat;
   movieSettings.depth = settings.depth;
   movie = std::make_unique<MovieWriter>();
   if (!movie->Open(out, movieSettings, error)) return false;

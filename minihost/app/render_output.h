@@ -1,5 +1,5 @@
 // Where the render command's frames go: one image file per frame named by a pattern, or one
-// movie when the output names a movie (.mkv, .mov, .avi, .mp4) without a frame-number
+// movie when the output names a movie (.mkv, .mov, .avi, .mp4, .ts, ...) without a frame-number
 // conversion, or nowhere ("null": every frame is converted as for an 8- or 16-bit file and
 // dropped, which measures the render without the encoder and the disk).
 #pragma once
@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "minihost/render/frame_image.h"
 #include "minihost/render/frame_pattern.h"
@@ -19,20 +20,25 @@ namespace minihost::app {
 
 // Whether out names one movie rather than a pattern of image files.
 bool IsMovieOutput(const std::string& out);
+// The image files' pattern of out; a name with no conversion that names no movie is refused
+// with the movie containers named too.
+std::optional<FramePattern> ParseOutputPattern(const std::string& out, std::string* error);
 // Whether out is "null", no output at all.
 bool IsNullOutput(const std::string& out);
 
 struct RenderOutputSettings {
   std::string out;    // the pattern or the movie's name
   std::string codec;  // the movie's encoder; empty for the container's default
+  std::vector<CodecOption> codecOptions;  // the encoder's options, in order
+  std::string pixelFormat;                // the encoder's pixel format; empty: chosen
   OutputDepth depth = OutputDepth::k16;
   MovieOutputSettings movie;  // size, frame rate and fields of a movie
 };
 
 class RenderOutput {
  public:
-  // Checks the output's name (a pattern must hold one conversion; --codec needs a movie) and
-  // opens a movie. Answers false with *error.
+  // Checks the output's name (a pattern must hold one conversion; --codec, --codec-option and
+  // --pix-fmt need a movie) and opens a movie. Answers false with *error.
   bool Open(const RenderOutputSettings& settings, std::string* error);
   // A line for the user about the output (a field order the movie cannot declare), or "".
   std::string Notice() const;

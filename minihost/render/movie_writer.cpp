@@ -1,19 +1,25 @@
 #include "minihost/render/movie_writer.h"
 
 extern "C" {
+#include <libavcodec/dv_profile.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cctype>
-#include <filesystem>
+#include <cerrno>
+#include <iterator>
 #include <vector>
 
 #include "minihost/bmm/libav_handles.h"
-#include "minihost/bmm/movie_frame_converter.h"
+#include "minihost/bmm/movie_library_log.h"
 #include "minihost/bmm/movie_stream.h"
 #include "minihost/core/atomic_output.h"
+#include "minihost/core/task_pool.h"
 
 namespace minihost {
 namespace {
@@ -23,47 +29,70 @@ using bmm::AvErrorText;
 // The host's time line: ticks per second, whatever the ticks per frame.
 constexpr int kTicksPerSecond = 4800;
 constexpr int kHighDefinitionLines = 720;
+constexpr int kPalLines = 576;
 constexpr int kTopFieldChromaRow = 64;      // libswscale's chroma positions, 1/256 of a row:
 constexpr int kBottomFieldChromaRow = 192;  // as the movie reader sites them
 constexpr int kUnitScale = 1 << 16;
 constexpr int kRgbChannels = 3;
 // The quality of H.264 where no encoder is named: visually lossless.
 constexpr const char* kDefaultH264Quality = "16";
+// MPEG-2 chosen by default: a fixed quantizer scale, the finest FFmpeg's tools suggest.
+constexpr int kDefaultMpeg2Quantizer = 2;
+// VP9 chosen by default: constant quality, visually lossless.
+constexpr const char* kDefaultVp9Quality = "15";
+// The muxer's buffer between the encoder and the file's descriptor.
+constexpr int kOutputBufferBytes = 1 << 16;
+// Rows of one piece of a conversion done in parallel: whole 8-row blocks, so that every piece
+// starts on the same phase of libswscale's dither as the whole frame does.
+constexpr int kConversionBandRows = 64;
+// FFV1 cuts its frames into slices that its threads code apart; their count follows from the
+// frame's size alone (of the counts FFV1 can cut), never from the threads, so that any thread
+// count writes the same bytes.
+constexpr int kPixelsPerFfv1Slice = 1 << 16;
+constexpr int kFfv1SliceCounts[] = {1, 4, 6, 9, 12, 16, 20, 24};
+constexpr const char* kFfv1SlicedLevel = "3";
 
-struct Container {
-  const char* extension;
-  const char* muxer;
-  bool carriesFieldOrder;  // whether the container has a place for the stream's field order
-  const char* defaultCodec;  // lossless FFV1 where the container takes it
-};
+using WriteBytes =
+#if defined(FF_API_AVIO_WRITE_NONCONST) && !FF_API_AVIO_WRITE_NONCONST
+    const uint8_t*;
+#else
+    uint8_t*;
+#endif
 
-constexpr Container kContainers[] = {
-    {".mkv", "matroska", true, "ffv1"},
-    {".mov", "mov", true, "ffv1"},
-    {".avi", "avi", false, "ffv1"},
-    {".mp4", "mp4", false, "libx264"},
-};
-
-std::string LowerExtension(const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
+// The muxer writes through the descriptor of the temporary file the output created: the bytes
+// go to that file, even when its name has since been replaced by a link to another.
+int WriteToDescriptor(void* opaque, WriteBytes bytes, int count) {
+  const int fd = *static_cast<const int*>(opaque);
+  int left = count;
+  while (left > 0) {
+    ssize_t written = write(fd, bytes, static_cast<size_t>(left));
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return AVERROR(errno);
+    if (written == 0) return AVERROR(ENOSPC);
+    bytes += written;
+    left -= static_cast<int>(written);
+  }
+  return count;
 }
 
-const Container* ContainerOf(const std::string& path) {
-  std::string extension = LowerExtension(path);
-  for (const Container& c : kContainers) {
-    if (extension == c.extension) return &c;
+int64_t SeekDescriptor(void* opaque, int64_t offset, int whence) {
+  const int fd = *static_cast<const int*>(opaque);
+  if ((whence & AVSEEK_SIZE) != 0) {
+    struct stat facts {};
+    return fstat(fd, &facts) == 0 ? static_cast<int64_t>(facts.st_size) : AVERROR(errno);
   }
-  return nullptr;
+  off_t at = lseek(fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+  return at < 0 ? AVERROR(errno) : static_cast<int64_t>(at);
 }
 
 struct FreeOutputFormat {
-  void operator()(AVFormatContext* context) const {
+  void operator()(AVFormatContext* context) const { avformat_free_context(context); }
+};
+struct FreeDescriptorOutput {
+  void operator()(AVIOContext* context) const {
     if (context == nullptr) return;
-    if (context->pb != nullptr) avio_closep(&context->pb);
-    avformat_free_context(context);
+    av_freep(&context->buffer);
+    avio_context_free(&context);
   }
 };
 
@@ -84,21 +113,108 @@ const char* FieldsWord(RenderFields fields) {
   return fields == RenderFields::kEven ? "even (top field first)" : "odd (bottom field first)";
 }
 
-}  // namespace
+bool Offers(const AVCodec& codec, AVPixelFormat wanted) {
+  if (codec.pix_fmts == nullptr) return true;
+  for (const AVPixelFormat* f = codec.pix_fmts; *f != AV_PIX_FMT_NONE; ++f) {
+    if (*f == wanted) return true;
+  }
+  return false;
+}
 
-bool IsMovieOutputName(const std::string& path) { return ContainerOf(path) != nullptr; }
+std::string FormatsOf(const AVCodec& codec) {
+  std::string list;
+  for (const AVPixelFormat* f = codec.pix_fmts; f != nullptr && *f != AV_PIX_FMT_NONE; ++f) {
+    list += (list.empty() ? "" : ", ") + std::string(av_get_pix_fmt_name(*f));
+  }
+  return list;
+}
+
+bool IsRgbFormat(AVPixelFormat format) {
+  const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+  return descriptor != nullptr && (descriptor->flags & AV_PIX_FMT_FLAG_RGB) != 0;
+}
+
+// Whether a frame of format mixes the two fields' rows when its chroma is subsampled whole:
+// 4:2:0 shares chroma rows between neighbouring rows; 4:1:1 is converted by field as the
+// movie reader converts it.
+bool SubsamplesByField(AVPixelFormat format) {
+  const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+  if (descriptor == nullptr || (descriptor->flags & AV_PIX_FMT_FLAG_PLANAR) == 0) return false;
+  if ((descriptor->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_HWACCEL)) != 0) return false;
+  if (descriptor->nb_components < 3) return false;
+  if (descriptor->log2_chroma_h == 1) return descriptor->log2_chroma_w <= 1;
+  return descriptor->log2_chroma_h == 0 && descriptor->log2_chroma_w == 2;
+}
+
+bool SubsamplesRows(AVPixelFormat format) {
+  const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+  return descriptor != nullptr && descriptor->log2_chroma_h > 0;
+}
+
+// The slice counts to try, best first: about one slice per 64 Ki pixels, then fewer, then
+// more, and last FFV1's own choice (0). Which counts FFV1 takes depends on the frame's size
+// and pixel format (it refuses those whose slices would start on a row between chroma rows);
+// the list depends on the size alone.
+std::vector<int> Ffv1SliceCandidates(int width, int height) {
+  const int64_t wanted = static_cast<int64_t>(width) * height / kPixelsPerFfv1Slice;
+  std::vector<int> fewer;
+  std::vector<int> more;
+  for (int count : kFfv1SliceCounts) (count <= wanted ? fewer : more).push_back(count);
+  std::vector<int> candidates(fewer.rbegin(), fewer.rend());
+  candidates.insert(candidates.end(), more.begin(), more.end());
+  candidates.push_back(0);
+  return candidates;
+}
+
+// The matrix, range, primaries and transfer a movie is tagged with, and converted with.
+struct ColourTags {
+  AVColorSpace matrix;
+  AVColorRange range;
+  AVColorPrimaries primaries;
+  AVColorTransferCharacteristic transfer;
+};
+
+// RGB is stored as the render's image files hold it, full range; video as broadcast codes it:
+// BT.709 from 720 lines up, BT.601 below (PAL's primaries at 576 lines, NTSC's otherwise).
+ColourTags TagsFor(AVPixelFormat format, int height) {
+  if (IsRgbFormat(format)) {
+    return {AVCOL_SPC_RGB, AVCOL_RANGE_JPEG, AVCOL_PRI_BT709, AVCOL_TRC_IEC61966_2_1};
+  }
+  if (height >= kHighDefinitionLines) {
+    return {AVCOL_SPC_BT709, AVCOL_RANGE_MPEG, AVCOL_PRI_BT709, AVCOL_TRC_BT709};
+  }
+  if (height == kPalLines) {
+    return {AVCOL_SPC_BT470BG, AVCOL_RANGE_MPEG, AVCOL_PRI_BT470BG, AVCOL_TRC_BT709};
+  }
+  return {AVCOL_SPC_SMPTE170M, AVCOL_RANGE_MPEG, AVCOL_PRI_SMPTE170M, AVCOL_TRC_SMPTE170M};
+}
+
+// One piece of a frame's conversion, with a scaler of its own: a band of the rows of the whole
+// frame or of one field.
+struct ConversionPart {
+  int field = 0;     // 0: the frame or its first field; 1: the second field
+  int firstRow = 0;  // of the frame or the field
+  int rows = 0;
+  bmm::ScalerPtr scaler;
+};
+
+}  // namespace
 
 struct MovieWriter::State {
   MovieOutputSettings settings;
   std::string path;
   std::string notice;
+  const MovieContainer* container = nullptr;
   AtomicOutput file;
+  int fd = -1;  // the temporary file's descriptor, which the output keeps
+  std::unique_ptr<AVIOContext, FreeDescriptorOutput> output;
   std::unique_ptr<AVFormatContext, FreeOutputFormat> format;
   bmm::CodecContext encoder;
   AVStream* stream = nullptr;
   bmm::FramePtr frame;
   bmm::PacketPtr packet;
-  bmm::ScalerPtr scalers[2];  // whole frames or the first field; the second field
+  std::vector<ConversionPart> parts;
+  std::unique_ptr<TaskPool> converters;
   int64_t nextPts = 0;
   bool byField = false;
 
@@ -111,10 +227,21 @@ struct MovieWriter::State {
     *error = "cannot write " + path + ": " + reason;
     return false;
   }
-  const AVCodec* ChooseCodec(const Container& container, std::string* error) const;
-  AVPixelFormat ChooseFormat(const AVCodec& codec) const;
+  // A library's failure, with the reason it logged where it gave one.
+  bool LibraryFail(const std::string& what, int code, const bmm::LibraryLogCapture& log,
+                   std::string* error) const {
+    const std::string reason = log.FirstError();
+    return Fail(what + ": " + (reason.empty() ? AvErrorText(code) : reason), error);
+  }
+  const AVCodec* ChooseCodec(std::string* error) const;
+  bool ChooseFormat(const AVCodec& codec, AVPixelFormat* chosen, std::string* error) const;
+  bool SetOptions(const AVCodec& codec, int slices, std::string* error);
+  bool ConfigureEncoder(const AVCodec& codec, int slices, std::string* error);
   bool OpenEncoder(const AVCodec& codec, std::string* error);
   bool MakeScalers(std::string* error);
+  bool MakeFrame(std::string* error);
+  bool OpenOutput(std::string* error);
+  bool StartContainer(const AVCodec& codec, std::string* error);
   bool Convert(const OutputPixels& image, std::string* error);
   bool Drain(std::string* error);
 };
@@ -128,9 +255,8 @@ std::string MovieWriter::CodecName() const {
   return state->encoder ? state->encoder->codec->name : "";
 }
 
-const AVCodec* MovieWriter::State::ChooseCodec(const Container& container,
-                                               std::string* error) const {
-  const std::string name = settings.codec.empty() ? container.defaultCodec : settings.codec;
+const AVCodec* MovieWriter::State::ChooseCodec(std::string* error) const {
+  const std::string name = settings.codec.empty() ? container->defaultCodec : settings.codec;
   const AVCodec* codec = avcodec_find_encoder_by_name(name.c_str());
   if (codec == nullptr || codec->type != AVMEDIA_TYPE_VIDEO) {
     *error = settings.codec.empty()
@@ -141,31 +267,124 @@ const AVCodec* MovieWriter::State::ChooseCodec(const Container& container,
   return codec;
 }
 
-AVPixelFormat MovieWriter::State::ChooseFormat(const AVCodec& codec) const {
-  bool deep = settings.depth == OutputDepth::k16;
-  AVPixelFormat source = deep ? AV_PIX_FMT_RGB48LE : AV_PIX_FMT_RGB24;
-  if (codec.pix_fmts == nullptr) return source;
-  auto offers = [&codec](AVPixelFormat wanted) {
-    for (const AVPixelFormat* f = codec.pix_fmts; *f != AV_PIX_FMT_NONE; ++f) {
-      if (*f == wanted) return true;
+bool MovieWriter::State::ChooseFormat(const AVCodec& codec, AVPixelFormat* chosen,
+                                      std::string* error) const {
+  if (!settings.pixelFormat.empty()) {
+    AVPixelFormat asked = av_get_pix_fmt(settings.pixelFormat.c_str());
+    if (asked == AV_PIX_FMT_NONE) {
+      *error = "--pix-fmt " + settings.pixelFormat + ": FFmpeg has no pixel format of that name";
+      return false;
     }
+    if (!Offers(codec, asked)) {
+      *error = "--pix-fmt " + settings.pixelFormat + ": the " + codec.name +
+               " encoder takes " + FormatsOf(codec);
+      return false;
+    }
+    *chosen = asked;
+    return true;
+  }
+  bool deep = settings.depth == OutputDepth::k16;
+  *chosen = SourceFormat();
+  if (codec.pix_fmts == nullptr) return true;
+  // DV has its pixel formats for each of its frame sizes: the consumer format of the size
+  // where there is one (4:2:0 at 576 lines, 4:1:1 at 480), else 4:2:2.
+  if (codec.id == AV_CODEC_ID_DVVIDEO) {
+    AVRational rate = av_make_q(kTicksPerSecond, settings.ticksPerFrame);
+    for (AVPixelFormat f : {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUV411P, AV_PIX_FMT_YUV422P}) {
+      if (Offers(codec, f) &&
+          av_dv_codec_profile2(settings.width, settings.height, f, rate) != nullptr) {
+        *chosen = f;
+        return true;
+      }
+    }
+    *error = "--codec dvvideo: DV frames are 720x480, 720x576, 960x720, 1280x1080 or "
+             "1440x1080, not " + std::to_string(settings.width) + "x" +
+             std::to_string(settings.height) + " (give --size)";
     return false;
-  };
-  // H.264 chosen by default plays everywhere as 8-bit 4:2:0.
-  if (settings.codec.empty() && codec.id == AV_CODEC_ID_H264 && offers(AV_PIX_FMT_YUV420P)) {
-    return AV_PIX_FMT_YUV420P;
+  }
+  // The container's own codec, where it is not lossless, as every player takes it: 8-bit
+  // 4:2:0 (H.264, MPEG-2, VP9).
+  if (settings.codec.empty() && Offers(codec, AV_PIX_FMT_YUV420P) &&
+      (codec.id == AV_CODEC_ID_H264 || codec.id == AV_CODEC_ID_MPEG2VIDEO ||
+       codec.id == AV_CODEC_ID_VP9)) {
+    *chosen = AV_PIX_FMT_YUV420P;
+    return true;
   }
   // An encoder that takes RGB at the render's depth (FFV1) gets it as it is, losslessly.
-  const AVPixelFormat deepRgb[] = {AV_PIX_FMT_RGB48LE, AV_PIX_FMT_GBRP16LE};
-  const AVPixelFormat eightBitRgb[] = {AV_PIX_FMT_RGB24, AV_PIX_FMT_BGR0, AV_PIX_FMT_GBRP};
-  for (AVPixelFormat f : deep ? std::vector<AVPixelFormat>(std::begin(deepRgb), std::end(deepRgb))
-                              : std::vector<AVPixelFormat>(std::begin(eightBitRgb), std::end(eightBitRgb))) {
-    if (offers(f)) return f;
+  const std::vector<AVPixelFormat> rgb =
+      deep ? std::vector<AVPixelFormat>{AV_PIX_FMT_RGB48LE, AV_PIX_FMT_GBRP16LE}
+           : std::vector<AVPixelFormat>{AV_PIX_FMT_RGB24, AV_PIX_FMT_BGR0, AV_PIX_FMT_GBRP};
+  for (AVPixelFormat f : rgb) {
+    if (Offers(codec, f)) {
+      *chosen = f;
+      return true;
+    }
   }
-  return avcodec_find_best_pix_fmt_of_list(codec.pix_fmts, source, 0, nullptr);
+  *chosen = avcodec_find_best_pix_fmt_of_list(codec.pix_fmts, SourceFormat(), 0, nullptr);
+  return true;
 }
 
-bool MovieWriter::State::OpenEncoder(const AVCodec& codec, std::string* error) {
+// The writer's own choices for its default encoders, then the user's options in order, each
+// through libavcodec's option system (the codec's own options first, then the generic ones).
+bool MovieWriter::State::SetOptions(const AVCodec& codec, int slices, std::string* error) {
+  std::vector<CodecOption> options;
+  const std::string name = codec.name;
+  if (settings.codec.empty() && codec.id == AV_CODEC_ID_H264) {
+    options.push_back({"crf", kDefaultH264Quality});
+  }
+  if (settings.codec.empty() && codec.id == AV_CODEC_ID_VP9) {
+    options.push_back({"crf", kDefaultVp9Quality});
+    options.push_back({"b", "0"});
+  }
+  if (codec.id == AV_CODEC_ID_FFV1) {
+    options.push_back({"level", kFfv1SlicedLevel});
+    options.push_back({"slices", std::to_string(slices)});
+  }
+  // x264 and x265 take their own parameters in one option; the writer's go first, so that
+  // the user's, later in the list, win. x264 codes the field order only when told it outright;
+  // x265 prints to the terminal below its error level unless told not to.
+  std::string ownParameters;
+  if (name == "libx264" && IsInterlacedRender(settings.fields)) {
+    ownParameters = settings.fields == RenderFields::kEven ? "tff=1" : "bff=1";
+  }
+  if (name == "libx265") ownParameters = "log-level=none";
+  const std::string parametersKey = name == "libx265" ? "x265-params" : "x264-params";
+  bool userParameters = false;
+  for (const CodecOption& option : settings.codecOptions) {
+    CodecOption merged = option;
+    if (option.key == parametersKey && !ownParameters.empty()) {
+      merged.value = ownParameters + ":" + option.value;
+      userParameters = true;
+    }
+    options.push_back(merged);
+  }
+  if (!ownParameters.empty() && !userParameters) {
+    options.insert(options.begin(), CodecOption{parametersKey, ownParameters});
+  }
+  const size_t ownCount = options.size() - settings.codecOptions.size();
+  for (size_t i = 0; i < options.size(); ++i) {
+    const CodecOption& option = options[i];
+    int code = av_opt_set(encoder.get(), option.key.c_str(), option.value.c_str(),
+                          AV_OPT_SEARCH_CHILDREN);
+    if (code >= 0) continue;
+    const std::string asked = "--codec-option " + option.key + "=" + option.value + ": ";
+    if (i < ownCount) {
+      return Fail("the " + name + " encoder refuses " + option.key + "=" + option.value, error);
+    }
+    *error = asked + (code == AVERROR_OPTION_NOT_FOUND
+                          ? "the " + name + " encoder has no option " + option.key
+                          : "not a value the " + name + " encoder takes for " + option.key);
+    return false;
+  }
+  if (settings.codec.empty() && codec.id == AV_CODEC_ID_MPEG2VIDEO &&
+      encoder->global_quality == 0) {
+    encoder->flags |= AV_CODEC_FLAG_QSCALE;
+    encoder->global_quality = kDefaultMpeg2Quantizer * FF_QP2LAMBDA;
+  }
+  return true;
+}
+
+bool MovieWriter::State::ConfigureEncoder(const AVCodec& codec, int slices, std::string* error) {
   encoder.reset(avcodec_alloc_context3(&codec));
   if (!encoder) return Fail("out of memory", error);
   AVRational frameTime = av_make_q(settings.ticksPerFrame, kTicksPerSecond);
@@ -179,80 +398,157 @@ bool MovieWriter::State::OpenEncoder(const AVCodec& codec, std::string* error) {
   encoder->height = settings.height;
   encoder->time_base = frameTime;
   encoder->framerate = av_inv_q(frameTime);
-  encoder->pix_fmt = ChooseFormat(codec);
+  if (!ChooseFormat(codec, &encoder->pix_fmt, error)) return false;
   encoder->field_order = FieldOrderOf(settings.fields);
-  // One thread: the same render writes the same bytes on every machine (FFV1 cuts its frames
-  // into as many slices as it has threads).
-  encoder->thread_count = 1;
-  const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(encoder->pix_fmt);
-  bool rgbFormat = descriptor != nullptr && (descriptor->flags & AV_PIX_FMT_FLAG_RGB) != 0;
-  if (rgbFormat) {
-    encoder->colorspace = AVCOL_SPC_RGB;
-    encoder->color_range = AVCOL_RANGE_JPEG;
-  } else {
-    encoder->colorspace =
-        settings.height >= kHighDefinitionLines ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
-    encoder->color_range = AVCOL_RANGE_MPEG;
-  }
+  // Encoders cut their work by slices or run frames in parallel; FFV1's slices are fixed by the
+  // frame's size (SetOptions), so its bytes are the same for every count.
+  encoder->thread_count = std::max(1, settings.threads);
+  encoder->thread_type = FF_THREAD_SLICE | FF_THREAD_FRAME;
+  const ColourTags tags = TagsFor(encoder->pix_fmt, settings.height);
+  encoder->colorspace = tags.matrix;
+  encoder->color_range = tags.range;
+  encoder->color_primaries = tags.primaries;
+  encoder->color_trc = tags.transfer;
   if (IsInterlacedRender(settings.fields)) {
     encoder->flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
   }
   if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
     encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   }
-  AVDictionary* options = nullptr;
-  if (settings.codec.empty() && codec.id == AV_CODEC_ID_H264) {
-    av_dict_set(&options, "crf", kDefaultH264Quality, 0);
+  // No version string in the stream: the same frames make the same bytes with any build.
+  encoder->flags |= AV_CODEC_FLAG_BITEXACT;
+  return SetOptions(codec, slices, error);
+}
+
+bool MovieWriter::State::OpenEncoder(const AVCodec& codec, std::string* error) {
+  // FFV1 is opened with the first slice count it takes; the user's own count is tried alone.
+  bool userSlices = false;
+  for (const CodecOption& option : settings.codecOptions) userSlices |= option.key == "slices";
+  std::vector<int> slices{0};
+  if (codec.id == AV_CODEC_ID_FFV1 && !userSlices) {
+    slices = Ffv1SliceCandidates(settings.width, settings.height);
   }
-  // x264 codes the field order into the stream only when told it outright.
-  if (std::string(codec.name) == "libx264" && IsInterlacedRender(settings.fields)) {
-    av_dict_set(&options, "x264-params",
-                settings.fields == RenderFields::kEven ? "tff=1" : "bff=1", 0);
+  int code = 0;
+  std::unique_ptr<bmm::LibraryLogCapture> log;  // what the last attempt logged
+  for (int count : slices) {
+    if (!ConfigureEncoder(codec, count, error)) return false;
+    log.reset();
+    log = std::make_unique<bmm::LibraryLogCapture>();
+    if ((code = avcodec_open2(encoder.get(), &codec, nullptr)) >= 0) break;
   }
-  int code = avcodec_open2(encoder.get(), &codec, &options);
-  av_dict_free(&options);
   if (code < 0) {
-    return Fail(std::string("the ") + codec.name + " encoder cannot be opened: " +
-                    AvErrorText(code),
-                error);
+    return LibraryFail(std::string("the ") + codec.name + " encoder refuses the settings (" +
+                           std::to_string(settings.width) + "x" +
+                           std::to_string(settings.height) + ", " +
+                           av_get_pix_fmt_name(encoder->pix_fmt) + ", " +
+                           std::to_string(encoder->framerate.num) +
+                           (encoder->framerate.den == 1
+                                ? std::string()
+                                : "/" + std::to_string(encoder->framerate.den)) +
+                           " frames per second, fields " +
+                           (IsInterlacedRender(settings.fields) ? FieldsWord(settings.fields)
+                                                                : "none") +
+                           ")",
+                       code, *log, error);
   }
-  byField = IsInterlacedRender(settings.fields) && !rgbFormat &&
-            bmm::MovieFrameConverter::ConvertsByField(encoder->pix_fmt, settings.height);
+  byField = IsInterlacedRender(settings.fields) && SubsamplesByField(encoder->pix_fmt);
   return true;
 }
 
 bool MovieWriter::State::MakeScalers(std::string* error) {
-  int parts = byField ? 2 : 1;
   const int* matrix = sws_getCoefficients(encoder->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709
                                                                                  : SWS_CS_ITU601);
-  for (int part = 0; part < parts; ++part) {
-    scalers[part].reset(sws_alloc_context());
-    SwsContext* context = scalers[part].get();
-    if (context == nullptr) return Fail("out of memory", error);
-    int rows = byField ? (settings.height - part + 1) / 2 : settings.height;
-    av_opt_set_int(context, "sws_flags", SWS_BICUBIC | SWS_ACCURATE_RND, 0);
-    av_opt_set_int(context, "srcw", settings.width, 0);
-    av_opt_set_int(context, "srch", rows, 0);
-    av_opt_set_int(context, "src_format", SourceFormat(), 0);
-    av_opt_set_int(context, "dstw", settings.width, 0);
-    av_opt_set_int(context, "dsth", rows, 0);
-    av_opt_set_int(context, "dst_format", encoder->pix_fmt, 0);
-    av_opt_set_int(context, "src_range", 1, 0);
-    av_opt_set_int(context, "dst_range", encoder->color_range == AVCOL_RANGE_JPEG ? 1 : 0, 0);
-    if (byField) {
-      av_opt_set_int(context, "dst_v_chr_pos",
-                     part == 0 ? kTopFieldChromaRow : kBottomFieldChromaRow, 0);
+  const int fullRange = encoder->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+  // Rows are converted apart in bands where no chroma row spans two of them.
+  const bool bands = !SubsamplesRows(encoder->pix_fmt);
+  for (int field = 0; field < (byField ? 2 : 1); ++field) {
+    const int fieldRows = byField ? (settings.height - field + 1) / 2 : settings.height;
+    const int bandRows = bands ? kConversionBandRows : fieldRows;
+    for (int first = 0; first < fieldRows; first += bandRows) {
+      ConversionPart part;
+      part.field = field;
+      part.firstRow = first;
+      part.rows = std::min(bandRows, fieldRows - first);
+      part.scaler.reset(sws_alloc_context());
+      SwsContext* context = part.scaler.get();
+      if (context == nullptr) return Fail("out of memory", error);
+      av_opt_set_int(context, "sws_flags", SWS_BICUBIC | SWS_ACCURATE_RND, 0);
+      av_opt_set_int(context, "srcw", settings.width, 0);
+      av_opt_set_int(context, "srch", part.rows, 0);
+      av_opt_set_int(context, "src_format", SourceFormat(), 0);
+      av_opt_set_int(context, "dstw", settings.width, 0);
+      av_opt_set_int(context, "dsth", part.rows, 0);
+      av_opt_set_int(context, "dst_format", encoder->pix_fmt, 0);
+      av_opt_set_int(context, "src_range", 1, 0);
+      av_opt_set_int(context, "dst_range", fullRange, 0);
+      if (byField) {
+        av_opt_set_int(context, "dst_v_chr_pos",
+                       field == 0 ? kTopFieldChromaRow : kBottomFieldChromaRow, 0);
+      }
+      if (sws_init_context(context, nullptr, nullptr) < 0) {
+        return Fail(std::string("frames cannot be converted to ") +
+                        av_get_pix_fmt_name(encoder->pix_fmt),
+                    error);
+      }
+      // The matrix the stream is tagged with.
+      sws_setColorspaceDetails(context, matrix, 1, matrix, fullRange, 0, kUnitScale, kUnitScale);
+      parts.push_back(std::move(part));
     }
-    if (sws_init_context(context, nullptr, nullptr) < 0) {
-      return Fail(std::string("frames cannot be converted to ") +
-                      av_get_pix_fmt_name(encoder->pix_fmt),
-                  error);
-    }
-    sws_setColorspaceDetails(context, matrix, 1, matrix,
-                             encoder->color_range == AVCOL_RANGE_JPEG ? 1 : 0, 0, kUnitScale,
-                             kUnitScale);
   }
+  converters = std::make_unique<TaskPool>(std::max(1, settings.threads) - 1);
   return true;
+}
+
+// The frame the conversion fills. 4:2:0 converted by field holds a whole chroma row for every
+// two rows of each field, which at a height that is not a multiple of 4 is one chroma row more
+// than the frame has: the buffer has room for it, and the encoder reads the frame's height.
+bool MovieWriter::State::MakeFrame(std::string* error) {
+  av_frame_unref(frame.get());
+  const bool padded = byField && SubsamplesRows(encoder->pix_fmt);
+  frame->format = encoder->pix_fmt;
+  frame->width = settings.width;
+  frame->height = padded ? (settings.height + 3) / 4 * 4 : settings.height;
+  int code = av_frame_get_buffer(frame.get(), 0);
+  if (code < 0) return Fail(AvErrorText(code), error);
+  frame->height = settings.height;
+  return true;
+}
+
+bool MovieWriter::State::OpenOutput(std::string* error) {
+  fd = file.Descriptor();
+  auto* buffer = static_cast<unsigned char*>(av_malloc(kOutputBufferBytes));
+  if (buffer == nullptr) return Fail("out of memory", error);
+  output.reset(avio_alloc_context(buffer, kOutputBufferBytes, 1, &fd, nullptr,
+                                  WriteToDescriptor, SeekDescriptor));
+  if (!output) {
+    av_free(buffer);
+    return Fail("out of memory", error);
+  }
+  format->pb = output.get();
+  format->flags |= AVFMT_FLAG_CUSTOM_IO;
+  return true;
+}
+
+bool MovieWriter::State::StartContainer(const AVCodec& codec, std::string* error) {
+  // No date, version or random identifier in the container: the same frames make the same
+  // bytes on every run.
+  format->flags |= AVFMT_FLAG_BITEXACT;
+  AVDictionary* options = nullptr;
+  // A Blu-ray transport stream: its packets carry a time stamp each.
+  if (std::string(container->extension) == ".m2ts") av_dict_set(&options, "mpegts_m2ts_mode", "1", 0);
+  bmm::LibraryLogCapture log;
+  int code = avformat_write_header(format.get(), &options);
+  av_dict_free(&options);
+  if (code >= 0) return true;
+  // Muxers that know what they hold say so; others (QuickTime's) take more than they list.
+  if (avformat_query_codec(format->oformat, codec.id, FF_COMPLIANCE_NORMAL) == 0) {
+    *error = "--codec " + std::string(codec.name) + ": a " + container->extension +
+             " movie cannot hold that codec";
+    return false;
+  }
+  return LibraryFail(std::string("a ") + container->extension + " movie cannot be started with " +
+                         codec.name,
+                     code, log, error);
 }
 
 bool MovieWriter::Open(const std::string& path, const MovieOutputSettings& settings,
@@ -261,15 +557,17 @@ bool MovieWriter::Open(const std::string& path, const MovieOutputSettings& setti
   State& s = *state;
   s.path = path;
   s.settings = settings;
-  const Container* container = ContainerOf(path);
-  if (container == nullptr) return s.Fail("not a movie name (.mkv, .mov, .avi, .mp4)", error);
-  if (!MakeParentFolders(path, error) || !s.file.Open(path, error)) return false;
+  s.container = MovieContainerOf(path);
+  if (s.container == nullptr) {
+    return s.Fail("not a movie name; movies are " + MovieContainerList(), error);
+  }
   AVFormatContext* raw = nullptr;
-  std::string temporary = s.file.TemporaryPath();
-  int code = avformat_alloc_output_context2(&raw, nullptr, container->muxer, temporary.c_str());
-  if (code < 0 || raw == nullptr) return s.Fail("no " + std::string(container->muxer) + " muxer", error);
+  int code = avformat_alloc_output_context2(&raw, nullptr, s.container->muxer, nullptr);
+  if (code < 0 || raw == nullptr) {
+    return s.Fail("this FFmpeg has no " + std::string(s.container->muxer) + " muxer", error);
+  }
   s.format.reset(raw);
-  const AVCodec* codec = s.ChooseCodec(*container, error);
+  const AVCodec* codec = s.ChooseCodec(error);
   if (codec == nullptr) return false;
   if (!s.OpenEncoder(*codec, error) || !s.MakeScalers(error)) return false;
   s.stream = avformat_new_stream(s.format.get(), nullptr);
@@ -279,29 +577,13 @@ bool MovieWriter::Open(const std::string& path, const MovieOutputSettings& setti
   avcodec_parameters_from_context(s.stream->codecpar, s.encoder.get());
   s.stream->time_base = s.encoder->time_base;
   s.stream->avg_frame_rate = s.encoder->framerate;
-  s.frame->format = s.encoder->pix_fmt;
-  s.frame->width = settings.width;
-  s.frame->height = settings.height;
-  if ((code = av_frame_get_buffer(s.frame.get(), 0)) < 0) return s.Fail(AvErrorText(code), error);
-  // The file protocol, whatever the name looks like (FFmpeg would take "pipe:" or a URL at its
-  // start as a protocol).
-  std::error_code ignored;
-  const std::string url = "file:" + std::filesystem::absolute(temporary, ignored).string();
-  if ((code = avio_open(&s.format->pb, url.c_str(), AVIO_FLAG_WRITE)) < 0) {
-    return s.Fail(AvErrorText(code), error);
-  }
-  if ((code = avformat_write_header(s.format.get(), nullptr)) < 0) {
-    // Muxers that know what they hold say so; others (QuickTime's) take more than they list.
-    if (avformat_query_codec(s.format->oformat, codec->id, FF_COMPLIANCE_NORMAL) == 0) {
-      *error = "--codec " + std::string(codec->name) + ": a " + container->extension +
-               " movie cannot hold that codec";
-      return false;
-    }
-    return s.Fail("the container cannot be started: " + AvErrorText(code), error);
-  }
+  if (!s.MakeFrame(error)) return false;
+  // The file is made only once the encoder took the settings.
+  if (!MakeParentFolders(path, error) || !s.file.Open(path, error)) return false;
+  if (!s.OpenOutput(error) || !s.StartContainer(*codec, error)) return false;
   bool codecSays = bmm::CodecSignalsInterlacing(codec->id);
-  if (IsInterlacedRender(settings.fields) && !container->carriesFieldOrder && !codecSays) {
-    s.notice = path + ": a " + std::string(container->extension) +
+  if (IsInterlacedRender(settings.fields) && !s.container->carriesFieldOrder && !codecSays) {
+    s.notice = path + ": a " + std::string(s.container->extension) +
                " movie has no place for the field order; the stream does not declare " +
                FieldsWord(settings.fields);
   }
@@ -309,27 +591,40 @@ bool MovieWriter::Open(const std::string& path, const MovieOutputSettings& setti
 }
 
 bool MovieWriter::State::Convert(const OutputPixels& image, std::string* error) {
-  int height = settings.height;
+  // A frame the encoder still holds is left to it; a fresh one is filled.
+  if (!av_frame_is_writable(frame.get()) && !MakeFrame(error)) return false;
   const uint8_t* pixels = static_cast<const uint8_t*>(image.Data());
-  int rgbStride = static_cast<int>(image.RowBytes());
-  int code = av_frame_make_writable(frame.get());
-  if (code < 0) return Fail(AvErrorText(code), error);
-  int parts = byField ? 2 : 1;
-  int step = byField ? 2 : 1;
-  int planes = av_pix_fmt_count_planes(encoder->pix_fmt);
-  for (int part = 0; part < parts; ++part) {
-    int rows = byField ? (height - part + 1) / 2 : height;
-    const uint8_t* source[1] = {pixels + static_cast<ptrdiff_t>(part) * rgbStride};
-    int sourceStride[1] = {rgbStride * step};
-    uint8_t* target[AV_NUM_DATA_POINTERS] = {};
-    int targetStride[AV_NUM_DATA_POINTERS] = {};
-    for (int p = 0; p < planes; ++p) {
-      target[p] = frame->data[p] + static_cast<ptrdiff_t>(part) * frame->linesize[p];
-      targetStride[p] = frame->linesize[p] * step;
+  const int rgbStride = static_cast<int>(image.RowBytes());
+  const int step = byField ? 2 : 1;
+  const int planes = av_pix_fmt_count_planes(encoder->pix_fmt);
+  const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(encoder->pix_fmt);
+  std::vector<char> failed(parts.size(), 0);
+  ParallelFor(converters.get(), static_cast<int64_t>(parts.size()), 1,
+              [&](int64_t begin, int64_t end) {
+    for (int64_t i = begin; i < end; ++i) {
+      ConversionPart& part = parts[static_cast<size_t>(i)];
+      const int frameRow = part.field + part.firstRow * step;
+      const uint8_t* source[1] = {pixels + static_cast<ptrdiff_t>(frameRow) * rgbStride};
+      int sourceStride[1] = {rgbStride * step};
+      uint8_t* target[AV_NUM_DATA_POINTERS] = {};
+      int targetStride[AV_NUM_DATA_POINTERS] = {};
+      for (int p = 0; p < planes; ++p) {
+        const bool chroma = p == 1 || p == 2;
+        const int shift = chroma ? descriptor->log2_chroma_h : 0;
+        // A field's chroma rows start at the field's own row: bands of a subsampled plane
+        // start at row 0 of their field.
+        const int row = part.field + ((part.firstRow * step) >> shift);
+        target[p] = frame->data[p] + static_cast<ptrdiff_t>(row) * frame->linesize[p];
+        targetStride[p] = frame->linesize[p] * step;
+      }
+      if (sws_scale(part.scaler.get(), source, sourceStride, 0, part.rows, target,
+                    targetStride) <= 0) {
+        failed[static_cast<size_t>(i)] = 1;
+      }
     }
-    if (sws_scale(scalers[part].get(), source, sourceStride, 0, rows, target, targetStride) <= 0) {
-      return Fail("a frame cannot be converted for the encoder", error);
-    }
+  });
+  if (std::find(failed.begin(), failed.end(), 1) != failed.end()) {
+    return Fail("a frame cannot be converted for the encoder", error);
   }
   return true;
 }
@@ -360,6 +655,12 @@ bool MovieWriter::WriteFrame(const OutputPixels& image, std::string* error) {
   s.frame->pts = s.nextPts++;
   s.frame->interlaced_frame = IsInterlacedRender(s.settings.fields) ? 1 : 0;
   s.frame->top_field_first = s.settings.fields == RenderFields::kEven ? 1 : 0;
+  if (s.encoder->flags & AV_CODEC_FLAG_QSCALE) s.frame->quality = s.encoder->global_quality;
+  // Encoders that code the colours per frame (ProRes) take them from the frame.
+  s.frame->colorspace = s.encoder->colorspace;
+  s.frame->color_range = s.encoder->color_range;
+  s.frame->color_primaries = s.encoder->color_primaries;
+  s.frame->color_trc = s.encoder->color_trc;
   int code = avcodec_send_frame(s.encoder.get(), s.frame.get());
   if (code < 0) return s.Fail("the encoder refused a frame: " + AvErrorText(code), error);
   return s.Drain(error);
@@ -373,7 +674,8 @@ bool MovieWriter::Finish(std::string* error) {
   if ((code = av_write_trailer(s.format.get())) < 0) {
     return s.Fail("the container cannot be ended: " + AvErrorText(code), error);
   }
-  if ((code = avio_closep(&s.format->pb)) < 0) return s.Fail(AvErrorText(code), error);
+  avio_flush(s.output.get());
+  if (s.output->error < 0) return s.Fail(AvErrorText(s.output->error), error);
   return s.file.Commit(error);
 }
 

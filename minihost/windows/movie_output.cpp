@@ -1,20 +1,9 @@
 // Movie output on Windows: the render names movies as on Linux, but they are written through
 // FFmpeg's libraries, which the Windows build does not have, so opening one fails with a line
 // that says so. Image sequences are written as on Linux.
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
-
 #include "minihost/render/movie_writer.h"
 
 namespace minihost {
-
-bool IsMovieOutputName(const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".mkv" || extension == ".mov" || extension == ".avi" || extension == ".mp4";
-}
 
 struct MovieWriter::State {
   std::string notice;

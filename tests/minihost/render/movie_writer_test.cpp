@@ -1,0 +1,71 @@
+// The movie writer writes through the descriptor of the temporary file it made: a link put in
+// that file's place after it was opened does not redirect the movie's bytes.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "minihost/render/movie_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using minihost::MovieOutputSettings;
+using minihost::MovieWriter;
+using minihost::OutputPixels;
+using testing_support::TempDir;
+
+std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<fs::path> Temporaries(const fs::path& folder) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().extension() == ".tmp") found.push_back(entry.path());
+  }
+  return found;
+}
+
+// Each container, its temporary swapped for a link to a file of the user's after it was opened.
+TEST(MovieWriterOutput, ALinkSwappedInDoesNotRedirectTheBytes) {
+  for (const char* extension : {".mkv", ".mov", ".mp4", ".ts", ".webm"}) {
+    TempDir folder;
+    const fs::path victim = folder.Path() / "precious.txt";
+    const std::string kept = "the user's own file\n";
+    std::ofstream(victim) << kept;
+    const fs::path movie = folder.Path() / (std::string("out") + extension);
+
+    MovieOutputSettings settings;
+    settings.width = 32;
+    settings.height = 16;
+    settings.depth = minihost::OutputDepth::k8;
+    MovieWriter writer;
+    std::string error;
+    ASSERT_TRUE(writer.Open(movie.string(), settings, &error)) << error;
+    std::vector<fs::path> temporaries = Temporaries(folder.Path());
+    ASSERT_EQ(temporaries.size(), 1u) << extension;
+    fs::remove(temporaries[0]);
+    fs::create_symlink(victim, temporaries[0]);
+
+    OutputPixels pixels;
+    pixels.Resize(settings.width, settings.height, writer.Layout());
+    std::vector<RgbaColor> row(static_cast<size_t>(settings.width),
+                                         RgbaColor{0.5f, 0.25f, 0.75f, 1.0f});
+    for (int y = 0; y < settings.height; ++y) pixels.ConvertRow(y, row.data());
+    for (int frame = 0; frame < 3; ++frame) {
+      ASSERT_TRUE(writer.WriteFrame(pixels, &error)) << error;
+    }
+    writer.Finish(&error);
+    EXPECT_EQ(Bytes(victim), kept) << extension << ": the movie went through the link";
+  }
+}
+
+}  // namespace
