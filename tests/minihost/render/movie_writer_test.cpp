@@ -1,5 +1,8 @@
 // The movie writer writes through the descriptor of the temporary file it made: a link put in
-// that file's place after it was opened does not redirect the movie's bytes.
+// that file's place after it was opened does not redirect the movie's bytes. The frames it
+// hands to FFmpeg's libraries (whose reads and writes the sanitizers do not see) are checked
+// under valgrind: 4:2:0 by field at heights that are not a multiple of 4, bands of rows
+// converted on several threads.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,6 +14,8 @@
 #include <vector>
 
 #include "minihost/render/movie_writer.h"
+#include "tests/support/image_files.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -67,5 +72,44 @@ TEST(MovieWriterOutput, ALinkSwappedInDoesNotRedirectTheBytes) {
     EXPECT_EQ(Bytes(victim), kept) << extension << ": the movie went through the link";
   }
 }
+
+struct CheckedMovie {
+  const char* out;
+  const char* size;
+  std::vector<std::string> args;
+};
+
+void PrintTo(const CheckedMovie& c, std::ostream* out) { *out << c.out << " " << c.size; }
+
+class MovieWriterUnderValgrind : public testing::TestWithParam<CheckedMovie> {};
+
+TEST_P(MovieWriterUnderValgrind, NoReadOrWriteOutsideTheFrames) {
+  std::string valgrind;
+  for (const char* candidate : {"/usr/bin/valgrind", "/usr/local/bin/valgrind"}) {
+    if (fs::exists(candidate)) valgrind = candidate;
+  }
+  if (valgrind.empty()) GTEST_SKIP() << "valgrind is not installed";
+  const CheckedMovie& c = GetParam();
+  TempDir folder;
+  const std::string image = testing_support::WriteImage(
+      folder.File("gradient.png"), {23, 17, 3, 8}, [](int x, int y) {
+        return testing_support::ChannelValues{static_cast<uint16_t>(x * 11),
+                                              static_cast<uint16_t>(y * 15), 128, 0};
+      });
+  std::vector<std::string> args{"--error-exitcode=97", "-q", MINIHOST_PROGRAM, "render",
+                                "--map", image, "--out", folder.File(c.out), "--size", c.size,
+                                "--frames", "0-1", "--threads", "3"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  testing_support::ProgramResult run = testing_support::RunProgram(valgrind, args);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.err.find("=="), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, MovieWriterUnderValgrind,
+    testing::Values(CheckedMovie{"a.mkv", "18x487", {"--fields", "even", "--pix-fmt", "yuv420p"}},
+                    CheckedMovie{"b.ts", "18x486", {"--fields", "odd"}},
+                    CheckedMovie{"c.mov", "30x150", {"--codec", "prores_ks"}},
+                    CheckedMovie{"d.mkv", "21x131", {"--fields", "none", "--depth", "8"}}));
 
 }  // namespace
