@@ -235,6 +235,9 @@ struct MovieWriter::State {
   }
   const AVCodec* ChooseCodec(std::string* error) const;
   bool ChooseFormat(const AVCodec& codec, AVPixelFormat* chosen, std::string* error) const;
+  std::string SettingsText() const;
+  std::vector<CodecOption> OwnOptions(const AVCodec& codec, int slices) const;
+  std::vector<CodecOption> UserOptions(const std::vector<CodecOption>& own) const;
   bool SetOptions(const AVCodec& codec, int slices, std::string* error);
   bool ConfigureEncoder(const AVCodec& codec, int slices, std::string* error);
   bool OpenEncoder(const AVCodec& codec, std::string* error);
@@ -324,9 +327,21 @@ bool MovieWriter::State::ChooseFormat(const AVCodec& codec, AVPixelFormat* chose
   return true;
 }
 
-// The writer's own choices for its default encoders, then the user's options in order, each
-// through libavcodec's option system (the codec's own options first, then the generic ones).
-bool MovieWriter::State::SetOptions(const AVCodec& codec, int slices, std::string* error) {
+// What the encoder was asked for: "720x486, yuv420p, 30000/1001 frames per second, fields even
+// (top field first)".
+std::string MovieWriter::State::SettingsText() const {
+  const AVRational rate = encoder->framerate;
+  return std::to_string(settings.width) + "x" + std::to_string(settings.height) + ", " +
+         av_get_pix_fmt_name(encoder->pix_fmt) + ", " + std::to_string(rate.num) +
+         (rate.den == 1 ? std::string() : "/" + std::to_string(rate.den)) +
+         " frames per second, fields " +
+         (IsInterlacedRender(settings.fields) ? FieldsWord(settings.fields) : "none");
+}
+
+// The writer's own choices for its encoders: quality where the container chose the codec,
+// FFV1's slices, and the x264 or x265 parameters that declare the field order and keep x265's
+// own printing off the terminal.
+std::vector<CodecOption> MovieWriter::State::OwnOptions(const AVCodec& codec, int slices) const {
   std::vector<CodecOption> options;
   const std::string name = codec.name;
   if (settings.codec.empty() && codec.id == AV_CODEC_ID_H264) {
@@ -340,40 +355,48 @@ bool MovieWriter::State::SetOptions(const AVCodec& codec, int slices, std::strin
     options.push_back({"level", kFfv1SlicedLevel});
     options.push_back({"slices", std::to_string(slices)});
   }
-  // x264 and x265 take their own parameters in one option; the writer's go first, so that
-  // the user's, later in the list, win. x264 codes the field order only when told it outright;
-  // x265 prints to the terminal below its error level unless told not to.
-  std::string ownParameters;
   if (name == "libx264" && IsInterlacedRender(settings.fields)) {
-    ownParameters = settings.fields == RenderFields::kEven ? "tff=1" : "bff=1";
+    // x264 codes the field order only when told it outright.
+    options.push_back({"x264-params", settings.fields == RenderFields::kEven ? "tff=1" : "bff=1"});
   }
-  if (name == "libx265") ownParameters = "log-level=none";
-  const std::string parametersKey = name == "libx265" ? "x265-params" : "x264-params";
-  bool userParameters = false;
-  for (const CodecOption& option : settings.codecOptions) {
-    CodecOption merged = option;
-    if (option.key == parametersKey && !ownParameters.empty()) {
-      merged.value = ownParameters + ":" + option.value;
-      userParameters = true;
+  if (name == "libx265") options.push_back({"x265-params", "log-level=none"});
+  return options;
+}
+
+// The user's options in order, after the writer's own. x264 and x265 take their parameters in
+// one option: the user's own list of them goes after the writer's, so that the user's win.
+std::vector<CodecOption> MovieWriter::State::UserOptions(
+    const std::vector<CodecOption>& own) const {
+  std::vector<CodecOption> options;
+  for (CodecOption option : settings.codecOptions) {
+    for (const CodecOption& mine : own) {
+      if (option.key == mine.key && (mine.key == "x264-params" || mine.key == "x265-params")) {
+        option.value = mine.value + ":" + option.value;
+      }
     }
-    options.push_back(merged);
+    options.push_back(option);
   }
-  if (!ownParameters.empty() && !userParameters) {
-    options.insert(options.begin(), CodecOption{parametersKey, ownParameters});
+  return options;
+}
+
+// The writer's options, then the user's, each through libavcodec's option system (the codec's
+// own options first, then the generic ones).
+bool MovieWriter::State::SetOptions(const AVCodec& codec, int slices, std::string* error) {
+  const std::string name = codec.name;
+  for (const CodecOption& option : OwnOptions(codec, slices)) {
+    if (av_opt_set(encoder.get(), option.key.c_str(), option.value.c_str(),
+                   AV_OPT_SEARCH_CHILDREN) < 0) {
+      return Fail("the " + name + " encoder refuses " + option.key + "=" + option.value, error);
+    }
   }
-  const size_t ownCount = options.size() - settings.codecOptions.size();
-  for (size_t i = 0; i < options.size(); ++i) {
-    const CodecOption& option = options[i];
+  for (const CodecOption& option : UserOptions(OwnOptions(codec, slices))) {
     int code = av_opt_set(encoder.get(), option.key.c_str(), option.value.c_str(),
                           AV_OPT_SEARCH_CHILDREN);
     if (code >= 0) continue;
-    const std::string asked = "--codec-option " + option.key + "=" + option.value + ": ";
-    if (i < ownCount) {
-      return Fail("the " + name + " encoder refuses " + option.key + "=" + option.value, error);
-    }
-    *error = asked + (code == AVERROR_OPTION_NOT_FOUND
-                          ? "the " + name + " encoder has no option " + option.key
-                          : "not a value the " + name + " encoder takes for " + option.key);
+    *error = "--codec-option " + option.key + "=" + option.value + ": " +
+             (code == AVERROR_OPTION_NOT_FOUND
+                  ? "the " + name + " encoder has no option " + option.key
+                  : "not a value the " + name + " encoder takes for " + option.key);
     return false;
   }
   if (settings.codec.empty() && codec.id == AV_CODEC_ID_MPEG2VIDEO &&
@@ -438,17 +461,7 @@ bool MovieWriter::State::OpenEncoder(const AVCodec& codec, std::string* error) {
   }
   if (code < 0) {
     return LibraryFail(std::string("the ") + codec.name + " encoder refuses the settings (" +
-                           std::to_string(settings.width) + "x" +
-                           std::to_string(settings.height) + ", " +
-                           av_get_pix_fmt_name(encoder->pix_fmt) + ", " +
-                           std::to_string(encoder->framerate.num) +
-                           (encoder->framerate.den == 1
-                                ? std::string()
-                                : "/" + std::to_string(encoder->framerate.den)) +
-                           " frames per second, fields " +
-                           (IsInterlacedRender(settings.fields) ? FieldsWord(settings.fields)
-                                                                : "none") +
-                           ")",
+                           SettingsText() + ")",
                        code, *log, error);
   }
   byField = IsInterlacedRender(settings.fields) && SubsamplesByField(encoder->pix_fmt);
