@@ -113,6 +113,21 @@ const char* FieldsWord(RenderFields fields) {
   return fields == RenderFields::kEven ? "even (top field first)" : "odd (bottom field first)";
 }
 
+// Encoders told by the codec context's flags to code fields apart. Others code every frame
+// whole, and some of them (MJPEG, MPEG-1) refuse the flags.
+bool CodesFields(AVCodecID codec) {
+  switch (codec) {
+    case AV_CODEC_ID_MPEG2VIDEO:
+    case AV_CODEC_ID_MPEG4:
+    case AV_CODEC_ID_H264:
+    case AV_CODEC_ID_DVVIDEO:
+    case AV_CODEC_ID_DNXHD:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool Offers(const AVCodec& codec, AVPixelFormat wanted) {
   if (codec.pix_fmts == nullptr) return true;
   for (const AVPixelFormat* f = codec.pix_fmts; *f != AV_PIX_FMT_NONE; ++f) {
@@ -432,7 +447,7 @@ bool MovieWriter::State::ConfigureEncoder(const AVCodec& codec, int slices, std:
   encoder->color_range = tags.range;
   encoder->color_primaries = tags.primaries;
   encoder->color_trc = tags.transfer;
-  if (IsInterlacedRender(settings.fields)) {
+  if (IsInterlacedRender(settings.fields) && CodesFields(codec.id)) {
     encoder->flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
   }
   if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {

@@ -233,6 +233,18 @@ TEST(MovieOutputSettingsTheEncoderTakes, DvAtItsFrameSizes) {
   }
 }
 
+// An encoder that codes no fields (MJPEG refuses to be told to) writes whole frames, and the
+// container declares the order.
+TEST(MovieOutputSettingsTheEncoderTakes, EncodersThatCodeNoFields) {
+  TempDir folder;
+  const std::string movie = folder.File("mjpeg.mkv");
+  ProgramResult run = RunMinihost(
+      RenderArgs(MakeSource(folder), movie, {"--codec", "mjpeg", "--fields", "odd"}));
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(ProbeStreamEntry(movie, "codec_name"), "mjpeg");
+  EXPECT_EQ(ProbeStreamEntry(movie, "field_order"), "bb");
+}
+
 struct ColourCase {
   const char* extension;
   std::vector<std::string> args;
