@@ -11,6 +11,7 @@
 #include "host/ticks.h"
 #include "minihost/app/footage_field_order.h"
 #include "minihost/app/commands.h"
+#include "minihost/app/pulldown_option.h"
 #include "minihost/bmm/file_checks.h"
 #include "minihost/bmm/footage_rate.h"
 #include "minihost/bmm/listed_frames.h"
@@ -225,6 +226,10 @@ void AddMapOptions(OptionTable& table, MapOptions& options, MapSources sources) 
             sources == MapSources::kSceneOnly
                 ? std::string("the scene's")
                 : "the footage's own rate where it declares one, else 30" + fromScene);
+  table.Add("--pulldown", PulldownValue(), options.pulldown,
+            "the footage's pulldown to remove: auto finds it (per segment), a cadence takes "
+            "the phases found for it or the phase given after a colon",
+            "none" + fromScene);
   table.Add("--plugins", TextValue("DIR", "a folder"), options.pluginDir,
             "the folder of the plug-in modules", "../plugins beside the program");
   table.AddCheck([&options](std::string* error) {
@@ -287,10 +292,23 @@ std::unique_ptr<OpenedMap> OpenMap(const MapOptions& options, FootageStudies& st
   std::string why;
   std::string dir = options.pluginDir.empty() ? DefaultPluginDir() : options.pluginDir;
   if (!LoadPlugins(dir, &why)) return Failed(error, exitStatus, kExitUserError, why);
+  // The footage's pulldown is set before the map loads it.
+  if (options.pulldown && !options.mapImage.empty()) {
+    analysis::SetFootagePulldown(options.mapImage, *options.pulldown);
+  }
   std::unique_ptr<OpenedMap> opened = options.sceneFile.empty()
                                           ? OpenImageMap(options, error, exitStatus)
                                           : OpenSceneMap(options, error, exitStatus);
   if (!opened) return nullptr;
+  if (const char* image = opened->Settings() != nullptr ? opened->Settings()->GetMapName() : "";
+      image[0] != '\0') {
+    if (options.pulldown && !options.sceneFile.empty()) {
+      analysis::SetFootagePulldown(image, *options.pulldown);
+    }
+    if (!AnnounceFootagePulldown(image, &why)) {
+      return Failed(error, exitStatus, kExitUserError, why);
+    }
+  }
   MapOptions settings = options;
   if (settings.fieldOrder == kFieldOrderAuto) {
     const char* image = opened->Settings() != nullptr ? opened->Settings()->GetMapName() : "";

@@ -11,6 +11,7 @@
 
 #include "host/bitmaptex.h"
 #include "host/mtlbase.h"
+#include "minihost/analysis/footage_pulldown.h"
 #include "minihost/app/choices.h"
 #include "minihost/app/exit_status.h"
 #include "minihost/app/option_table.h"
@@ -35,6 +36,9 @@ struct MapOptions {
   std::optional<int> ticksPerFrame;     // --ticks-per-frame N, at least 2
   std::optional<FrameRate> fps;         // --fps R: sets the ticks per frame and the rate
   std::optional<MapClass> mapClass;     // --map-class field|plain; field when not given
+  // --pulldown auto|none|3:2|2:3:3:2[:PHASE]: how the host reads the footage, set beside its
+  // name (the texture's own settings do not hold it).
+  std::optional<analysis::PulldownChoice> pulldown;
   std::string pluginDir;                // --plugins DIR; empty: DefaultPluginDir()
   // Make the map even when --map names no file, so that the map itself reports it (the
   // viewport shows what the map shows for a missing image).

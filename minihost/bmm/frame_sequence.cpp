@@ -123,8 +123,36 @@ const ImageListEntry& FrameSequence::EntryOf(int32_t frame) const {
 }
 
 BmmError FrameSequence::ReadFrame(int32_t frame, PixelStorage* storage) {
-  if (frame < 0 || frame >= frameCount) {
+  if (frame < 0 || frame >= FrameCount()) {
     return {kBmmBadFrame, "frame " + std::to_string(frame) + " is outside the sequence of " +
+                              std::to_string(FrameCount()) + (ShowsFilmFrames() ? " film" : "") +
+                              " frames"};
+  }
+  if (ShowsFilmFrames()) return ReadFilmFrame(filmFrames[static_cast<size_t>(frame)], storage);
+  return ReadVideoFrame(frame, storage);
+}
+
+void FrameSequence::ShowFilmFrames(std::vector<FilmFrame> frames, bool evenFirst) {
+  filmFrames = std::move(frames);
+  filmEvenFirst = evenFirst;
+}
+
+BmmError FrameSequence::ReadFilmFrame(const FilmFrame& film, PixelStorage* storage) {
+  if (BmmError error = ReadVideoFrame(film.first.videoFrame, storage); error.Failed()) {
+    return error;
+  }
+  if (film.next.videoFrame == film.first.videoFrame) return BmmError::Ok();
+  if (!nextField) nextField = std::make_unique<PixelStorage>(width, height);
+  if (BmmError error = ReadVideoFrame(film.next.videoFrame, nextField.get()); error.Failed()) {
+    return error;
+  }
+  CopyRowsOfParity(*nextField, RowParityOf(film.next, filmEvenFirst), storage);
+  return BmmError::Ok();
+}
+
+BmmError FrameSequence::ReadVideoFrame(int32_t frame, PixelStorage* storage) {
+  if (frame < 0 || frame >= frameCount) {
+    return {kBmmBadFrame, "video frame " + std::to_string(frame) + " is outside the sequence of " +
                               std::to_string(frameCount) + " frames"};
   }
   const ImageListEntry& run = EntryOf(frame);

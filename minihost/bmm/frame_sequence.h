@@ -14,6 +14,7 @@
 #include "minihost/bmm/frame_reader.h"
 #include "minihost/bmm/image_list.h"
 #include "minihost/bmm/pixel_storage.h"
+#include "minihost/bmm/pulldown_sequence.h"
 
 namespace minihost::bmm {
 
@@ -27,7 +28,11 @@ class FrameSequence {
   int Width() const { return width; }
   int Height() const { return height; }
   bool HasAlpha() const { return hasAlpha; }
-  int32_t FrameCount() const { return frameCount; }
+  // The frames it shows: the film frames while it shows them, else its video frames.
+  int32_t FrameCount() const {
+    return filmFrames.empty() ? frameCount : static_cast<int32_t>(filmFrames.size());
+  }
+  int32_t VideoFrameCount() const { return frameCount; }
   // The file the sequence was opened from: the image, the movie or the list.
   const std::filesystem::path& Path() const { return path; }
   // Whether any of its frames comes from a movie, which is best read in order on one thread.
@@ -39,6 +44,12 @@ class FrameSequence {
   // open between reads so that stepping through it decodes each frame once. While decoding
   // ahead is on (decode_ahead.h), each read of an image list queues the frames after it.
   BmmError ReadFrame(int32_t frame, PixelStorage* storage);
+  // Shows the film frames of telecined footage in place of its video frames: frame n becomes
+  // film frame n, woven from its two fields (pulldown_sequence.h). Every field must lie within
+  // the video frames; an empty list shows the video frames again. evenFirst: the even rows are
+  // each video frame's first field.
+  void ShowFilmFrames(std::vector<FilmFrame> frames, bool evenFirst);
+  bool ShowsFilmFrames() const { return !filmFrames.empty(); }
   // Whether the frames it decodes are kept in the decoded-frame cache (by default they are).
   // A reader of frames sampled from a clip, which nothing shows again soon, keeps none: they
   // would only push out frames that are shown.
@@ -55,6 +66,8 @@ class FrameSequence {
   void TakeHeader(const FrameReader& first);
   // The file that shows frame: its entry's frames run from entry.first for entry.repeat.
   const ImageListEntry& EntryOf(int32_t frame) const;
+  BmmError ReadVideoFrame(int32_t frame, PixelStorage* storage);
+  BmmError ReadFilmFrame(const FilmFrame& film, PixelStorage* storage);
   BmmError Decode(const ImageListEntry& entry, int64_t subimage, PixelStorage* storage);
   // Queues the still images of the frames after `frame` for decoding ahead.
   void QueueFramesAfter(int32_t frame);
@@ -67,7 +80,11 @@ class FrameSequence {
   int width = 0;
   int height = 0;
   bool hasAlpha = false;
-  int32_t frameCount = 0;
+  int32_t frameCount = 0;  // video frames
+  std::vector<FilmFrame> filmFrames;
+  bool filmEvenFirst = true;
+  // The second field's frame of a film frame that spans two video frames.
+  std::unique_ptr<PixelStorage> nextField;
   bool keepDecoded = true;
   PixelScan pixelScan = PixelScan::kUnknown;
 };

@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "minihost/analysis/footage_pulldown.h"
 #include "minihost/bmm/error_display.h"
 #include "minihost/bmm/file_chooser.h"
 #include "minihost/bmm/frame_sequence.h"
@@ -46,6 +47,11 @@ BmmError HostBitmapManager::LoadInto(BitmapInfo* info, Bitmap** loaded) {
   if (BmmError error = FrameSequence::Open(info->Name(), &frames); error.Failed()) return error;
   if (auto scan = pixelScans.find(info->Name()); scan != pixelScans.end()) {
     frames->SetPixelScan(scan->second);
+  }
+  // The footage's pulldown, where one is chosen: the map sees its film frames.
+  if (BmmError error = analysis::ApplyFootagePulldown(info->Name(), frames.get());
+      error.Failed()) {
+    return error;
   }
   int32_t lastFrame = frames->FrameCount() - 1;
   auto bitmap = std::make_unique<HostBitmap>(std::move(frames));

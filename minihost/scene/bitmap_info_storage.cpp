@@ -1,7 +1,11 @@
 // The stored form of BitmapInfo: its names, size, frame range, flags and current frame, each
 // in a chunk of its own inside the chunk the caller opened. Unknown chunks are skipped.
+#include <iterator>
+#include <optional>
+
 #include "host/bitmap.h"
 #include "host/iosave.h"
+#include "minihost/analysis/footage_pulldown.h"
 #include "minihost/scene/child_chunks.h"
 #include "minihost/scene/chunk_values.h"
 #include "minihost/scene/host_chunk_ids.h"
@@ -18,6 +22,32 @@ struct StoredFrameRange {
   int32_t first;
   int32_t last;
 };
+struct StoredPulldown {
+  int32_t mode;
+  int32_t cadence;
+  int32_t phase;
+};
+
+using minihost::analysis::PulldownChoice;
+using minihost::analysis::PulldownMode;
+
+StoredPulldown StoredFormOf(const PulldownChoice& choice) {
+  return {static_cast<int32_t>(choice.mode), choice.cadence == minihost::bmm::Cadence::k32 ? 0 : 1,
+          choice.phase.value_or(-1)};
+}
+
+// A stored form this host does not know (a later mode, a phase out of range) reads as none.
+PulldownChoice ChoiceOf(const StoredPulldown& stored) {
+  PulldownChoice choice;
+  if (stored.mode < 0 || stored.mode > static_cast<int32_t>(PulldownMode::kCadence) ||
+      stored.cadence < 0 || stored.cadence > 1 || stored.phase < -1 || stored.phase > 4) {
+    return choice;
+  }
+  choice.mode = static_cast<PulldownMode>(stored.mode);
+  choice.cadence = stored.cadence == 0 ? minihost::bmm::Cadence::k32 : minihost::bmm::Cadence::k2332;
+  if (choice.mode == PulldownMode::kCadence && stored.phase >= 0) choice.phase = stored.phase;
+  return choice;
+}
 
 }  // namespace
 
@@ -32,7 +62,12 @@ IOResult BitmapInfo::Save(ISave* isave) const {
       WriteValueChunk(*isave, kInfoFrameRangeChunk, StoredFrameRange{firstFrame, lastFrame}),
       WriteValueChunk(*isave, kInfoFlagsChunk, flags),
       WriteValueChunk(*isave, kInfoCurrentFrameChunk, currentFrame),
+      kIoOk,
   };
+  if (std::optional<PulldownChoice> pulldown = minihost::analysis::FootagePulldown(name.data())) {
+    results[std::size(results) - 1] =
+        WriteValueChunk(*isave, kInfoPulldownChunk, StoredFormOf(*pulldown));
+  }
   for (IOResult result : results) {
     if (result != kIoOk) return result;
   }
@@ -41,7 +76,8 @@ IOResult BitmapInfo::Save(ISave* isave) const {
 
 IOResult BitmapInfo::Load(ILoad* iload) {
   using namespace minihost::scene;
-  return ReadChildChunks(*iload, [&](uint16_t id) {
+  std::optional<StoredPulldown> pulldown;
+  IOResult loaded = ReadChildChunks(*iload, [&](uint16_t id) {
     IOResult result = kIoOk;
     switch (id) {
       case kInfoNameChunk:
@@ -71,9 +107,20 @@ IOResult BitmapInfo::Load(ILoad* iload) {
       case kInfoCurrentFrameChunk:
         result = ReadValue(*iload, currentFrame);
         break;
+      case kInfoPulldownChunk: {
+        StoredPulldown stored{};
+        result = ReadValue(*iload, stored);
+        if (result == kIoOk) pulldown = stored;
+        break;
+      }
       default:
         break;
     }
     return result;
   });
+  // The host reads this footage the way the scene was saved with.
+  if (loaded == kIoOk && pulldown) {
+    minihost::analysis::SetFootagePulldown(name.data(), ChoiceOf(*pulldown));
+  }
+  return loaded;
 }

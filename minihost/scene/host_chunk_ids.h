@@ -18,5 +18,8 @@ constexpr uint16_t kInfoSizeChunk = 0x1002;          // u16 width, u16 height
 constexpr uint16_t kInfoFrameRangeChunk = 0x1003;    // i32 first frame, i32 last frame
 constexpr uint16_t kInfoFlagsChunk = 0x1004;         // u32 flags
 constexpr uint16_t kInfoCurrentFrameChunk = 0x1005;  // i32 current frame
+// i32 mode (0 none, 1 auto, 2 a cadence), i32 cadence (0 3:2, 1 2:3:3:2), i32 phase (-1: as
+// found): how the host removes the footage's pulldown. Written when a choice is set for the name.
+constexpr uint16_t kInfoPulldownChunk = 0x1006;
 
 }  // namespace minihost::scene

@@ -1,0 +1,39 @@
+#include "minihost/app/pulldown_option.h"
+
+#include <cstdio>
+
+namespace minihost::app {
+
+ValueKind<analysis::PulldownChoice> PulldownValue() {
+  return {"auto|none|3:2|2:3:3:2[:PHASE]",
+          "auto, none, 3:2 or 2:3:3:2, a cadence with :PHASE from 0 to 4",
+          [](const std::string& text) { return analysis::ParsePulldownChoice(text); },
+          [](const analysis::PulldownChoice& choice) {
+            return analysis::PulldownChoiceText(choice);
+          }};
+}
+
+bool AnnounceFootagePulldown(const std::string& image, std::string* error) {
+  std::optional<analysis::PulldownChoice> choice = analysis::FootagePulldown(image);
+  if (!choice || choice->mode == analysis::PulldownMode::kNone) return true;
+  bmm::BmmError failure;
+  std::optional<analysis::PulldownResolution> resolution =
+      analysis::ResolvedFootagePulldown(image, &failure);
+  if (failure.Failed()) {
+    *error = "--pulldown " + analysis::PulldownChoiceText(*choice) + ": " + failure.text;
+    return false;
+  }
+  if (choice->mode != analysis::PulldownMode::kAuto || !resolution) return true;
+  if (resolution->segments.empty()) {
+    std::printf("pulldown auto: %s shows no pulldown; its frames are used as they are\n",
+                image.c_str());
+  } else {
+    int32_t film = static_cast<int32_t>(bmm::FilmFramesOf(resolution->segments).size());
+    std::printf("pulldown auto: removed %s from %s: %d film frames\n",
+                analysis::SegmentsText(resolution->segments).c_str(), image.c_str(), film);
+  }
+  std::fflush(stdout);
+  return true;
+}
+
+}  // namespace minihost::app
