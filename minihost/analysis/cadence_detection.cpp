@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <numeric>
 
+#include "minihost/analysis/declared_field_order.h"
 #include "minihost/analysis/field_order_detection.h"
 
 namespace minihost::analysis {
@@ -25,6 +26,11 @@ struct Label {
     return std::find(repeats.begin(), repeats.end(), position) != repeats.end();
   }
 };
+
+// How much the change of pictures at a cut counts against the fit of the repeats, and the most
+// it can count (in multiples of the motion).
+constexpr double kCutChangeWeight = 0.75;
+constexpr double kMostCutChange = 4.0;
 
 enum class WindowKind { kNoEvidence, kMisfit, kFit };
 
@@ -133,10 +139,16 @@ int32_t PlaceCut(const RepeatDifferences& differences, int32_t frameCount, const
                                              (int64_t{after.firstFrame} + bmm::kCadenceFrames) * 2);
   const double beforeMotion = before.Motion();
   const double afterMotion = after.Motion();
+  const double motion = std::max(beforeMotion, afterMotion);
   int32_t best = lowest;
-  double bestCost = -1;
+  double bestCost = 0;
+  bool first = true;
   for (int32_t cut = lowest; cut <= highest; ++cut) {
-    double cost = 0;
+    // A cut to other pictures makes both fields after it differ from those before it by more
+    // than motion does; where the repeats allow several places, that one is taken.
+    const double change =
+        std::min(differences[int64_t{cut} * 2], differences[int64_t{cut} * 2 + 1]) / motion;
+    double cost = -kCutChangeWeight * std::min(change, kMostCutChange);
     for (int64_t field = firstField; field < endField; ++field) {
       if (field < int64_t{cut} * 2) {
         cost += Misfit(differences, field, before.label, beforeMotion);
@@ -144,9 +156,10 @@ int32_t PlaceCut(const RepeatDifferences& differences, int32_t frameCount, const
         cost += Misfit(differences, field, after.label, afterMotion);
       }
     }
-    if (bestCost < 0 || cost < bestCost) {
+    if (first || cost < bestCost) {
       bestCost = cost;
       best = cut;
+      first = false;
     }
   }
   return best;
@@ -198,6 +211,24 @@ CadenceDetection FindCadence(const RepeatDifferences& differences, int32_t frame
   return detection;
 }
 
+CadenceDetection FindCadenceInEitherOrder(const RepeatDifferences& evenFirstDifferences,
+                                          int32_t frameCount, std::optional<Cadence> only,
+                                          bool preferEven) {
+  // With the odd rows first, each frame's two fields swap places in recording order.
+  RepeatDifferences oddFirstDifferences = evenFirstDifferences;
+  for (size_t field = 0; field + 1 < oddFirstDifferences.size(); field += 2) {
+    std::swap(oddFirstDifferences[field], oddFirstDifferences[field + 1]);
+  }
+  CadenceDetection even = FindCadence(evenFirstDifferences, frameCount, only);
+  CadenceDetection odd = FindCadence(oddFirstDifferences, frameCount, only);
+  even.evenFirst = true;
+  odd.evenFirst = false;
+  if (even.evidence.agreeing != odd.evidence.agreeing) {
+    return even.evidence.agreeing > odd.evidence.agreeing ? even : odd;
+  }
+  return preferEven ? even : odd;
+}
+
 bmm::BmmError MeasureRepeatDifferences(bmm::FrameSequence& sequence, bool evenFirst,
                                        RepeatDifferences* differences) {
   const int32_t frames = sequence.VideoFrameCount();
@@ -228,19 +259,20 @@ bmm::BmmError MeasureRepeatDifferences(bmm::FrameSequence& sequence, bool evenFi
   return result;
 }
 
-bmm::BmmError DetectCadence(const std::filesystem::path& file, bool evenFirst,
-                            std::optional<Cadence> only, CadenceDetection* detection) {
+bmm::BmmError DetectCadence(const std::filesystem::path& file, std::optional<Cadence> only,
+                            CadenceDetection* detection) {
   *detection = {};
   std::unique_ptr<bmm::FrameSequence> sequence;
   if (bmm::BmmError error = bmm::FrameSequence::Open(file, &sequence); error.Failed()) {
     return error;
   }
   RepeatDifferences differences;
-  if (bmm::BmmError error = MeasureRepeatDifferences(*sequence, evenFirst, &differences);
+  if (bmm::BmmError error = MeasureRepeatDifferences(*sequence, true, &differences);
       error.Failed()) {
     return error;
   }
-  *detection = FindCadence(differences, sequence->VideoFrameCount(), only);
+  *detection = FindCadenceInEitherOrder(differences, sequence->VideoFrameCount(), only,
+                                        DeclaredFieldOrderOf(file) != DeclaredFieldOrder::kOdd);
   return bmm::BmmError::Ok();
 }
 

@@ -50,6 +50,8 @@ struct CadenceDetection {
   // was found.
   std::vector<bmm::CadenceSegment> segments;
   CadenceEvidence evidence;
+  // Whether the even rows are each video frame's first field in the fields as they repeat.
+  bool evenFirst = true;
 
   bool Found() const { return !segments.empty(); }
 };
@@ -59,14 +61,22 @@ struct CadenceDetection {
 CadenceDetection FindCadence(const RepeatDifferences& differences, int32_t frameCount,
                              std::optional<bmm::Cadence> only = std::nullopt);
 
+// Finds the segments with either field first, since a declared order is not always right:
+// repeats laid out for the other order fit neither cadence. The order whose cadence more windows
+// agree with wins; preferEven decides a tie. differences are measured with the even rows first.
+CadenceDetection FindCadenceInEitherOrder(const RepeatDifferences& evenFirstDifferences,
+                                          int32_t frameCount, std::optional<bmm::Cadence> only,
+                                          bool preferEven);
+
 // Reads every frame of sequence (its video frames) and measures the field differences.
 // evenFirst: the even rows are each frame's first field. The frames read are not kept in the
 // decoded-frame cache; a frame that cannot be read is the answer's failure.
 bmm::BmmError MeasureRepeatDifferences(bmm::FrameSequence& sequence, bool evenFirst,
                                        RepeatDifferences* differences);
 
-// Opens file, measures and finds its cadence.
-bmm::BmmError DetectCadence(const std::filesystem::path& file, bool evenFirst,
-                            std::optional<bmm::Cadence> only, CadenceDetection* detection);
+// Opens file, measures and finds its cadence in either field order, preferring the order the
+// file declares (even where it declares none).
+bmm::BmmError DetectCadence(const std::filesystem::path& file, std::optional<bmm::Cadence> only,
+                            CadenceDetection* detection);
 
 }  // namespace minihost::analysis

@@ -68,30 +68,28 @@ std::string SegmentsText(const std::vector<bmm::CadenceSegment>& segments) {
   return text;
 }
 
-bool PulldownEvenFirst(const std::filesystem::path& file) {
-  return DeclaredFieldOrderOf(file) != DeclaredFieldOrder::kOdd;
-}
-
 bmm::BmmError ResolvePulldown(const PulldownChoice& choice, bmm::FrameSequence& sequence,
                               PulldownResolution* resolution) {
   *resolution = {};
   const int32_t frames = sequence.VideoFrameCount();
   if (choice.mode == PulldownMode::kNone) return bmm::BmmError::Ok();
+  const bool declaredEven = DeclaredFieldOrderOf(sequence.Path()) != DeclaredFieldOrder::kOdd;
+  resolution->evenFirst = declaredEven;
   if (choice.mode == PulldownMode::kCadence && choice.phase) {
     resolution->segments.push_back({0, frames, choice.cadence, *choice.phase});
     return bmm::BmmError::Ok();
   }
   RepeatDifferences differences;
-  if (bmm::BmmError error =
-          MeasureRepeatDifferences(sequence, PulldownEvenFirst(sequence.Path()), &differences);
+  if (bmm::BmmError error = MeasureRepeatDifferences(sequence, true, &differences);
       error.Failed()) {
     return error;
   }
   std::optional<bmm::Cadence> only;
   if (choice.mode == PulldownMode::kCadence) only = choice.cadence;
   resolution->detected = true;
-  resolution->detection = FindCadence(differences, frames, only);
+  resolution->detection = FindCadenceInEitherOrder(differences, frames, only, declaredEven);
   resolution->segments = resolution->detection.segments;
+  if (!resolution->segments.empty()) resolution->evenFirst = resolution->detection.evenFirst;
   if (resolution->segments.empty() && choice.mode == PulldownMode::kCadence) {
     resolution->segments.push_back({0, frames, choice.cadence, 0});
   }
@@ -150,7 +148,7 @@ bmm::BmmError ApplyFootagePulldown(const std::string& name, bmm::FrameSequence* 
   }
   std::vector<bmm::FilmFrame> film = bmm::FilmFramesOf(resolution->segments);
   if (film.empty()) return error;
-  sequence->ShowFilmFrames(std::move(film), PulldownEvenFirst(name));
+  sequence->ShowFilmFrames(std::move(film), resolution->evenFirst);
   return error;
 }
 

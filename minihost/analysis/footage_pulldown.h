@@ -44,16 +44,15 @@ struct PulldownResolution {
   std::vector<bmm::CadenceSegment> segments;
   bool detected = false;  // whether detection ran
   CadenceDetection detection;
+  bool evenFirst = true;  // the even rows are each video frame's first field
 };
 
 // Resolves a choice for the raw (video-frame) sequence; detection reads every frame. A cadence
 // without a phase takes the segments detection finds for it, else phase 0 for the whole footage.
+// A phase given is laid out in the field order the footage declares (even where it declares
+// none, as most tools lay out pulldown); detection finds the order itself.
 bmm::BmmError ResolvePulldown(const PulldownChoice& choice, bmm::FrameSequence& sequence,
                               PulldownResolution* resolution);
-
-// Whether the even rows are the first field of footage that declares its order; footage that
-// declares none is taken as even first, as pulldown is laid out by most tools.
-bool PulldownEvenFirst(const std::filesystem::path& file);
 
 // The registry of choices, by footage name. Setting a choice forgets what an earlier one for
 // that name resolved to.

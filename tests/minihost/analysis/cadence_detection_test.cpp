@@ -43,13 +43,22 @@ bool IsRepeat(const Footage& footage, int64_t field) {
   for (const CadenceSegment& piece : footage.telecined) {
     if (frame < piece.firstFrame || frame >= piece.firstFrame + piece.frameCount) continue;
     const int64_t inPiece = field - int64_t{piece.firstFrame} * 2;
-    // The first two fields of a piece follow a cut and repeat nothing.
+    // The first two fields of a piece follow a cut and repeat nothing (DifferencesOf makes
+    // them differ by more than motion).
     if (inPiece < 2) return false;
     const std::vector<int>& repeats = minihost::bmm::RepeatedFieldPositions(piece.cadence);
     int position = static_cast<int>((inPiece + 2 * piece.phase) % 10);
     return std::find(repeats.begin(), repeats.end(), position) != repeats.end();
   }
   return footage.duplicateFrames && frame % 2 == 1;
+}
+
+// A video frame whose fields are the first after a cut to other pictures.
+bool AfterCut(const Footage& footage, int64_t frame) {
+  for (const CadenceSegment& piece : footage.telecined) {
+    if (piece.firstFrame > 0 && frame == piece.firstFrame) return true;
+  }
+  return false;
 }
 
 RepeatDifferences DifferencesOf(const Footage& footage) {
@@ -65,6 +74,8 @@ RepeatDifferences DifferencesOf(const Footage& footage) {
     double value;
     if (frame >= footage.stillFirst && frame < footage.stillEnd) {
       value = l.still * (1.0 + 0.5 * unit());
+    } else if (AfterCut(footage, frame)) {
+      value = 3 * l.motion + l.motionSpread * unit();
     } else if (IsRepeat(footage, field)) {
       value = l.repeat + l.repeatSpread * unit();
     } else {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "minihost/analysis/field_order_detection.h"
 #include "minihost/bmm/frame_sequence.h"
 #include "tests/support/ffmpeg_clips.h"
 #include "tests/support/temp_dir.h"
@@ -22,6 +23,8 @@ using minihost::analysis::ApplyFootagePulldown;
 using minihost::analysis::CadenceDetection;
 using minihost::analysis::DetectCadence;
 using minihost::analysis::ForgetFootagePulldowns;
+using minihost::analysis::LumaFrame;
+using minihost::analysis::LumaOf;
 using minihost::analysis::PulldownChoice;
 using minihost::analysis::PulldownMode;
 using minihost::analysis::SegmentsText;
@@ -166,20 +169,19 @@ std::vector<PixelStorage> FilmFramesOf(const std::string& clip) {
   return ReadAll(*sequence);
 }
 
-// The mean squared difference of the colour channels in 8-bit steps, over rows of one parity
-// (0 or 1) or all rows (-1).
+// The mean squared difference of brightness in 8-bit steps, over rows of one parity (0 or 1) or
+// all rows (-1). Brightness, since the colour of 4:2:0 footage comes back differently from a
+// progressive and an interlaced reading whatever the pulldown.
 double SquaredError(const PixelStorage& a, const PixelStorage& b, int parity = -1) {
+  LumaFrame la = LumaOf(a);
+  LumaFrame lb = LumaOf(b);
   double sum = 0;
   int64_t count = 0;
-  for (int y = parity < 0 ? 0 : parity; y < a.Height(); y += parity < 0 ? 1 : 2) {
-    const BMM_Color_64* ra = a.Row(y);
-    const BMM_Color_64* rb = b.Row(y);
-    for (int x = 0; x < a.Width(); ++x) {
-      for (int c = 0; c < 3; ++c) {
-        double d = ((&ra[x].r)[c] - (&rb[x].r)[c]) / 257.0;
-        sum += d * d;
-      }
-      count += 3;
+  for (int y = parity < 0 ? 0 : parity; y < la.height; y += parity < 0 ? 1 : 2) {
+    for (int x = 0; x < la.width; ++x) {
+      double d = (la.Row(y)[x] - lb.Row(y)[x]) / 257.0;
+      sum += d * d;
+      ++count;
     }
   }
   return count > 0 ? sum / static_cast<double>(count) : 0.0;
@@ -218,7 +220,7 @@ TEST_P(LosslessTelecine, RecoversEveryFilmFramePixelForPixel) {
   TempDir folder;
   Clip clip = MakeClip(folder, GetParam().pieces, false);
   CadenceDetection detection;
-  ASSERT_FALSE(DetectCadence(clip.telecined, true, std::nullopt, &detection).Failed());
+  ASSERT_FALSE(DetectCadence(clip.telecined, std::nullopt, &detection).Failed());
   EXPECT_EQ(SegmentsText(detection.segments), SegmentsText(clip.expectedSegments));
 
   std::vector<PixelStorage> source = ReadAll(clip.source);
@@ -269,7 +271,7 @@ TEST_P(LossyTelecine, RecoversEachFilmFrameFromItsOwnFields) {
   TempDir folder;
   Clip clip = MakeClip(folder, GetParam().pieces, true);
   CadenceDetection detection;
-  ASSERT_FALSE(DetectCadence(clip.telecined, true, std::nullopt, &detection).Failed());
+  ASSERT_FALSE(DetectCadence(clip.telecined, std::nullopt, &detection).Failed());
   EXPECT_EQ(SegmentsText(detection.segments), SegmentsText(clip.expectedSegments));
 
   std::vector<PixelStorage> source = ReadAll(clip.source);
@@ -335,7 +337,7 @@ TEST_P(FootageWithoutPulldown, HasNoCadence) {
   args.push_back(clip);
   RunFfmpeg(args);
   CadenceDetection detection;
-  ASSERT_FALSE(DetectCadence(clip, true, std::nullopt, &detection).Failed());
+  ASSERT_FALSE(DetectCadence(clip, std::nullopt, &detection).Failed());
   EXPECT_FALSE(detection.Found()) << SegmentsText(detection.segments);
   EXPECT_EQ(FilmFramesOf(clip).size(), 40u);
 }
