@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -83,15 +84,19 @@ PieceLayout LayoutOf(const Piece& piece) {
 struct Clip {
   std::string telecined;  // the 29.97 clip
   std::string source;     // the film frames of every piece in order, 24p, lossless
+  std::string lossless;   // a lossy clip's telecined frames before compression (FFV1)
   std::vector<int> expectedFilm;              // source frames the film frames must show
   std::vector<CadenceSegment> expectedSegments;
 };
 
-// Makes the clip with ffmpeg: lossless (FFV1, 4:4:4) or MPEG-2 at a moderate bit rate.
+// Makes the clip with ffmpeg: lossless (FFV1, 4:4:4) or MPEG-2 at a moderate bit rate, whose
+// frames are all marked interlaced (as the encoder codes them) so that the clip before
+// compression is read the same way.
 Clip MakeClip(const TempDir& folder, const std::vector<Piece>& pieces, bool lossy) {
   Clip clip;
   clip.telecined = folder.File(lossy ? "clip.mpg" : "clip.mkv");
   clip.source = folder.File("source.mkv");
+  clip.lossless = folder.File("lossless.mkv");
   std::vector<std::string> args;
   std::string graph;
   const std::string format = lossy ? "yuv420p" : "yuv444p";
@@ -125,9 +130,10 @@ Clip MakeClip(const TempDir& folder, const std::vector<Piece>& pieces, bool loss
   }
   const std::string count = std::to_string(pieces.size());
   graph += sources + "concat=n=" + count + ":v=1[source];" + telecined + "concat=n=" + count +
-           ":v=1[clip]";
+           ":v=1" + std::string(lossy ? ",setfield=tff" : "") + ",split[clip][lossless]";
   args.insert(args.end(), {"-filter_complex", graph, "-map", "[source]", "-c:v", "ffv1",
-                           clip.source, "-map", "[clip]", "-r", "30000/1001"});
+                           clip.source, "-map", "[lossless]", "-c:v", "ffv1", clip.lossless,
+                           "-map", "[clip]", "-r", "30000/1001"});
   if (lossy) {
     args.insert(args.end(), {"-c:v", "mpeg2video", "-b:v", "400k", "-flags", "+ilme+ildct",
                              "-top", "1", "-field_order", "tt"});
@@ -194,6 +200,27 @@ bool SamePixels(const PixelStorage& a, const PixelStorage& b) {
          });
 }
 
+// The frames of FFmpeg's field matching (fieldmatch, decimate) on a clip, written losslessly.
+std::vector<PixelStorage> FieldMatchOf(const TempDir& folder, const std::string& clip,
+                                       const std::string& name) {
+  std::string matched = folder.File(name + ".mkv");
+  RunFfmpeg({"-i", clip, "-vf", "fieldmatch,decimate", "-c:v", "ffv1", "-pix_fmt", "yuv444p",
+             matched});
+  return ReadAll(matched);
+}
+
+// The mean over frames of the error of the frame of `frames` closest to each of `wanted`.
+double ClosestError(const std::vector<PixelStorage>& frames,
+                    const std::vector<PixelStorage>& wanted) {
+  double total = 0;
+  for (const PixelStorage& want : wanted) {
+    double best = std::numeric_limits<double>::max();
+    for (const PixelStorage& frame : frames) best = std::min(best, SquaredError(frame, want));
+    total += best;
+  }
+  return wanted.empty() ? 0.0 : total / static_cast<double>(wanted.size());
+}
+
 struct ClipCase {
   std::string name;
   std::vector<Piece> pieces;
@@ -230,6 +257,17 @@ TEST_P(LosslessTelecine, RecoversEveryFilmFramePixelForPixel) {
     EXPECT_TRUE(SamePixels(film[i], source[static_cast<size_t>(clip.expectedFilm[i])]))
         << "film frame " << i << " (source frame " << clip.expectedFilm[i] << ")";
   }
+  // For the comparison with FFmpeg: whether its field matching gives every film frame exactly.
+  std::vector<PixelStorage> matched = FieldMatchOf(folder, clip.telecined, "matched");
+  int exact = 0;
+  for (int k : clip.expectedFilm) {
+    const PixelStorage& want = source[static_cast<size_t>(k)];
+    exact += std::any_of(matched.begin(), matched.end(),
+                         [&](const PixelStorage& frame) { return SamePixels(frame, want); });
+  }
+  std::printf("%s: ours %s; fieldmatch,decimate gives %d of %zu film frames exactly\n",
+              GetParam().name.c_str(), SegmentsText(detection.segments).c_str(), exact,
+              clip.expectedFilm.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Clips, LosslessTelecine, testing::ValuesIn(ClipCases()),
@@ -237,36 +275,13 @@ INSTANTIATE_TEST_SUITE_P(Clips, LosslessTelecine, testing::ValuesIn(ClipCases())
                            return param.param.name;
                          });
 
-// FFmpeg's field matching on the same file: its frames, each taken for the source frame it
-// comes closest to.
-struct FfmpegResult {
-  double meanSquaredError = 0;  // over the film frames we expect, each its closest output
-  bool exact = false;           // every expected film frame among its outputs, pixel for pixel
-};
-
-FfmpegResult FieldMatchOf(const TempDir& folder, const Clip& clip,
-                          const std::vector<PixelStorage>& source) {
-  std::string matched = folder.File("fieldmatch.mkv");
-  RunFfmpeg({"-i", clip.telecined, "-vf", "fieldmatch,decimate", "-c:v", "ffv1", "-pix_fmt",
-             "yuv444p", matched});
-  std::vector<PixelStorage> output = ReadAll(matched);
-  FfmpegResult result;
-  result.exact = true;
-  for (int k : clip.expectedFilm) {
-    const PixelStorage& wanted = source[static_cast<size_t>(k)];
-    double best = std::numeric_limits<double>::max();
-    for (const PixelStorage& frame : output) best = std::min(best, SquaredError(frame, wanted));
-    result.meanSquaredError += best;
-    if (best != 0) result.exact = false;
-  }
-  result.meanSquaredError /= static_cast<double>(clip.expectedFilm.size());
-  return result;
-}
-
 class LossyTelecine : public testing::TestWithParam<ClipCase> {};
 
-// Each film frame comes from its own two fields (each field closest to its own source frame),
-// and the error against the source stays within 1.05 times that of FFmpeg's field matching.
+// Each film frame comes from its own two fields (each field closest to its own film frame),
+// and the error stays within 1.05 times that of FFmpeg's field matching. Interlaced 4:2:0 frames
+// are read field by field, progressive ones whole, and the two readings of one picture differ:
+// so our film frames are measured against those of the clip before compression (read the same
+// way, and equal to the source where no colour is subsampled), FFmpeg's against the source.
 TEST_P(LossyTelecine, RecoversEachFilmFrameFromItsOwnFields) {
   TempDir folder;
   Clip clip = MakeClip(folder, GetParam().pieces, true);
@@ -274,29 +289,32 @@ TEST_P(LossyTelecine, RecoversEachFilmFrameFromItsOwnFields) {
   ASSERT_FALSE(DetectCadence(clip.telecined, std::nullopt, &detection).Failed());
   EXPECT_EQ(SegmentsText(detection.segments), SegmentsText(clip.expectedSegments));
 
-  std::vector<PixelStorage> source = ReadAll(clip.source);
+  std::vector<PixelStorage> wanted = FilmFramesOf(clip.lossless);
   std::vector<PixelStorage> film = FilmFramesOf(clip.telecined);
   ASSERT_EQ(film.size(), clip.expectedFilm.size());
+  ASSERT_EQ(wanted.size(), film.size());
   double ours = 0;
   for (size_t i = 0; i < film.size(); ++i) {
-    const size_t k = static_cast<size_t>(clip.expectedFilm[i]);
-    ours += SquaredError(film[i], source[k]);
+    ours += SquaredError(film[i], wanted[i]);
     for (int parity = 0; parity < 2; ++parity) {
-      double own = SquaredError(film[i], source[k], parity);
-      for (size_t other : {k - 1, k + 1}) {
-        if (other >= source.size() || SamePixels(source[other], source[k])) continue;
-        EXPECT_LT(own, SquaredError(film[i], source[other], parity))
-            << "film frame " << i << " rows of parity " << parity << " look like source frame "
-            << other << " rather than " << k;
+      double own = SquaredError(film[i], wanted[i], parity);
+      for (size_t other : {i - 1, i + 1}) {
+        if (other >= wanted.size() || SamePixels(wanted[other], wanted[i])) continue;
+        EXPECT_LT(own, SquaredError(film[i], wanted[other], parity))
+            << "film frame " << i << " rows of parity " << parity << " look like film frame "
+            << other;
       }
     }
   }
   ours /= static_cast<double>(film.size());
-  FfmpegResult ffmpeg = FieldMatchOf(folder, clip, source);
-  std::printf("%s: RMS ours %.3f, fieldmatch,decimate %.3f (ratio %.3f)\n",
-              GetParam().name.c_str(), std::sqrt(ours), std::sqrt(ffmpeg.meanSquaredError),
-              std::sqrt(ours / ffmpeg.meanSquaredError));
-  EXPECT_LE(std::sqrt(ours), 1.05 * std::sqrt(ffmpeg.meanSquaredError));
+  // FFmpeg's frames from the compressed clip, each against the closest of its frames from the
+  // clip before compression: what compression and its matching cost it, read the same way.
+  double ffmpeg = ClosestError(FieldMatchOf(folder, clip.telecined, "matched"),
+                               FieldMatchOf(folder, clip.lossless, "matched_lossless"));
+  std::printf("%s: brightness RMS ours %.3f, fieldmatch,decimate %.3f (ratio %.3f)\n",
+              GetParam().name.c_str(), std::sqrt(ours), std::sqrt(ffmpeg),
+              std::sqrt(ours / ffmpeg));
+  EXPECT_LE(std::sqrt(ours), 1.05 * std::sqrt(ffmpeg));
 }
 
 std::vector<ClipCase> LossyCases() {
