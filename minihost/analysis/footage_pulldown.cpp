@@ -75,10 +75,6 @@ bmm::BmmError ResolvePulldown(const PulldownChoice& choice, bmm::FrameSequence& 
   if (choice.mode == PulldownMode::kNone) return bmm::BmmError::Ok();
   const bool declaredEven = DeclaredFieldOrderOf(sequence.Path()) != DeclaredFieldOrder::kOdd;
   resolution->evenFirst = declaredEven;
-  if (choice.mode == PulldownMode::kCadence && choice.phase) {
-    resolution->segments.push_back({0, frames, choice.cadence, *choice.phase});
-    return bmm::BmmError::Ok();
-  }
   RepeatDifferences differences;
   if (bmm::BmmError error = MeasureRepeatDifferences(sequence, true, &differences);
       error.Failed()) {
@@ -88,10 +84,15 @@ bmm::BmmError ResolvePulldown(const PulldownChoice& choice, bmm::FrameSequence& 
   if (choice.mode == PulldownMode::kCadence) only = choice.cadence;
   resolution->detected = true;
   resolution->detection = FindCadenceInEitherOrder(differences, frames, only, declaredEven);
-  resolution->segments = resolution->detection.segments;
-  if (!resolution->segments.empty()) resolution->evenFirst = resolution->detection.evenFirst;
-  if (resolution->segments.empty() && choice.mode == PulldownMode::kCadence) {
-    resolution->segments.push_back({0, frames, choice.cadence, 0});
+  // The field order the repeats follow is the footage's own, whatever its file declares.
+  if (resolution->detection.Found()) resolution->evenFirst = resolution->detection.evenFirst;
+  if (choice.mode == PulldownMode::kCadence && choice.phase) {
+    resolution->segments.push_back({0, frames, choice.cadence, *choice.phase});
+  } else {
+    resolution->segments = resolution->detection.segments;
+    if (resolution->segments.empty() && choice.mode == PulldownMode::kCadence) {
+      resolution->segments.push_back({0, frames, choice.cadence, 0});
+    }
   }
   return bmm::BmmError::Ok();
 }

@@ -49,8 +49,9 @@ struct PulldownResolution {
 
 // Resolves a choice for the raw (video-frame) sequence; detection reads every frame. A cadence
 // without a phase takes the segments detection finds for it, else phase 0 for the whole footage.
-// A phase given is laid out in the field order the footage declares (even where it declares
-// none, as most tools lay out pulldown); detection finds the order itself.
+// Every choice but none runs detection, which finds the field order the repeats follow; where
+// it finds no cadence, the order the footage declares is taken (even where it declares none, as
+// most tools lay out pulldown).
 bmm::BmmError ResolvePulldown(const PulldownChoice& choice, bmm::FrameSequence& sequence,
                               PulldownResolution* resolution);
 

@@ -1,6 +1,7 @@
 // minihost inspect: key: value lines about footage (an image, a movie, an image list): what it
 // holds, its frame rate, the field order it declares, the field order its frames show with the
-// evidence, and the order --field-order auto takes; --json prints the same as one JSON object.
+// evidence, the order --field-order auto takes, and the pulldown cadence of each of its
+// segments; --json prints the same as one JSON object.
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "minihost/analysis/field_order_choice.h"
 #include "minihost/app/commands.h"
 #include "minihost/app/exit_status.h"
+#include "minihost/app/inspect_pulldown.h"
 #include "minihost/app/option_table.h"
 #include "minihost/bmm/footage_rate.h"
 #include "minihost/bmm/frame_reader.h"
@@ -252,9 +254,14 @@ int RunInspect(const Args& args) {
     return Fail(failure.text);
   }
   footage.declared = analysis::DeclaredFieldOrderOf(options.clip);
+  std::vector<std::pair<std::string, std::string>> pulldown;
+  if (bmm::BmmError failure = PulldownLines(*sequence, &pulldown); failure.Failed()) {
+    return Fail(failure.text);
+  }
   Facts facts;
   AddHeader(facts, options.clip, *sequence);
   AddFieldOrder(facts, footage);
+  for (const auto& [key, value] : pulldown) Add(facts, key, value);
   if (options.json) {
     PrintJson(facts);
   } else {
@@ -267,8 +274,8 @@ int RunInspect(const Args& args) {
 
 const Command kInspectCommand = {
     "inspect", "(CLIP | --map CLIP) [--detect-frames N] [--json]",
-    "print what footage holds, its frame rate and its field order, declared, detected from its "
-    "frames and as --field-order auto takes it",
+    "print what footage holds, its frame rate, its field order (declared, detected from its "
+    "frames and as --field-order auto takes it) and its pulldown",
     RunInspect};
 
 }  // namespace minihost::app

@@ -72,6 +72,7 @@ const Entry kImageDescription[] = {
     {kInfoFrameRangeChunk, {"frame range", ChunkValue::kFrameRange}},
     {kInfoFlagsChunk, {"flags", ChunkValue::kUint32}},
     {kInfoCurrentFrameChunk, {"current frame", ChunkValue::kInt32}},
+    {kInfoPulldownChunk, {"pulldown", ChunkValue::kPulldown}},
 };
 
 template <size_t N>
@@ -211,6 +212,18 @@ std::string ChunkValueText(ChunkValue value, const std::vector<unsigned char>& p
       if (payload.size() != 8) return WrongLength(payload, "a frame rate");
       return std::to_string(At<int32_t>(payload, 0)) + "/" +
              std::to_string(At<int32_t>(payload, 4));
+    case ChunkValue::kPulldown: {
+      if (payload.size() != 12) return WrongLength(payload, "a pulldown choice");
+      const int32_t mode = At<int32_t>(payload, 0);
+      const int32_t cadence = At<int32_t>(payload, 4);
+      const int32_t phase = At<int32_t>(payload, 8);
+      std::string text = mode == 0 ? "none" : mode == 1 ? "auto" : mode == 2 ? "" : "unknown";
+      if (mode == 2) {
+        text = cadence == 0 ? "3:2" : cadence == 1 ? "2:3:3:2" : "unknown cadence";
+        if (phase >= 0) text += ":" + std::to_string(phase);
+      }
+      return text;
+    }
   }
   return "";
 }

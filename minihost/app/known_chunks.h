@@ -25,7 +25,8 @@ enum class ChunkValue {
   kIndexList,  // i32 count, then count i32 object indices (-1 for none)
   kSize,       // u16 width, u16 height
   kFrameRange,  // i32 first, i32 last
-  kFrameRate    // i32 frames, i32 seconds
+  kFrameRate,   // i32 frames, i32 seconds
+  kPulldown     // i32 mode, i32 cadence, i32 phase: the footage's pulldown choice
 };
 
 struct KnownChunk {

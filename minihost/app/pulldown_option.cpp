@@ -23,13 +23,14 @@ bool AnnounceFootagePulldown(const std::string& image, std::string* error) {
     *error = "--pulldown " + analysis::PulldownChoiceText(*choice) + ": " + failure.text;
     return false;
   }
-  if (choice->mode != analysis::PulldownMode::kAuto || !resolution) return true;
+  if (!resolution) return true;
+  const std::string option = analysis::PulldownChoiceText(*choice);
   if (resolution->segments.empty()) {
-    std::printf("pulldown auto: %s shows no pulldown; its frames are used as they are\n",
-                image.c_str());
+    std::printf("pulldown %s: %s shows no pulldown; its frames are used as they are\n",
+                option.c_str(), image.c_str());
   } else {
     int32_t film = static_cast<int32_t>(bmm::FilmFramesOf(resolution->segments).size());
-    std::printf("pulldown auto: removed %s from %s: %d film frames\n",
+    std::printf("pulldown %s: removed %s from %s: %d film frames\n", option.c_str(),
                 analysis::SegmentsText(resolution->segments).c_str(), image.c_str(), film);
   }
   std::fflush(stdout);

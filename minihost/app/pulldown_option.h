@@ -13,7 +13,7 @@ namespace minihost::app {
 ValueKind<analysis::PulldownChoice> PulldownValue();
 
 // Resolves the choice registered for the footage image (a choice given on the command line or
-// stored in a scene) and, for auto, prints what it found as one line on standard output. Answers
+// stored in a scene) and prints what it removes as one line on standard output. Answers
 // false with *error when the footage cannot be read.
 bool AnnounceFootagePulldown(const std::string& image, std::string* error);
 
