@@ -5,6 +5,7 @@
 
 #include "host/bitmap.h"
 #include "host/mtlbase.h"
+#include "minihost/analysis/footage_pulldown.h"
 #include "minihost/scene/byte_sink.h"
 #include "minihost/scene/byte_source.h"
 #include "minihost/scene/load_stream.h"
@@ -124,6 +125,57 @@ TEST(BitmapInfoStorage, FailingStreamStillWritesEverythingElseAndIsAnswered) {
   EXPECT_STREQ(loaded.Name(), "a.png");
   EXPECT_EQ(testing_support::ChunkIds(bytes),
             (std::vector<uint16_t>{0x1000, 0x1001, 0x1002, 0x1003, 0x1004, 0x1005}));
+}
+
+// The footage's pulldown choice is the host's, kept by name: it is stored beside the name only
+// when one is set, and loading the description sets it again.
+TEST(BitmapInfoStorage, PulldownChoiceComesBackForTheName) {
+  using analysis::ParsePulldownChoice;
+  for (const char* text : {"auto", "none", "3:2", "2:3:3:2:4", "3:2:0"}) {
+    analysis::ForgetFootagePulldowns();
+    BitmapInfo source;
+    source.SetName("footage/telecined.mkv");
+    analysis::SetFootagePulldown("footage/telecined.mkv", *ParsePulldownChoice(text));
+    Bytes bytes = SaveInfo(source);
+    analysis::ForgetFootagePulldowns();
+    BitmapInfo loaded;
+    EXPECT_EQ(LoadInfo(loaded, bytes), kIoOk);
+    EXPECT_EQ(analysis::FootagePulldown("footage/telecined.mkv"), ParsePulldownChoice(text))
+        << text;
+  }
+  analysis::ForgetFootagePulldowns();
+  BitmapInfo plain;
+  plain.SetName("other.mkv");
+  EXPECT_EQ(testing_support::ChunkIds(SaveInfo(plain)),
+            (std::vector<uint16_t>{0x1000, 0x1001, 0x1002, 0x1003, 0x1004, 0x1005}));
+  BitmapInfo loaded;
+  EXPECT_EQ(LoadInfo(loaded, SaveInfo(plain)), kIoOk);
+  EXPECT_FALSE(analysis::FootagePulldown("other.mkv").has_value());
+}
+
+// A stored choice this host cannot read (a later mode, a phase out of range) reads as none.
+TEST(BitmapInfoStorage, UnknownPulldownChoiceReadsAsNone) {
+  struct Stored {
+    int32_t mode, cadence, phase;
+  };
+  for (Stored stored : {Stored{3, 0, -1}, Stored{2, 2, -1}, Stored{2, 0, 5}, Stored{-1, 0, 0}}) {
+    analysis::ForgetFootagePulldowns();
+    Bytes bytes = ChunkWriter()
+                      .StringChunk(0x1000, "clip.mkv")
+                      .Begin(0x1006)
+                      .Int(stored.mode)
+                      .Int(stored.cadence)
+                      .Int(stored.phase)
+                      .End()
+                      .Finish();
+    BitmapInfo loaded;
+    EXPECT_EQ(LoadInfo(loaded, bytes), kIoOk);
+    EXPECT_EQ(analysis::FootagePulldown("clip.mkv"), analysis::PulldownChoice{})
+        << stored.mode << " " << stored.cadence << " " << stored.phase;
+  }
+  analysis::ForgetFootagePulldowns();
+  BitmapInfo shortChoice;
+  EXPECT_EQ(LoadInfo(shortChoice, ChunkWriter().IntChunk(0x1006, 1).Finish()), kIoError);
 }
 
 }  // namespace
