@@ -13,6 +13,18 @@ ValueKind<analysis::PulldownChoice> PulldownValue() {
           }};
 }
 
+ValueKind<analysis::PulldownChoice> PulldownOutValue() {
+  return {"3:2|2:3:3:2[:PHASE]", "3:2 or 2:3:3:2, with :PHASE from 0 to 4",
+          [](const std::string& text) -> std::optional<analysis::PulldownChoice> {
+            std::optional<analysis::PulldownChoice> choice = analysis::ParsePulldownChoice(text);
+            if (!choice || choice->mode != analysis::PulldownMode::kCadence) return std::nullopt;
+            return choice;
+          },
+          [](const analysis::PulldownChoice& choice) {
+            return analysis::PulldownChoiceText(choice);
+          }};
+}
+
 bool AnnounceFootagePulldown(const std::string& image, std::string* error) {
   std::optional<analysis::PulldownChoice> choice = analysis::FootagePulldown(image);
   if (!choice || choice->mode == analysis::PulldownMode::kNone) return true;

@@ -12,6 +12,9 @@ namespace minihost::app {
 // auto|none|3:2|2:3:3:2, a cadence optionally followed by :PHASE (0 to 4).
 ValueKind<analysis::PulldownChoice> PulldownValue();
 
+// 3:2|2:3:3:2, optionally followed by :PHASE (0 to 4): the cadence of --pulldown-out.
+ValueKind<analysis::PulldownChoice> PulldownOutValue();
+
 // Resolves the choice registered for the footage image (a choice given on the command line or
 // stored in a scene) and prints what it removes as one line on standard output. Answers
 // false with *error when the footage cannot be read.

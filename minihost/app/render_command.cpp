@@ -22,6 +22,7 @@
 #include "minihost/app/footage_scan.h"
 #include "minihost/app/option_table.h"
 #include "minihost/app/output_collisions.h"
+#include "minihost/app/pulldown_option.h"
 #include "minihost/app/render_output.h"
 #include "minihost/app/render_farm.h"
 #include "minihost/app/value_parsers.h"
@@ -34,6 +35,7 @@
 #include "minihost/render/frame_pattern.h"
 #include "minihost/render/frame_image_writer.h"
 #include "minihost/render/progress_bar.h"
+#include "minihost/render/pulldown_output.h"
 #include "minihost/render/render_loop.h"
 #include "minihost/scene/scene_file.h"
 
@@ -69,6 +71,7 @@ struct RenderOptions {
   std::string pixelFormat;
   FarmOptions farm;
   std::optional<int> threads;
+  std::optional<analysis::PulldownChoice> pulldownOut;
 };
 
 // The image the map shows, as a load finds it: its size and its last frame.
@@ -127,7 +130,25 @@ void AddRenderOptions(OptionTable& table, RenderOptions& options) {
             "Any count writes the same bytes; a movie of an encoder other than FFV1 the same "
             "bytes at the same count",
             "every processor the process may use");
+  table.Add("--pulldown-out", PulldownOutValue(), options.pulldownOut,
+            "add pulldown: render each frame of the time line (the film) once, whole, and lay "
+            "its fields over interlaced output frames in the cadence from the phase (default "
+            "0), five output frames for every four; --frames then names the time line's frames "
+            "and the output's rate is 5/4 of the time line's");
   AddFarmOptions(table, options.farm);
+  table.AddCheck([&options](std::string* error) {
+    if (!options.pulldownOut) return true;
+    if (options.fields == RenderFields::kNone) {
+      *error = "--pulldown-out lays fields out: give --fields even or odd";
+      return false;
+    }
+    if (options.farm.AnyAsked()) {
+      *error = "--pulldown-out renders its output frames in one run: --chunk, --skip-existing, "
+               "--list-frames and --check-complete do not apply";
+      return false;
+    }
+    return true;
+  });
 }
 
 // Loads the map's image once through the bitmap manager: it must be there and readable, and
@@ -218,7 +239,8 @@ class CacheCopyPoolScope {
 // Every thread has ended when it returns.
 RenderLoopResult RenderAll(Texmap& map, const RenderSettings& settings, int32_t tpf,
                            const FrameRange& frames, int threads, const RenderOutput& output,
-                           const FramePattern* skipComplete) {
+                           const FramePattern* skipComplete,
+                           const std::optional<PulldownLayout>& pulldown) {
   // Decoding holds the image libraries' standard error in a capture, from the decoders' threads
   // too; the progress bar draws on its own copy of the terminal's descriptor meanwhile.
   TerminalCopy terminal;
@@ -245,8 +267,11 @@ RenderLoopResult RenderAll(Texmap& map, const RenderSettings& settings, int32_t 
   CacheBudgetScope cacheBudget(kRenderCacheBudget);
   CacheCopyPoolScope cacheCopies(shading);
   FieldRenderer renderer(map, settings, tpf, &shading);
-  ProgressBar progress(terminal.Stream(), frames.Count());
-  RenderLoopResult rendered = RenderFrames(renderer, loop, writerFor, progress);
+  ProgressBar progress(terminal.Stream(),
+                       pulldown ? VideoFrameCount(*pulldown) : frames.Count());
+  RenderLoopResult rendered =
+      pulldown ? RenderPulldownFrames(renderer, *pulldown, loop, writerFor, progress)
+               : RenderFrames(renderer, loop, writerFor, progress);
   progress.Finish();
   return rendered;
 }
@@ -375,9 +400,27 @@ int RunRender(const Args& args) {
   settings.height = size.height;
   settings.quad = options.quad.value_or(RenderQuad{0, 0, size.width, size.height});
   settings.fields = options.fields;
+  // Pulldown renders whole film frames and lays their rows over the output's fields.
+  std::optional<PulldownLayout> pulldown;
+  int32_t outputTicksPerFrame = tpf;
+  if (options.pulldownOut) {
+    if (tpf % 5 != 0) {
+      return Fail(kExitUserError, "--pulldown-out makes five output frames of four: the time "
+                                  "line's ticks per frame (" + std::to_string(tpf) +
+                                  ") must divide by 5");
+    }
+    pulldown = PulldownLayout{options.pulldownOut->cadence, options.pulldownOut->phase.value_or(0),
+                              frames.first, frames.last,
+                              options.fields == RenderFields::kOdd ? 1 : 0};
+    settings.fields = RenderFields::kNone;
+    outputTicksPerFrame = tpf / 5 * 4;
+  }
 
+  // With pulldown added, the output frames are the video frames the film frames fill.
+  const FrameRange outputFrames =
+      pulldown ? FrameRange{0, VideoFrameCount(*pulldown) - 1} : frames;
   if (std::string refused = FindOutputCollision(options, opened->Settings()->GetMapName(),
-                                                 pattern, frames);
+                                                 pattern, outputFrames);
       !refused.empty()) {
     return Fail(kExitUserError, refused);
   }
@@ -394,9 +437,17 @@ int RunRender(const Args& args) {
   outputSettings.depth = options.depth;
   outputSettings.movie.width = settings.width;
   outputSettings.movie.height = settings.height;
-  outputSettings.movie.ticksPerFrame = tpf;
+  outputSettings.movie.ticksPerFrame = outputTicksPerFrame;
+  // Pulldown added fills five output frames for every four of the time line: 24000/1001 gives
+  // 30000/1001.
   outputSettings.movie.frameRate = opened->Rate();
-  outputSettings.movie.fields = settings.fields;
+  if (pulldown && opened->Rate().num > 0) {
+    if (std::optional<FrameRate> video = ReducedFrameRate(
+            int64_t{opened->Rate().num} * 5, int64_t{opened->Rate().den} * 4)) {
+      outputSettings.movie.frameRate = *video;
+    }
+  }
+  outputSettings.movie.fields = options.fields;
   outputSettings.movie.threads = threads;
   RenderOutput output;
   if (!output.Open(outputSettings, &error)) return Fail(kExitUserError, error);
@@ -405,7 +456,7 @@ int RunRender(const Args& args) {
   }
   RenderLoopResult rendered =
       RenderAll(*opened->Map(), settings, tpf, frames, threads, output,
-                options.farm.skipExisting ? &*pattern : nullptr);
+                options.farm.skipExisting ? &*pattern : nullptr, pulldown);
   if (rendered.writeFailed) return Fail(kExitUserError, rendered.writeError);
   const std::vector<int64_t>& failedFrames = rendered.failedFrames;
   const std::string& firstFailure = rendered.firstFailure;
@@ -415,6 +466,14 @@ int RunRender(const Args& args) {
   if (!movieAbandoned && !output.Finish(&error)) return Fail(kExitUserError, error);
   const bool plain = opened->Map()->ClassID() == kPlainBitmapMapClassId;
   const std::string fields = NameOrNumber(RenderFieldsChoices(), options.fields);
+  if (pulldown) {
+    const int64_t videoFrames = VideoFrameCount(*pulldown);
+    std::printf("pulldown out: %s from phase %d: film frames %lld-%lld in %lld frames 0-%lld\n",
+                bmm::CadenceName(pulldown->cadence), pulldown->phase,
+                static_cast<long long>(frames.first), static_cast<long long>(frames.last),
+                static_cast<long long>(videoFrames), static_cast<long long>(videoFrames - 1));
+    frames = FrameRange{0, videoFrames - 1};
+  }
   // Frames left alone were not rendered: the count says what this run did, the range what it
   // covered.
   const int64_t renderedCount = frames.Count() - alreadyComplete;

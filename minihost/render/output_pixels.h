@@ -54,6 +54,7 @@ class OutputPixels {
   }
   const void* Data() const { return bytes.get(); }
   const unsigned char* Row(int y) const { return bytes.get() + y * RowBytes(); }
+  unsigned char* Row(int y) { return bytes.get() + y * RowBytes(); }
 
  private:
   int width = 0;
