@@ -274,8 +274,8 @@ int RunInspect(const Args& args) {
 
 const Command kInspectCommand = {
     "inspect", "(CLIP | --map CLIP) [--detect-frames N] [--json]",
-    "print what footage holds, its frame rate, its field order (declared, detected from its "
-    "frames and as --field-order auto takes it) and its pulldown",
+    "print what footage holds, its frame rate, its field order (declared, detected, as auto "
+    "takes it) and its pulldown",
     RunInspect};
 
 }  // namespace minihost::app

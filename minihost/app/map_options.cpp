@@ -227,8 +227,8 @@ void AddMapOptions(OptionTable& table, MapOptions& options, MapSources sources) 
                 ? std::string("the scene's")
                 : "the footage's own rate where it declares one, else 30" + fromScene);
   table.Add("--pulldown", PulldownValue(), options.pulldown,
-            "the footage's pulldown to remove: auto finds it (per segment), a cadence takes "
-            "the phases found for it or the phase given after a colon",
+            "the footage's pulldown to remove: auto (found per segment), none, 3:2 or 2:3:3:2 "
+            "(at the phases found for it, or at the phase after a colon: 3:2:2)",
             "none" + fromScene);
   table.Add("--plugins", TextValue("DIR", "a folder"), options.pluginDir,
             "the folder of the plug-in modules", "../plugins beside the program");

@@ -5,7 +5,7 @@
 namespace minihost::app {
 
 ValueKind<analysis::PulldownChoice> PulldownValue() {
-  return {"auto|none|3:2|2:3:3:2[:PHASE]",
+  return {"MODE",
           "auto, none, 3:2 or 2:3:3:2, a cadence with :PHASE from 0 to 4",
           [](const std::string& text) { return analysis::ParsePulldownChoice(text); },
           [](const analysis::PulldownChoice& choice) {
@@ -14,7 +14,7 @@ ValueKind<analysis::PulldownChoice> PulldownValue() {
 }
 
 ValueKind<analysis::PulldownChoice> PulldownOutValue() {
-  return {"3:2|2:3:3:2[:PHASE]", "3:2 or 2:3:3:2, with :PHASE from 0 to 4",
+  return {"CADENCE", "3:2 or 2:3:3:2, with :PHASE from 0 to 4",
           [](const std::string& text) -> std::optional<analysis::PulldownChoice> {
             std::optional<analysis::PulldownChoice> choice = analysis::ParsePulldownChoice(text);
             if (!choice || choice->mode != analysis::PulldownMode::kCadence) return std::nullopt;

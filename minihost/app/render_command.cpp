@@ -131,10 +131,10 @@ void AddRenderOptions(OptionTable& table, RenderOptions& options) {
             "bytes at the same count",
             "every processor the process may use");
   table.Add("--pulldown-out", PulldownOutValue(), options.pulldownOut,
-            "add pulldown: render each frame of the time line (the film) once, whole, and lay "
-            "its fields over interlaced output frames in the cadence from the phase (default "
-            "0), five output frames for every four; --frames then names the time line's frames "
-            "and the output's rate is 5/4 of the time line's");
+            "add pulldown, 3:2 or 2:3:3:2 from a phase (3:2:1; default 0): each frame of the "
+            "time line (the film) is rendered once, whole, and its fields laid over five "
+            "interlaced output frames for every four; --frames then names the time line's "
+            "frames and the output's rate is 5/4 of the time line's");
   AddFarmOptions(table, options.farm);
   table.AddCheck([&options](std::string* error) {
     if (!options.pulldownOut) return true;
