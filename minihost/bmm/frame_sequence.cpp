@@ -141,12 +141,20 @@ BmmError FrameSequence::ReadFilmFrame(const FilmFrame& film, PixelStorage* stora
   if (BmmError error = ReadVideoFrame(film.first.videoFrame, storage); error.Failed()) {
     return error;
   }
-  if (film.next.videoFrame == film.first.videoFrame) return BmmError::Ok();
-  if (!nextField) nextField = std::make_unique<PixelStorage>(width, height);
-  if (BmmError error = ReadVideoFrame(film.next.videoFrame, nextField.get()); error.Failed()) {
-    return error;
+  if (!otherField) otherField = std::make_unique<PixelStorage>(width, height);
+  if (film.next.videoFrame != film.first.videoFrame) {
+    if (BmmError error = ReadVideoFrame(film.next.videoFrame, otherField.get()); error.Failed()) {
+      return error;
+    }
+    CopyRowsOfParity(*otherField, RowParityOf(film.next, filmEvenFirst), storage);
   }
-  CopyRowsOfParity(*nextField, RowParityOf(film.next, filmEvenFirst), storage);
+  if (film.repeat) {
+    if (BmmError error = ReadVideoFrame(film.repeat->videoFrame, otherField.get());
+        error.Failed()) {
+      return error;
+    }
+    AverageRowsOfParity(*otherField, RowParityOf(*film.repeat, filmEvenFirst), storage);
+  }
   return BmmError::Ok();
 }
 

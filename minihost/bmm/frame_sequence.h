@@ -83,8 +83,8 @@ class FrameSequence {
   int32_t frameCount = 0;  // video frames
   std::vector<FilmFrame> filmFrames;
   bool filmEvenFirst = true;
-  // The second field's frame of a film frame that spans two video frames.
-  std::unique_ptr<PixelStorage> nextField;
+  // The frame of a film frame's second or repeated field, where it is not the first's.
+  std::unique_ptr<PixelStorage> otherField;
   bool keepDecoded = true;
   PixelScan pixelScan = PixelScan::kUnknown;
 };

@@ -47,10 +47,17 @@ std::vector<FilmFrame> FilmFramesOf(const std::vector<CadenceSegment>& segments)
     for (int64_t f = 0; f + 1 < fields; ++f) {
       int position = static_cast<int>((f + 2 * int64_t{segment.phase}) % kCadenceFields);
       if (std::find(starts.begin(), starts.end(), position) == starts.end()) continue;
-      int64_t field = int64_t{segment.firstFrame} * 2 + f;
-      FieldSource first{static_cast<int32_t>(field / 2), field % 2 == 1};
-      FieldSource next{static_cast<int32_t>((field + 1) / 2), (field + 1) % 2 == 1};
-      frames.push_back({first, next});
+      auto source = [&segment](int64_t inSegment) {
+        int64_t field = int64_t{segment.firstFrame} * 2 + inSegment;
+        return FieldSource{static_cast<int32_t>(field / 2), field % 2 == 1};
+      };
+      FilmFrame film{source(f), source(f + 1), std::nullopt};
+      const std::vector<int>& repeats = RepeatedFieldPositions(segment.cadence);
+      int third = (position + 2) % kCadenceFields;
+      if (f + 2 < fields && std::find(repeats.begin(), repeats.end(), third) != repeats.end()) {
+        film.repeat = source(f + 2);
+      }
+      frames.push_back(film);
     }
   }
   return frames;
@@ -58,6 +65,20 @@ std::vector<FilmFrame> FilmFramesOf(const std::vector<CadenceSegment>& segments)
 
 int RowParityOf(const FieldSource& field, bool evenFirst) {
   return field.second == evenFirst ? 1 : 0;
+}
+
+void AverageRowsOfParity(const PixelStorage& from, int parity, PixelStorage* to) {
+  for (int y = parity; y < to->Height(); y += 2) {
+    const BMM_Color_64* in = from.Row(y);
+    BMM_Color_64* out = to->Row(y);
+    for (int x = 0; x < to->Width(); ++x) {
+      auto mean = [](uint16_t a, uint16_t b) {
+        return static_cast<uint16_t>((uint32_t{a} + uint32_t{b} + 1) / 2);
+      };
+      out[x] = {mean(out[x].r, in[x].r), mean(out[x].g, in[x].g), mean(out[x].b, in[x].b),
+                mean(out[x].a, in[x].a)};
+    }
+  }
 }
 
 void CopyRowsOfParity(const PixelStorage& from, int parity, PixelStorage* to) {

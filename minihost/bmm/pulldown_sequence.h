@@ -52,16 +52,20 @@ struct FieldSource {
   bool operator==(const FieldSource& other) const = default;
 };
 
-// A film frame: its first field and the field after it, which has the other parity.
+// A film frame: its first field and the field after it, which has the other parity, and for a
+// film frame of three fields the third, which repeats the first: a lossy source gives each copy
+// its own noise, and their mean holds less.
 struct FilmFrame {
   FieldSource first;
   FieldSource next;
+  std::optional<FieldSource> repeat;
 
   bool operator==(const FilmFrame& other) const = default;
 };
 
 // The film frames of the segments, in order: those whose two fields both lie inside their
-// segment (a segment that starts or ends in the middle of a film frame loses that frame).
+// segment (a segment that starts or ends in the middle of a film frame loses that frame); the
+// repeated field where it lies inside the segment too.
 std::vector<FilmFrame> FilmFramesOf(const std::vector<CadenceSegment>& segments);
 
 // Film frames in a segment of frameCount video frames: each whole cycle holds four.
@@ -73,5 +77,8 @@ int RowParityOf(const FieldSource& field, bool evenFirst);
 
 // Copies the rows of one parity from `from` into `to`, both of the same size.
 void CopyRowsOfParity(const PixelStorage& from, int parity, PixelStorage* to);
+// Sets each value of the rows of one parity of `to` to the mean of it and `from`'s, rounded
+// half up: two equal fields give that field back exactly.
+void AverageRowsOfParity(const PixelStorage& from, int parity, PixelStorage* to);
 
 }  // namespace minihost::bmm

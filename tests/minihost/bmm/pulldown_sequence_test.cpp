@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,12 @@ constexpr bool kFirst = false;
 constexpr bool kSecond = true;
 
 FilmFrame Film(int32_t a, bool aSecond, int32_t b, bool bSecond) {
-  return {FieldSource{a, aSecond}, FieldSource{b, bSecond}};
+  return {FieldSource{a, aSecond}, FieldSource{b, bSecond}, std::nullopt};
+}
+
+// A film frame of three fields: the third repeats the first.
+FilmFrame Film(int32_t a, bool aSecond, int32_t b, bool bSecond, int32_t c) {
+  return {FieldSource{a, aSecond}, FieldSource{b, bSecond}, FieldSource{c, aSecond}};
 }
 
 struct LayoutCase {
@@ -33,22 +39,23 @@ std::vector<LayoutCase> LayoutCases() {
       // AA BB BC CD DD: C from frame 2's second field and frame 3's first, D from frame 3's
       // second and frame 4's first (frame 4's second repeats it).
       {"ThreeTwoPhase0", {{0, 5, Cadence::k32, 0}},
-       {Film(0, kFirst, 0, kSecond), Film(1, kFirst, 1, kSecond), Film(2, kSecond, 3, kFirst),
-        Film(3, kSecond, 4, kFirst)}},
+       {Film(0, kFirst, 0, kSecond), Film(1, kFirst, 1, kSecond, 2), Film(2, kSecond, 3, kFirst),
+        Film(3, kSecond, 4, kFirst, 4)}},
       // Starting at BC: B has lost its first fields, C starts at frame 0's second field; the
-      // next cycle's A and B follow.
+      // next cycle's A and B follow (B's third field lies past the end).
       {"ThreeTwoPhase2", {{0, 5, Cadence::k32, 2}},
-       {Film(0, kSecond, 1, kFirst), Film(1, kSecond, 2, kFirst), Film(3, kFirst, 3, kSecond),
+       {Film(0, kSecond, 1, kFirst), Film(1, kSecond, 2, kFirst, 2), Film(3, kFirst, 3, kSecond),
         Film(4, kFirst, 4, kSecond)}},
       // AA BB BC CC DD.
       {"TwoThreeThreeTwoPhase0", {{0, 5, Cadence::k2332, 0}},
-       {Film(0, kFirst, 0, kSecond), Film(1, kFirst, 1, kSecond), Film(2, kSecond, 3, kFirst),
+       {Film(0, kFirst, 0, kSecond), Film(1, kFirst, 1, kSecond, 2), Film(2, kSecond, 3, kFirst, 3),
         Film(4, kFirst, 4, kSecond)}},
       {"TwoThreeThreeTwoPhase4", {{0, 3, Cadence::k2332, 4}},
        {Film(0, kFirst, 0, kSecond), Film(1, kFirst, 1, kSecond), Film(2, kFirst, 2, kSecond)}},
-      // A segment ending in the middle of a film frame loses it; the next starts afresh.
+      // A segment ending in the middle of a film frame loses it, and a third field past its end;
+      // the next starts afresh.
       {"TwoSegments", {{0, 3, Cadence::k32, 0}, {3, 2, Cadence::k32, 0}},
-       {Film(0, kFirst, 0, kSecond), Film(1, kFirst, 1, kSecond), Film(3, kFirst, 3, kSecond),
+       {Film(0, kFirst, 0, kSecond), Film(1, kFirst, 1, kSecond, 2), Film(3, kFirst, 3, kSecond),
         Film(4, kFirst, 4, kSecond)}},
       {"Empty", {}, {}},
   };
@@ -76,10 +83,18 @@ TEST(FilmFrameLayout, KeepsFourFilmFramesInFiveVideoFrames) {
       std::vector<FilmFrame> frames = FilmFramesOf({{0, 1000, cadence, phase}});
       EXPECT_NEAR(static_cast<double>(frames.size()), 800.0, 1.0)
           << minihost::bmm::CadenceName(cadence) << " phase " << phase;
+      int repeated = 0;
       for (const FilmFrame& frame : frames) {
         EXPECT_NE(frame.first.second, frame.next.second);
         EXPECT_LT(frame.next.videoFrame, 1000);
+        if (frame.repeat) {
+          ++repeated;
+          EXPECT_EQ(frame.repeat->second, frame.first.second);
+          EXPECT_EQ(frame.repeat->videoFrame, frame.first.videoFrame + 1);
+        }
       }
+      // Two film frames in every four have three fields.
+      EXPECT_NEAR(repeated, 400, 1);
     }
   }
 }
