@@ -15,6 +15,7 @@
 #include "minihost/analysis/field_order_detection.h"
 #include "minihost/bmm/frame_sequence.h"
 #include "tests/support/ffmpeg_clips.h"
+#include "tests/support/interlaced_clips.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -370,5 +371,38 @@ INSTANTIATE_TEST_SUITE_P(
                     PlainCase{"StillMpeg2", "trim=end_frame=1,loop=loop=60:size=1,",
                               "mpeg2video"}),
     [](const testing::TestParamInfo<PlainCase>& param) { return param.param.name; });
+
+}  // namespace
+
+namespace {
+
+// A forced cadence on footage too short for a cycle, or for a single film frame, still gives a
+// sequence whose every frame reads: the video frames where no film frame is whole.
+TEST(ForcedCadence, ShortFootageReadsEveryFrame) {
+  TempDir folder;
+  for (int frames : {1, 2, 3, 6}) {
+    testing_support::ClipShape shape{16, 12, frames, 8};
+    std::string list = testing_support::WriteInterlacedClip(
+        folder.Path() / ("clip" + std::to_string(frames)), shape,
+        testing_support::ClipWeave::kEvenFirst);
+    for (const char* cadence : {"3:2", "2:3:3:2"}) {
+      for (int phase = 0; phase < 5; ++phase) {
+        const std::string choice = std::string(cadence) + ":" + std::to_string(phase);
+        ForgetFootagePulldowns();
+        SetFootagePulldown(list, *minihost::analysis::ParsePulldownChoice(choice));
+        std::unique_ptr<FrameSequence> sequence;
+        ASSERT_FALSE(FrameSequence::Open(list, &sequence).Failed());
+        ASSERT_FALSE(ApplyFootagePulldown(list, sequence.get()).Failed()) << choice;
+        EXPECT_GE(sequence->FrameCount(), 1) << choice;
+        EXPECT_LE(sequence->FrameCount(), frames) << choice;
+        EXPECT_EQ(ReadAll(*sequence).size(), static_cast<size_t>(sequence->FrameCount()));
+        PixelStorage storage(sequence->Width(), sequence->Height());
+        EXPECT_TRUE(sequence->ReadFrame(sequence->FrameCount(), &storage).Failed());
+        EXPECT_TRUE(sequence->ReadFrame(-1, &storage).Failed());
+      }
+    }
+  }
+  ForgetFootagePulldowns();
+}
 
 }  // namespace
