@@ -205,8 +205,10 @@ bool SamePixels(const PixelStorage& a, const PixelStorage& b) {
 std::vector<PixelStorage> FieldMatchOf(const TempDir& folder, const std::string& clip,
                                        const std::string& name) {
   std::string matched = folder.File(name + ".mkv");
-  RunFfmpeg({"-i", clip, "-vf", "fieldmatch,decimate", "-c:v", "ffv1", "-pix_fmt", "yuv444p",
-             matched});
+  // Decimate leaves gaps in the time stamps, from which the container's frame count would be
+  // worked out one too many: the frames are stamped one film frame apart.
+  RunFfmpeg({"-i", clip, "-vf", "fieldmatch,decimate,setpts=N/(24000/1001)/TB", "-r",
+             "24000/1001", "-c:v", "ffv1", "-pix_fmt", "yuv444p", matched});
   return ReadAll(matched);
 }
 
