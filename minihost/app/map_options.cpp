@@ -131,6 +131,8 @@ FrameRate ImageMapRate(const MapOptions& options) {
   if (options.fps) return *options.fps;
   if (options.ticksPerFrame) return FrameRateOfTicks(*options.ticksPerFrame);
   std::optional<FrameRate> footage = bmm::FootageFrameRate(options.mapImage);
+  // Footage whose pulldown is removed runs at the rate of its film frames.
+  if (footage) footage = RateWithPulldownRemoved(options.mapImage, *footage);
   std::optional<int> ticks = footage ? TicksPerFrameOfRate(*footage) : std::nullopt;
   if (ticks && *ticks >= kMinimumTicksPerFrame) return *footage;
   return FrameRateOfTicks(kDefaultTicksPerFrame);

@@ -25,6 +25,25 @@ ValueKind<analysis::PulldownChoice> PulldownOutValue() {
           }};
 }
 
+namespace {
+
+// Whether the choice registered for image shows film frames; a footage that cannot be read shows
+// none (the load says why).
+bool RemovesPulldown(const std::string& image) {
+  bmm::BmmError failure;
+  std::optional<analysis::PulldownResolution> resolution =
+      analysis::ResolvedFootagePulldown(image, &failure);
+  return resolution && !resolution->segments.empty() &&
+         !bmm::FilmFramesOf(resolution->segments).empty();
+}
+
+}  // namespace
+
+FrameRate RateWithPulldownRemoved(const std::string& image, const FrameRate& rate) {
+  if (rate.num <= 0 || !RemovesPulldown(image)) return rate;
+  return ReducedFrameRate(int64_t{rate.num} * 4, int64_t{rate.den} * 5).value_or(rate);
+}
+
 bool AnnounceFootagePulldown(const std::string& image, std::string* error) {
   std::optional<analysis::PulldownChoice> choice = analysis::FootagePulldown(image);
   if (!choice || choice->mode == analysis::PulldownMode::kNone) return true;

@@ -114,6 +114,14 @@ TEST(PulldownOption, RendersTheFilmFramesOfTheFootage) {
     EXPECT_EQ(rendered, FileBytes(Frame(dir, "s", f + phase))) << "film frame " << f;
   }
   EXPECT_FALSE(std::filesystem::exists(Frame(dir, "f", kSourceFrames - phase)));
+  // The film frames run at the film's rate: a movie of them declares 24000/1001.
+  std::string movie = dir.File("film.mkv");
+  ProgramResult filmMovie = RunMinihost({"render", "--map", made.clip, "--pulldown", "auto",
+                                         "--fields", "none", "--out", movie});
+  ASSERT_EQ(filmMovie.exitStatus, 0) << filmMovie.err;
+  EXPECT_EQ(testing_support::ProbeStreamEntry(movie, "r_frame_rate"), "24000/1001");
+  EXPECT_EQ(testing_support::ProbeStreamEntry(movie, "nb_read_frames"),
+            std::to_string(kSourceFrames - phase));
 
   // The scene stores the choice beside the footage's name, and renders the same frames.
   std::string scene = dir.File("clip.scene");

@@ -142,6 +142,21 @@ TEST(RenderPulldownOut, RoundTripsThroughRemoval) {
   }
 }
 
+// A time line at the film's own rate (the footage's, 24000/1001) becomes 30000/1001 video.
+TEST(RenderPulldownOut, DeclaresFiveFourthsOfTheFilmRate) {
+  TempDir dir;
+  std::string film = dir.File("film.mkv");
+  RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=96x64:rate=24000/1001", "-vf",
+             "trim=end_frame=8,format=yuv444p", "-c:v", "ffv1", film});
+  std::string movie = dir.File("video.mkv");
+  ProgramResult run = RunMinihost({"render", "--map", film, "--fields", "odd", "--pulldown-out",
+                                   "3:2", "--out", movie});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(testing_support::ProbeStreamEntry(movie, "r_frame_rate"), "30000/1001");
+  EXPECT_EQ(testing_support::ProbeStreamEntry(movie, "field_order"), "bb");
+  EXPECT_EQ(testing_support::ProbeStreamEntry(movie, "nb_read_frames"), "10");
+}
+
 TEST(RenderPulldownOut, RefusesWhatItCannotDo) {
   TempDir dir;
   Footage footage = MakeSource(dir);
