@@ -137,7 +137,9 @@ TEST(RenderPulldownOut, RoundTripsThroughRemoval) {
       }
       EXPECT_FALSE(std::filesystem::exists(Frame(dir, prefix, kFilmFrames - lost + 1))) << name;
       // Phases that start on a film frame's first field keep it.
-      if (phase == 0 || phase == 1) EXPECT_EQ(lost, 0) << name;
+      if (phase == 0 || phase == 1) {
+        EXPECT_EQ(lost, 0) << name;
+      }
     }
   }
 }
