@@ -17,7 +17,7 @@ endforeach()
 file(COPY ${KESTRUM_MINGW_RUNTIME_DLLS} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 file(COPY ${KESTRUM_MINGW_RUNTIME_DLLS} DESTINATION ${KESTRUM_PLUGIN_DIR})
 
-add_subdirectory(minihost/windows)
+add_subdirectory(minihost/platform/windows)
 
 # The plug-in module: the same sources as on Linux, linked against the host's DLL.
 include(KestrumSources)

@@ -6,10 +6,10 @@
 #include "host/shading.h"
 #include "host/ticks.h"
 #include "minihost/core/hold_log.h"
+#include "minihost/platform/win32_standin/host_window.h"
 #include "minihost/ui/material_editor.h"
+#include "minihost/ui/message_box.h"
 #include "minihost/ui/user_actions.h"
-#include "minihost/win32/host_window.h"
-#include "minihost/win32/message_box.h"
 #include "soak/flat_memory_check.h"
 
 namespace soak {

@@ -6,7 +6,7 @@
 #include "minihost/bmm/error_display.h"
 #include "minihost/core/hold_log.h"
 #include "minihost/core/ticks.h"
-#include "minihost/win32/message_box.h"
+#include "minihost/ui/message_box.h"
 #include "tests/support/linked_module.h"
 #include "tests/support/texture_ptr.h"
 

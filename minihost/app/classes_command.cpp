@@ -12,7 +12,7 @@
 #include "minihost/app/program_version.h"
 #include "minihost/core/plugin_folder.h"
 #include "minihost/core/plugin_loader.h"
-#include "minihost/win32/message_box.h"
+#include "minihost/ui/message_box.h"
 
 namespace minihost::app {
 namespace {

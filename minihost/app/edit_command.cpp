@@ -24,7 +24,7 @@
 #include "minihost/scene/save_stream.h"
 #include "minihost/scene/scene_file.h"
 #include "minihost/ui/material_editor.h"
-#include "minihost/win32/message_box.h"
+#include "minihost/ui/message_box.h"
 
 namespace minihost::app {
 

@@ -9,9 +9,9 @@
 #include "minihost/bmm/file_checks.h"
 #include "minihost/bmm/file_chooser.h"
 #include "minihost/core/kestrum_identity.h"
+#include "minihost/platform/win32_standin/host_window.h"
 #include "minihost/ui/user_actions.h"
-#include "minihost/win32/host_window.h"
-#include "minihost/win32/window_styles.h"
+#include "minihost/ui/window_styles.h"
 
 namespace minihost::app {
 namespace {

@@ -18,7 +18,7 @@
 #include "minihost/scene/load_stream.h"
 #include "minihost/scene/scene_file.h"
 #include "minihost/scene/scene_format.h"
-#include "minihost/win32/message_box.h"
+#include "minihost/ui/message_box.h"
 
 namespace minihost::app {
 namespace {

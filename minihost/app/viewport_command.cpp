@@ -14,7 +14,7 @@
 #include "minihost/render/frame_image.h"
 #include "minihost/render/frame_image_writer.h"
 #include "minihost/render/viewport_handles.h"
-#include "minihost/win32/message_box.h"
+#include "minihost/ui/message_box.h"
 
 namespace minihost::app {
 

@@ -2,8 +2,6 @@
 
 #include <mutex>
 
-#include "host/custcont.h"
-
 namespace minihost {
 namespace {
 
@@ -29,11 +27,9 @@ void ClearCustomControlsInitLog() {
   Log().modules.clear();
 }
 
-}  // namespace minihost
-
-// The custom control classes exist for every module from the start (the window layer makes
-// the controls of a page by class name), so initialising them only records the call.
-void InitCustomControls(HINSTANCE module) {
-  std::lock_guard lock(minihost::Log().mutex);
-  minihost::Log().modules.push_back(module);
+void RecordCustomControlsInit(HINSTANCE module) {
+  std::lock_guard lock(Log().mutex);
+  Log().modules.push_back(module);
 }
+
+}  // namespace minihost

@@ -11,4 +11,8 @@ namespace minihost {
 std::vector<HINSTANCE> CustomControlsInitModules();
 void ClearCustomControlsInitLog();
 
+// Adds module to the log: what every platform's InitCustomControls does besides making the
+// classes exist.
+void RecordCustomControlsInit(HINSTANCE module);
+
 }  // namespace minihost

@@ -1,8 +1,8 @@
 #include "minihost/ui/host_object_editor.h"
 
 #include "host/cstr.h"
+#include "minihost/platform/win32_standin/host_window.h"
 #include "minihost/ui/material_editor.h"
-#include "minihost/win32/host_window.h"
 
 namespace minihost::ui {
 

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "minihost/ui/host_object_editor.h"
-#include "minihost/win32/window_styles.h"
+#include "minihost/ui/window_styles.h"
 
 namespace minihost::ui {
 namespace {

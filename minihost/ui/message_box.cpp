@@ -1,4 +1,4 @@
-#include "minihost/win32/message_box.h"
+#include "minihost/ui/message_box.h"
 
 #include <cstdio>
 #include <mutex>
@@ -63,7 +63,7 @@ void RecordMessageBox(const MessageBoxRecord& box) {
 }  // namespace minihost
 
 // On Windows the system shows message boxes, and the host's hook records and closes them
-// (minihost/windows/message_box_hook.cpp).
+// (minihost/platform/windows/message_box_hook.cpp).
 #if !defined(_WIN32)
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR title, UINT style) {
   minihost::RecordMessageBox(minihost::MessageBoxRecord{owner, text == nullptr ? "" : text,

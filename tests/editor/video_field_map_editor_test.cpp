@@ -8,7 +8,7 @@
 #include "host/uvgen.h"
 #include "minihost/mapping/default_uvgen.h"
 #include "minihost/plainmap/plain_bitmap_map.h"
-#include "minihost/win32/module_templates.h"
+#include "minihost/platform/win32_standin/module_templates.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/texture_probe.h"
 

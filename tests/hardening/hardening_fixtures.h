@@ -21,7 +21,7 @@
 #include "minihost/scene/byte_source.h"
 #include "minihost/scene/scene_file.h"
 #include "minihost/scene/scene_roots.h"
-#include "minihost/win32/message_box.h"
+#include "minihost/ui/message_box.h"
 #include "module/module.h"
 #include "tests/support/chunk_round_trip.h"
 #include "tests/support/linked_module.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "host/plugin.h"
+#include "minihost/platform/win32_standin/common_controls.h"
 #include "minihost/ui/custom_controls.h"
-#include "minihost/win32/common_controls.h"
 #include "module/module.h"
 #include "tests/support/linked_module.h"
 

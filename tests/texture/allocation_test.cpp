@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "minihost/win32/cursor.h"
+#include "minihost/platform/win32_standin/cursor.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/support/texture_probe.h"
 #include "tests/texture/bitmap_fixtures.h"

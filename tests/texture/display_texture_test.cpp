@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "minihost/platform/win32_standin/cursor.h"
 #include "minihost/render/viewport_handles.h"
-#include "minihost/win32/cursor.h"
-#include "minihost/win32/message_box.h"
+#include "minihost/ui/message_box.h"
 #include "tests/support/texture_probe.h"
 #include "tests/texture/bitmap_fixtures.h"
 #include "tests/texture/scripted_generator.h"

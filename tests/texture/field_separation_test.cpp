@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "minihost/win32/cursor.h"
+#include "minihost/platform/win32_standin/cursor.h"
 #include "tests/support/texture_probe.h"
 #include "tests/texture/bitmap_fixtures.h"
 #include "tests/texture/texture_fixtures.h"

@@ -11,7 +11,7 @@
 #include "minihost/bmm/error_display.h"
 #include "minihost/bmm/host_bitmap.h"
 #include "minihost/core/remap_dir.h"
-#include "minihost/win32/cursor.h"
+#include "minihost/platform/win32_standin/cursor.h"
 #include "tests/support/texture_probe.h"
 #include "tests/texture/bitmap_fixtures.h"
 #include "tests/texture/scripted_generator.h"

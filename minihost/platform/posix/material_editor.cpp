@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
+#include "minihost/platform/win32_standin/host_window.h"
+#include "minihost/platform/win32_standin/module_templates.h"
 #include "minihost/ui/user_actions.h"
-#include "minihost/win32/host_window.h"
-#include "minihost/win32/module_templates.h"
-#include "minihost/win32/window_styles.h"
+#include "minihost/ui/window_styles.h"
 
 namespace minihost::ui {
 namespace {

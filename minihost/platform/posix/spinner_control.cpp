@@ -1,4 +1,4 @@
-#include "minihost/ui/spinner_control.h"
+#include "minihost/platform/posix/spinner_control.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "minihost/win32/host_window.h"
-#include "minihost/win32/window_styles.h"
+#include "minihost/platform/win32_standin/host_window.h"
+#include "minihost/ui/window_styles.h"
 
 namespace minihost::ui {
 namespace {

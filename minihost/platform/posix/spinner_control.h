@@ -5,8 +5,8 @@
 
 #include "host/custcont.h"
 #include "host/win32.h"
+#include "minihost/platform/win32_standin/host_window.h"
 #include "minihost/ui/spinner_value.h"
-#include "minihost/win32/host_window.h"
 
 namespace minihost::ui {
 

@@ -4,9 +4,9 @@
 #include <cstddef>
 
 #include "host/custcont.h"
-#include "minihost/ui/spinner_control.h"
-#include "minihost/win32/host_window.h"
-#include "minihost/win32/window_styles.h"
+#include "minihost/platform/posix/spinner_control.h"
+#include "minihost/platform/win32_standin/host_window.h"
+#include "minihost/ui/window_styles.h"
 
 namespace minihost::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "minihost/win32/common_controls.h"
+#include "minihost/platform/win32_standin/common_controls.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "minihost/win32/cursor.h"
+#include "minihost/platform/win32_standin/cursor.h"
 
 #include <mutex>
 

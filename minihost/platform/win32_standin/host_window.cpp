@@ -1,10 +1,10 @@
-#include "minihost/win32/host_window.h"
+#include "minihost/platform/win32_standin/host_window.h"
 
 #include <algorithm>
 #include <cctype>
 #include <unordered_set>
 
-#include "minihost/win32/window_styles.h"
+#include "minihost/ui/window_styles.h"
 
 HostWindow::HostWindow() = default;
 HostWindow::~HostWindow() = default;

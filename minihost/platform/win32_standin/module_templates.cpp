@@ -1,4 +1,4 @@
-#include "minihost/win32/module_templates.h"
+#include "minihost/platform/win32_standin/module_templates.h"
 
 #include "minihost/core/host_module.h"
 

@@ -1,7 +1,7 @@
 // The Win32 window functions a module calls on its pages and their controls.
 #include "host/win32.h"
-#include "minihost/win32/host_window.h"
-#include "minihost/win32/window_styles.h"
+#include "minihost/platform/win32_standin/host_window.h"
+#include "minihost/ui/window_styles.h"
 
 using namespace minihost::ui;
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "host/custcont.h"
+#include "minihost/platform/windows/spinner_window.h"
 #include "minihost/ui/custom_controls.h"
 #include "minihost/ui/spinner_value.h"
-#include "minihost/windows/spinner_window.h"
 
 namespace {
 
@@ -192,15 +192,10 @@ void RegisterControlClasses() {
   }
 }
 
-struct ControlsLog {
-  std::mutex mutex;
-  std::once_flag registered;
-  std::vector<HINSTANCE> customControlModules;
-};
-
-ControlsLog& Log() {
-  static ControlsLog log;
-  return log;
+// The classes are registered once, by the first module that initialises them.
+std::once_flag& ClassesRegistered() {
+  static std::once_flag registered;
+  return registered;
 }
 
 // The handle a page holds; it reaches the value through the window, so a spinner whose page is
@@ -287,24 +282,9 @@ std::optional<double> ParseSpinnerText(const std::string& text) {
 
 }  // namespace minihost::windows
 
-namespace minihost {
-
-std::vector<HINSTANCE> CustomControlsInitModules() {
-  std::lock_guard lock(Log().mutex);
-  return Log().customControlModules;
-}
-
-void ClearCustomControlsInitLog() {
-  std::lock_guard lock(Log().mutex);
-  Log().customControlModules.clear();
-}
-
-}  // namespace minihost
-
 void InitCustomControls(HINSTANCE module) {
-  std::call_once(Log().registered, RegisterControlClasses);
-  std::lock_guard lock(Log().mutex);
-  Log().customControlModules.push_back(module);
+  std::call_once(ClassesRegistered(), RegisterControlClasses);
+  minihost::RecordCustomControlsInit(module);
 }
 
 ISpinnerControl::~ISpinnerControl() = default;

@@ -1,4 +1,4 @@
-#include "minihost/windows/dialog_template_bytes.h"
+#include "minihost/platform/windows/dialog_template_bytes.h"
 
 #include <cstring>
 #include <string>

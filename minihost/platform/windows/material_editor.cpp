@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "minihost/windows/dialog_template_bytes.h"
+#include "minihost/platform/windows/dialog_template_bytes.h"
 
 namespace minihost::ui {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "minihost/win32/message_box.h"
+#include "minihost/ui/message_box.h"
 
 namespace {
 

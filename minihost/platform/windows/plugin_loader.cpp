@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "minihost/core/plugin_registration.h"
-#include "minihost/windows/system_message.h"
+#include "minihost/platform/windows/system_message.h"
 
 namespace minihost {
 namespace {

@@ -1,4 +1,4 @@
-#include "minihost/windows/system_message.h"
+#include "minihost/platform/windows/system_message.h"
 
 namespace minihost {
 

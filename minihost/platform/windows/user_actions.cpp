@@ -11,9 +11,9 @@
 #include <cmath>
 #include <string>
 
-#include "minihost/win32/host_window.h"
-#include "minihost/win32/window_styles.h"
-#include "minihost/windows/spinner_window.h"
+#include "minihost/platform/win32_standin/host_window.h"
+#include "minihost/platform/windows/spinner_window.h"
+#include "minihost/ui/window_styles.h"
 
 namespace minihost::ui {
 namespace {

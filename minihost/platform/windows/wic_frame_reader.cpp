@@ -12,8 +12,8 @@
 #include "minihost/bmm/file_checks.h"
 #include "minihost/bmm/frame_reader.h"
 #include "minihost/bmm/image_limits.h"
-#include "minihost/windows/com_ptr.h"
-#include "minihost/windows/wic_pixel_layouts.h"
+#include "minihost/platform/windows/com_ptr.h"
+#include "minihost/platform/windows/wic_pixel_layouts.h"
 
 namespace minihost::bmm {
 namespace {

@@ -1,4 +1,4 @@
-#include "minihost/windows/wic_image_writer.h"
+#include "minihost/platform/windows/wic_image_writer.h"
 
 #include <wincodec.h>
 #include <windows.h>
@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "minihost/core/atomic_output.h"
+#include "minihost/platform/windows/com_ptr.h"
+#include "minihost/platform/windows/wic_pixel_layouts.h"
 #include "minihost/render/frame_image_writer.h"
-#include "minihost/windows/com_ptr.h"
-#include "minihost/windows/wic_pixel_layouts.h"
 
 namespace minihost::windows {
 namespace {

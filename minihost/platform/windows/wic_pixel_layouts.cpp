@@ -1,4 +1,4 @@
-#include "minihost/windows/wic_pixel_layouts.h"
+#include "minihost/platform/windows/wic_pixel_layouts.h"
 
 #include <cstring>
 

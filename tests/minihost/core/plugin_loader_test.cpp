@@ -10,7 +10,7 @@
 #include "minihost/core/kestrum_identity.h"
 #include "minihost/core/plugin_loader.h"
 #include "minihost/core/reference_account.h"
-#include "minihost/win32/message_box.h"
+#include "minihost/ui/message_box.h"
 
 namespace {
 

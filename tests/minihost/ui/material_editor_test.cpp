@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "host/uvgen.h"
+#include "minihost/platform/win32_standin/host_window.h"
 #include "minihost/ui/host_object_editor.h"
 #include "minihost/ui/mapping_editors.h"
 #include "minihost/ui/user_actions.h"
-#include "minihost/win32/host_window.h"
-#include "minihost/win32/window_styles.h"
+#include "minihost/ui/window_styles.h"
 #include "resources/resource.h"
 #include "tests/support/linked_module.h"
 #include "tests/support/page_tables.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "minihost/core/resource_blob.h"
-#include "minihost/win32/host_window.h"
-#include "minihost/win32/window_styles.h"
+#include "minihost/platform/win32_standin/host_window.h"
+#include "minihost/ui/window_styles.h"
 #include "tests/support/recording_page.h"
 
 namespace ui_test {

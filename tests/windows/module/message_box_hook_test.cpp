@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "minihost/win32/message_box.h"
+#include "minihost/ui/message_box.h"
 
 namespace {
 

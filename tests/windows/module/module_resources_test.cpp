@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "minihost/core/resource_blob.h"
+#include "minihost/platform/windows/dialog_template_bytes.h"
 #include "minihost/tools/rc/script_compiler.h"
-#include "minihost/windows/dialog_template_bytes.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "host/mtlbase.h"
 #include "minihost/core/class_registry.h"
-#include "minihost/win32/message_box.h"
 #include "minihost/core/plugin_loader.h"
+#include "minihost/ui/message_box.h"
 
 namespace {
 

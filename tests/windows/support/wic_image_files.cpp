@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "minihost/windows/wic_image_writer.h"
+#include "minihost/platform/windows/wic_image_writer.h"
 #include "tests/support/image_files.h"
 
 namespace testing_support {

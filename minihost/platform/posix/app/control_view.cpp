@@ -1,10 +1,10 @@
 // The control listing's view of the host's own windows (the Win32 stand-in).
 #include "minihost/app/control_view.h"
 
-#include "minihost/ui/spinner_control.h"
+#include "minihost/platform/posix/spinner_control.h"
+#include "minihost/platform/win32_standin/host_window.h"
 #include "minihost/ui/user_actions.h"
-#include "minihost/win32/host_window.h"
-#include "minihost/win32/window_styles.h"
+#include "minihost/ui/window_styles.h"
 
 namespace minihost::app {
 namespace {

@@ -14,9 +14,9 @@
 
 #include "minihost/app/footage_field_order.h"
 #include "minihost/app/map_options.h"
+#include "minihost/platform/windows/wic_image_writer.h"
 #include "minihost/ui/material_editor.h"
-#include "minihost/win32/message_box.h"
-#include "minihost/windows/wic_image_writer.h"
+#include "minihost/ui/message_box.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "host/win32.h"
 #include "minihost/core/host_module.h"
 #include "minihost/core/resource_blob.h"
+#include "minihost/platform/win32_standin/common_controls.h"
+#include "minihost/platform/win32_standin/cursor.h"
 #include "minihost/ui/custom_controls.h"
-#include "minihost/win32/common_controls.h"
-#include "minihost/win32/cursor.h"
-#include "minihost/win32/message_box.h"
+#include "minihost/ui/message_box.h"
 
 namespace {
 
