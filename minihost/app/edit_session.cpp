@@ -9,8 +9,8 @@
 #include "minihost/bmm/file_checks.h"
 #include "minihost/bmm/file_chooser.h"
 #include "minihost/core/kestrum_identity.h"
-#include "minihost/platform/win32_standin/host_window.h"
 #include "minihost/ui/user_actions.h"
+#include "minihost/ui/window_lookup.h"
 #include "minihost/ui/window_styles.h"
 
 namespace minihost::app {

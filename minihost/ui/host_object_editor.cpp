@@ -1,7 +1,6 @@
 #include "minihost/ui/host_object_editor.h"
 
 #include "host/cstr.h"
-#include "minihost/platform/win32_standin/host_window.h"
 #include "minihost/ui/material_editor.h"
 
 namespace minihost::ui {

@@ -61,13 +61,3 @@ void RecordMessageBox(const MessageBoxRecord& box) {
 }
 
 }  // namespace minihost
-
-// On Windows the system shows message boxes, and the host's hook records and closes them
-// (minihost/platform/windows/message_box_hook.cpp).
-#if !defined(_WIN32)
-int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR title, UINT style) {
-  minihost::RecordMessageBox(minihost::MessageBoxRecord{owner, text == nullptr ? "" : text,
-                                                        title == nullptr ? "" : title, style});
-  return IDOK;
-}
-#endif

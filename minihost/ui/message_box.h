@@ -1,5 +1,6 @@
-// The host's message boxes: there is no user to answer them, so each is recorded, handed to
-// the program's printer and answered with OK.
+// The host's message boxes: there is no user to answer them, so each is recorded and handed to
+// the program's printer, then answered with OK (by the stand-in's MessageBoxA on Linux, by the
+// host's hook on the system's boxes on Windows).
 #pragma once
 
 #include <cstdint>

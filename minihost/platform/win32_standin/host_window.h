@@ -10,6 +10,7 @@
 
 #include "host/win32.h"
 #include "minihost/core/resource_blob.h"
+#include "minihost/ui/window_lookup.h"
 
 namespace minihost::ui {
 
@@ -68,12 +69,6 @@ void DestroyHostWindow(HWND window);
 // Calls the dialog procedure of page with the message; FALSE for a window without one or a
 // handle that names no window.
 INT_PTR SendPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
-
-// The first child of dialog with id, or null.
-HWND FindControl(HWND dialog, int id);
-
-// Case-insensitive comparison of window class names, as Win32 compares them.
-bool IsWindowClass(HWND window, const char* windowClass);
 
 bool IsButtonKind(HWND window, uint32_t kind);
 bool IsRadioButton(HWND window);

@@ -11,8 +11,8 @@
 #include <cmath>
 #include <string>
 
-#include "minihost/platform/win32_standin/host_window.h"
 #include "minihost/platform/windows/spinner_window.h"
+#include "minihost/ui/window_lookup.h"
 #include "minihost/ui/window_styles.h"
 
 namespace minihost::ui {
@@ -37,17 +37,6 @@ void DragStep(HWND spinner, double value) {
 }
 
 }  // namespace
-
-HWND FindControl(HWND dialog, int id) {
-  return dialog != nullptr && IsWindow(dialog) ? GetDlgItem(dialog, id) : nullptr;
-}
-
-bool IsWindowClass(HWND window, const char* windowClass) {
-  if (window == nullptr || !IsWindow(window)) return false;
-  char name[64] = {};
-  GetClassNameA(window, name, sizeof name);
-  return lstrcmpiA(name, windowClass) == 0;
-}
 
 bool IsControlEnabled(HWND control) {
   return control != nullptr && IsWindow(control) && IsWindowEnabled(control) &&

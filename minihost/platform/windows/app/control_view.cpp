@@ -3,9 +3,9 @@
 
 #include <windows.h>
 
-#include "minihost/platform/win32_standin/host_window.h"
 #include "minihost/platform/windows/spinner_window.h"
 #include "minihost/ui/user_actions.h"
+#include "minihost/ui/window_lookup.h"
 #include "minihost/ui/window_styles.h"
 
 namespace minihost::app {
