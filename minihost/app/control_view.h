@@ -2,6 +2,7 @@
 // host's own windows (app/control_view.cpp) or the system's (windows/app/control_view.cpp).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct ControlView {
   bool enabled = true;
   std::string spinnerText;  // a spinner's value as its edit shows it
 };
+
+// The kind a control is listed as, from its window class and, for a button, the kind in the low
+// bits of its style, which are the same numbers on every platform (app/control_kind.cpp).
+ControlKind ControlKindOf(HWND control, uint32_t style);
 
 // The controls of page, in creation order.
 std::vector<ControlView> PageControls(HWND page);
