@@ -1,7 +1,7 @@
 // The host's custom controls on Windows: "SpinnerControl" and "CustEdit" as real window
-// classes, registered for every module's dialogs, and the ISpinnerControl handles that pages
-// get for them. A spinner's value lives in its window; dragging it up or down steps the value
-// and sends the page the spinner messages, as the user's drag does.
+// classes, registered for every module's dialogs, whose spinners the pages' ISpinnerControl
+// handles reach (ui/spinner_handle.h). A spinner's value lives in its window; dragging it up or
+// down steps the value and sends the page the spinner messages, as the user's drag does.
 #include <windows.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "host/custcont.h"
 #include "minihost/platform/windows/spinner_window.h"
 #include "minihost/ui/custom_controls.h"
+#include "minihost/ui/spinner_handle.h"
 #include "minihost/ui/spinner_value.h"
 
 namespace {
@@ -198,34 +199,6 @@ std::once_flag& ClassesRegistered() {
   return registered;
 }
 
-// The handle a page holds; it reaches the value through the window, so a spinner whose page is
-// gone answers 0 and ignores changes.
-class SpinnerHandle final : public ISpinnerControl {
- public:
-  explicit SpinnerHandle(HWND spinnerWindow) : window(spinnerWindow) {}
-
-  float FloatValue() override {
-    SpinnerWindowState* state = ValueOf(window);
-    return state != nullptr ? static_cast<float>(state->Value()) : 0.0f;
-  }
-  int IntegerValue() override {
-    SpinnerWindowState* state = ValueOf(window);
-    return state != nullptr ? state->IntValue() : 0;
-  }
-  void SetValue(int v, int notify) override { Set(static_cast<double>(v), notify); }
-  void SetValue(float v, int notify) override { Set(static_cast<double>(v), notify); }
-
- private:
-  void Set(double v, int notify) {
-    SpinnerWindowState* state = ValueOf(window);
-    if (state == nullptr) return;
-    SetSpinnerValue(state, v);
-    if (notify != 0) Notify(window, kSpinnerChange);
-  }
-
-  HWND window;
-};
-
 bool IsCustEdit(HWND window) {
   if (window == nullptr) return false;
   char name[32] = {};
@@ -233,8 +206,11 @@ bool IsCustEdit(HWND window) {
   return lstrcmpiA(name, CUSTEDIT_WINDOW_CLASS) == 0;
 }
 
-ISpinnerControl* Setup(HWND page, int spinId, int editId, bool integer, double minimum,
-                       double maximum, double step, double value) {
+}  // namespace
+
+namespace minihost::ui {
+
+HWND BindSpinnerToEdit(HWND page, int spinId, int editId) {
   HWND spinner = GetDlgItem(page, spinId);
   SpinnerWindowState* state = ValueOf(spinner);
   if (state == nullptr) return nullptr;
@@ -244,17 +220,23 @@ ISpinnerControl* Setup(HWND page, int spinId, int editId, bool integer, double m
   }
   state->edit = IsCustEdit(edit) ? edit : nullptr;
   if (state->edit != nullptr) {
-    if (SpinnerWindowState* previous = ValueOf(static_cast<HWND>(GetPropA(edit, kBoundSpinnerProperty)))) {
-      previous->edit = nullptr;
-    }
+    HWND previousSpinner = static_cast<HWND>(GetPropA(edit, kBoundSpinnerProperty));
+    if (SpinnerWindowState* previous = ValueOf(previousSpinner)) previous->edit = nullptr;
     SetPropA(edit, kBoundSpinnerProperty, spinner);
   }
-  state->Configure(integer, minimum, maximum, step);
-  SetSpinnerValue(state, value);
-  return new SpinnerHandle(spinner);
+  return spinner;
 }
 
-}  // namespace
+SpinnerValue* SpinnerWindowValue(HWND window) { return ValueOf(window); }
+
+void SetSpinnerWindowValue(HWND spinner, double value, bool notify) {
+  SpinnerWindowState* state = ValueOf(spinner);
+  if (state == nullptr) return;
+  SetSpinnerValue(state, value);
+  if (notify) Notify(spinner, kSpinnerChange);
+}
+
+}  // namespace minihost::ui
 
 namespace minihost::windows {
 
@@ -286,17 +268,3 @@ void InitCustomControls(HINSTANCE module) {
   std::call_once(ClassesRegistered(), RegisterControlClasses);
   minihost::RecordCustomControlsInit(module);
 }
-
-ISpinnerControl::~ISpinnerControl() = default;
-
-ISpinnerControl* SetupIntSpinner(HWND page, int spinId, int editId, int minimum, int maximum,
-                                 int value) {
-  return Setup(page, spinId, editId, true, minimum, maximum, 1.0, value);
-}
-
-ISpinnerControl* SetupFloatSpinner(HWND page, int spinId, int editId, float minimum, float maximum,
-                                   float value, float step) {
-  return Setup(page, spinId, editId, false, minimum, maximum, step, value);
-}
-
-void ReleaseISpinner(ISpinnerControl* spinner) { delete spinner; }
