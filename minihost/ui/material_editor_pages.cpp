@@ -5,6 +5,7 @@
 #include <string>
 
 #include "minihost/ui/material_editor.h"
+#include "minihost/ui/window_lookup.h"
 
 namespace minihost::ui {
 
@@ -26,6 +27,13 @@ TimeTicks MaterialEditor::CurrentEditTime() { return editTime; }
 HWND MaterialEditor::FindPage(const std::string& title) const {
   for (const ParamPage& p : pages) {
     if (p.title == title) return p.window;
+  }
+  return nullptr;
+}
+
+HWND MaterialEditor::FindPageWithControl(int id) const {
+  for (const ParamPage& p : pages) {
+    if (FindControl(p.window, id) != nullptr) return p.window;
   }
   return nullptr;
 }

@@ -60,13 +60,6 @@ void MaterialEditor::DeleteParamPage(HWND page) {
   DestroyHostWindow(page);
 }
 
-HWND MaterialEditor::FindPageWithControl(int id) const {
-  for (const ParamPage& p : pages) {
-    if (FindControl(p.window, id) != nullptr) return p.window;
-  }
-  return nullptr;
-}
-
 void MaterialEditor::SetPageRolledUp(HWND page, bool rolledUp) {
   for (ParamPage& p : pages) {
     if (p.window != page) continue;

@@ -142,13 +142,6 @@ void MaterialEditor::DeleteParamPage(HWND page) {
   LayOutPages(window, pages);
 }
 
-HWND MaterialEditor::FindPageWithControl(int id) const {
-  for (const ParamPage& p : pages) {
-    if (GetDlgItem(p.window, id) != nullptr) return p.window;
-  }
-  return nullptr;
-}
-
 void MaterialEditor::SetPageRolledUp(HWND page, bool rolledUp) {
   for (ParamPage& p : pages) {
     if (p.window != page) continue;
