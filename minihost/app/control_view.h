@@ -1,5 +1,6 @@
 // A page's controls as the control listing reads them, from the windows of the platform: the
-// host's own windows (app/control_view.cpp) or the system's (windows/app/control_view.cpp).
+// host's own windows (platform/posix/app/control_view.cpp) or the system's
+// (platform/windows/app/control_view.cpp).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // Writes rendered frames to image files; the format follows the extension. OpenImageIO writes
-// them on Linux (image_writer.cpp), the platform's own encoders on Windows (minihost/windows).
+// them on Linux (platform/posix/image_writer.cpp), the platform's own encoders on Windows
+// (platform/windows).
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The material editor's bookkeeping that is the same on every platform: the pages' states and
 // titles, the time shown, the open editor, and what editors told it. How a page is made, shown,
-// laid out and painted is the platform's (ui/material_editor.cpp over the host's windows,
-// windows/material_editor.cpp over the system's).
+// laid out and painted is the platform's (platform/posix/material_editor.cpp over the
+// stand-in's windows, platform/windows/material_editor.cpp over the system's).
 #include <string>
 
 #include "minihost/ui/material_editor.h"
