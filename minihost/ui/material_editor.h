@@ -83,6 +83,10 @@ class MaterialEditor final : public MaterialEditorInterface {
   ParamEditor* ReleaseEditor();
 
  private:
+  // Drops page from the editor's list; false when the editor holds no such page. Deleting a
+  // page does this, then destroys the page's window as its platform does.
+  bool ForgetPage(HWND page);
+
   HWND window = nullptr;
   std::vector<ParamPage> pages;
   std::vector<RelayedMouseMessage> relayed;

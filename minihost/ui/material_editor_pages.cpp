@@ -2,6 +2,7 @@
 // titles, the time shown, the open editor, and what editors told it. How a page is made, shown,
 // laid out and painted is the platform's (platform/posix/material_editor.cpp over the
 // stand-in's windows, platform/windows/material_editor.cpp over the system's).
+#include <algorithm>
 #include <string>
 
 #include "minihost/ui/material_editor.h"
@@ -29,6 +30,14 @@ HWND MaterialEditor::FindPage(const std::string& title) const {
     if (p.title == title) return p.window;
   }
   return nullptr;
+}
+
+bool MaterialEditor::ForgetPage(HWND page) {
+  auto it = std::find_if(pages.begin(), pages.end(),
+                         [page](const ParamPage& p) { return p.window == page; });
+  if (it == pages.end()) return false;
+  pages.erase(it);
+  return true;
 }
 
 HWND MaterialEditor::FindPageWithControl(int id) const {

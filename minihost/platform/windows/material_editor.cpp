@@ -134,10 +134,7 @@ HWND MaterialEditor::AddPage(const DialogTemplate& templ, DLGPROC proc, const ch
 }
 
 void MaterialEditor::DeleteParamPage(HWND page) {
-  auto it = std::find_if(pages.begin(), pages.end(),
-                         [page](const ParamPage& p) { return p.window == page; });
-  if (it == pages.end()) return;
-  pages.erase(it);
+  if (!ForgetPage(page)) return;
   DestroyWindow(page);
   LayOutPages(window, pages);
 }
