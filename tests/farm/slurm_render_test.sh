@@ -48,6 +48,8 @@ echo "cluster up: $SLURM_CONF"
 cd "$work"
 "$minihost" footage --out clip/f%04d.png --size 640x360 --frames 24 >/dev/null
 render=(--map "$work/clip/f.ifl" --fields even --filter none)
+# A PAL movie of the same frames: a movie out of it declares its 25 frames a second.
+ffmpeg -v error -framerate 25 -i clip/f%04d.png -c:v ffv1 clip/pal.mkv
 
 # The reference: one process.
 start=$SECONDS
@@ -209,18 +211,21 @@ for refused in "--time"$'\t''10'$'\n''#SBATCH --wrap=touch x' "--time"$'\t''1:00
 done
 echo "--time and --partition: 7 values refused before anything was made"
 
-# 4. Movies. Each case: name, then the render options both renders take.
+# 4. Movies. Each case: name, the footage, then the render options both renders take.
 movie_cases=(
-  "r.mkv|--fields even --field-order auto"
-  "r.mp4|--fields odd --field-order odd --codec libx264 --depth 8"
-  "r odd"$'\n''$(touch ran).mov|--fields none --codec prores_ks'
+  "r.mkv|clip/f.ifl|--fields even --field-order auto"
+  "r.mp4|clip/f.ifl|--fields odd --field-order odd --codec libx264 --depth 8"
+  "r odd"$'\n''$(touch ran).mov|clip/f.ifl|--fields none --codec prores_ks'
+  "pal.mkv|clip/pal.mkv|--fields even --field-order even"
 )
 for c in "${!movie_cases[@]}"; do
   name=${movie_cases[$c]%%|*}
-  read -r -a options <<<"${movie_cases[$c]#*|}"
-  "$minihost" render --map "$work/clip/f.ifl" --filter none "${options[@]}" --out "$work/single-movie/$c-$name" \
+  rest=${movie_cases[$c]#*|}
+  footage=$work/${rest%%|*}
+  read -r -a options <<<"${rest#*|}"
+  "$minihost" render --map "$footage" --filter none "${options[@]}" --out "$work/single-movie/$c-$name" \
     >/dev/null 2>&1 || fail "the single render of $name failed"
-  "$farm/slurm-render" --map "$work/clip/f.ifl" --filter none "${options[@]}" \
+  "$farm/slurm-render" --map "$footage" --filter none "${options[@]}" \
     --out "$work/movie$c/$name" --tasks 4 --minihost "$minihost" >"$work/movie$c.log" 2>&1 ||
     { cat "$work/movie$c.log"; fail "submitting $name failed"; }
   early=0
@@ -280,6 +285,11 @@ for c in "${!movie_cases[@]}"; do
     "check: passed: every frame of 0-23 is complete (24 files)" "status: done and checked"
   grep -qx "movie: written and checked: 24 frames, declared field order $declared, rate [^,]*, every frame decoded" \
     "$jobs.status" || { cat "$jobs.status"; fail "the status of $name does not say what its check found"; }
+  # The movie keeps the footage's rate: the frame list it is written from has none of its own.
+  farm_rate=$(ffprobe -v error -select_streams v:0 -show_entries stream=r_frame_rate -of csv=p=0 "$work/movie$c/$name")
+  single_rate=$(ffprobe -v error -select_streams v:0 -show_entries stream=r_frame_rate -of csv=p=0 \
+    "$work/single-movie/$c-$name")
+  [ "$farm_rate" = "$single_rate" ] || fail "$name declares $farm_rate, one process's render $single_rate"
   [[ $(cat "$jobs"/movie-*.log) == *"movie checked: $work/movie$c/$name: 24 frames"* ]] ||
     fail "the movie log of $name: $(cat "$jobs"/movie-*.log)"
   # The footage was studied by the submission alone.
