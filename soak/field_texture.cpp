@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
+#include "minihost/app/kestrum_identity.h"
 #include "minihost/core/class_registry.h"
-#include "minihost/core/kestrum_identity.h"
-#include "minihost/core/plugin_loader.h"
+#include "minihost/modules/plugin_loader.h"
 
 namespace soak {
 namespace {

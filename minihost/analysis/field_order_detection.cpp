@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "minihost/core/task_pool.h"
+#include "minihost/process/task_pool.h"
 
 namespace minihost::analysis {
 namespace {

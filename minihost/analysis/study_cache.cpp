@@ -11,7 +11,7 @@
 
 #include "minihost/bmm/image_list.h"
 #include "minihost/bmm/listed_frames.h"
-#include "minihost/core/atomic_output.h"
+#include "minihost/process/atomic_output.h"
 
 namespace minihost::analysis {
 namespace {

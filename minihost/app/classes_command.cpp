@@ -10,8 +10,8 @@
 #include "minihost/app/exit_status.h"
 #include "minihost/app/option_table.h"
 #include "minihost/app/program_version.h"
-#include "minihost/core/plugin_folder.h"
-#include "minihost/core/plugin_loader.h"
+#include "minihost/modules/plugin_folder.h"
+#include "minihost/modules/plugin_loader.h"
 #include "minihost/ui/message_box.h"
 
 namespace minihost::app {

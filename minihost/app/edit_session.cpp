@@ -5,10 +5,10 @@
 
 #include "minihost/app/commands.h"
 #include "minihost/app/exit_status.h"
+#include "minihost/app/kestrum_identity.h"
 #include "minihost/app/option_table.h"
 #include "minihost/bmm/file_checks.h"
 #include "minihost/bmm/file_chooser.h"
-#include "minihost/core/kestrum_identity.h"
 #include "minihost/ui/user_actions.h"
 #include "minihost/ui/window_lookup.h"
 #include "minihost/ui/window_styles.h"

@@ -8,7 +8,7 @@
 #include "minihost/app/exit_status.h"
 #include "minihost/app/option_table.h"
 #include "minihost/app/value_parsers.h"
-#include "minihost/core/atomic_output.h"
+#include "minihost/process/atomic_output.h"
 #include "minihost/render/frame_pattern.h"
 #include "minihost/render/frame_image_writer.h"
 #include "minihost/render/synthetic_footage.h"

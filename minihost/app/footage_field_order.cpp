@@ -4,8 +4,8 @@
 #include <map>
 
 #include "minihost/analysis/study_cache.h"
-#include "minihost/core/kestrum_identity.h"
-#include "minihost/core/task_pool.h"
+#include "minihost/app/kestrum_identity.h"
+#include "minihost/process/task_pool.h"
 #include "minihost/scene/byte_sink.h"
 #include "minihost/scene/byte_source.h"
 #include "minihost/scene/load_stream.h"

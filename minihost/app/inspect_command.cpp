@@ -21,7 +21,7 @@
 #include "minihost/bmm/image_list.h"
 #include "minihost/bmm/listed_frames.h"
 #include "minihost/bmm/movie_facts.h"
-#include "minihost/core/task_pool.h"
+#include "minihost/process/task_pool.h"
 
 namespace minihost::app {
 namespace {

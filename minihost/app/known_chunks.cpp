@@ -5,8 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "minihost/app/kestrum_identity.h"
 #include "minihost/app/printable_text.h"
-#include "minihost/core/kestrum_identity.h"
 #include "minihost/mapping/default_texture_output.h"
 #include "minihost/mapping/default_uvgen.h"
 #include "minihost/mapping/mapping_chunks.h"

@@ -14,9 +14,9 @@
 #include "minihost/analysis/footage_pulldown.h"
 #include "minihost/app/choices.h"
 #include "minihost/app/exit_status.h"
+#include "minihost/app/kestrum_identity.h"
 #include "minihost/app/option_table.h"
 #include "minihost/core/frame_rate.h"
-#include "minihost/core/kestrum_identity.h"
 #include "minihost/scene/scene_roots.h"
 
 namespace minihost::app {

@@ -4,7 +4,7 @@
 
 #include "minihost/app/exit_status.h"
 #include "minihost/app/program_version.h"
-#include "minihost/core/atomic_output.h"
+#include "minihost/process/atomic_output.h"
 
 namespace minihost::app {
 namespace {

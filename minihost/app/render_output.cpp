@@ -1,6 +1,6 @@
 #include "minihost/app/render_output.h"
 
-#include "minihost/core/atomic_output.h"
+#include "minihost/process/atomic_output.h"
 
 namespace minihost::app {
 

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "minihost/bmm/frame_reader.h"
-#include "minihost/core/task_pool.h"
+#include "minihost/process/task_pool.h"
 
 namespace minihost::bmm {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "minihost/core/task_pool.h"
+#include "minihost/process/task_pool.h"
 
 namespace minihost::bmm {
 

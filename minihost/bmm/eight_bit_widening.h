@@ -2,7 +2,7 @@
 #pragma once
 
 #include "minihost/bmm/pixel_storage.h"
-#include "minihost/core/conversion_path.h"
+#include "minihost/process/conversion_path.h"
 
 namespace minihost::bmm {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/bitmap.h"
-#include "minihost/core/frame_memory.h"
+#include "minihost/process/frame_memory.h"
 
 namespace minihost::bmm {
 

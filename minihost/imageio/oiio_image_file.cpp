@@ -18,8 +18,8 @@
 #include "minihost/bmm/image_limits.h"
 #include "minihost/bmm/png_completeness.h"
 #include "minihost/bmm/unsafe_formats.h"
-#include "minihost/core/library_reason.h"
-#include "minihost/core/library_stderr.h"
+#include "minihost/process/library_reason.h"
+#include "minihost/process/library_stderr.h"
 
 namespace minihost::bmm {
 namespace {

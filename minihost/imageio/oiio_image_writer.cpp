@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "minihost/core/library_reason.h"
+#include "minihost/process/library_reason.h"
 
 namespace minihost {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "minihost/core/atomic_output.h"
+#include "minihost/process/atomic_output.h"
 #include "minihost/render/output_pixels.h"
 
 namespace minihost {

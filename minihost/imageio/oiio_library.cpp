@@ -2,7 +2,7 @@
 #include <OpenImageIO/imagebuf.h>
 #include <OpenImageIO/imagebufalgo.h>
 
-#include "minihost/core/image_library.h"
+#include "minihost/imageio/image_library.h"
 #include "minihost/imageio/oiio_image_file.h"
 #include "minihost/imageio/oiio_image_writer.h"
 

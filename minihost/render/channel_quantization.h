@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "host/types.h"
-#include "minihost/core/conversion_path.h"
+#include "minihost/process/conversion_path.h"
 
 namespace minihost {
 

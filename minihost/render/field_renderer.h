@@ -14,7 +14,7 @@
 
 #include "host/mtlbase.h"
 #include "host/shading.h"
-#include "minihost/core/task_pool.h"
+#include "minihost/process/task_pool.h"
 #include "minihost/render/frame_image.h"
 #include "minihost/render/load_failure_watch.h"
 #include "minihost/render/output_pixels.h"

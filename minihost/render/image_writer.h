@@ -1,5 +1,5 @@
 // Image files written on Linux: PNG with the host's own encoder (png_encoder.h), every other
-// format through the image library (minihost/core/image_library.h), which is loaded for it.
+// format through the image library (minihost/imageio/image_library.h), which is loaded for it.
 // Besides what frame_image_writer.h declares for every platform:
 #pragma once
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "minihost/core/task_pool.h"
+#include "minihost/process/task_pool.h"
 #include "minihost/render/channel_quantization.h"
 
 namespace minihost {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "minihost/core/frame_memory.h"
+#include "minihost/process/frame_memory.h"
 #include "minihost/render/frame_image.h"
 
 namespace minihost {

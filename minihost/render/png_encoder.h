@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "minihost/core/frame_memory.h"
+#include "minihost/process/frame_memory.h"
 
 namespace minihost {
 

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <string>
 
-#include "minihost/core/task_pool.h"
+#include "minihost/process/task_pool.h"
 #include "minihost/render/output_pixels.h"
 
 namespace minihost {

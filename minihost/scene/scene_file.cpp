@@ -4,7 +4,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "minihost/core/atomic_output.h"
+#include "minihost/process/atomic_output.h"
 #include "minihost/scene/chunk_values.h"
 #include "minihost/scene/save_stream.h"
 #include "minihost/scene/scene_format.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "minihost/core/resource_blob.h"
+#include "minihost/compiled_resources/resource_blob.h"
 #include "minihost/tools/rc/compile_error.h"
 #include "minihost/tools/rc/resource_source_writer.h"
 #include "minihost/tools/rc/script_compiler.h"

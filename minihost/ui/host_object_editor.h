@@ -9,7 +9,7 @@
 #include "host/reference.h"
 #include "host/types.h"
 #include "host/win32.h"
-#include "minihost/core/resource_blob.h"
+#include "minihost/compiled_resources/resource_blob.h"
 
 namespace minihost::ui {
 

@@ -10,7 +10,7 @@
 #include "host/mtlbase.h"
 #include "host/types.h"
 #include "host/win32.h"
-#include "minihost/core/resource_blob.h"
+#include "minihost/compiled_resources/resource_blob.h"
 
 namespace minihost::ui {
 

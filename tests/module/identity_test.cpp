@@ -1,9 +1,9 @@
-// The host's account of the plug-in's identity (minihost/core/kestrum_identity.h) against the
+// The host's account of the plug-in's identity (minihost/app/kestrum_identity.h) against the
 // plug-in's own constants: the host finds the class, writes and looks for the chunks and presses
 // the button by these numbers, so each must be the module's.
 #include <gtest/gtest.h>
 
-#include "minihost/core/kestrum_identity.h"
+#include "minihost/app/kestrum_identity.h"
 #include "module/module.h"
 #include "resources/resource.h"
 #include "storage/chunk_ids.h"

@@ -7,8 +7,8 @@
 #include "host/plugin.h"
 #include "host/win32.h"
 #include "minihost/core/class_registry.h"
-#include "minihost/core/host_module.h"
 #include "minihost/mapping/mapping_classes.h"
+#include "minihost/modules/host_module.h"
 
 namespace testing_support {
 

@@ -18,8 +18,8 @@ extern "C" {
 #include "minihost/bmm/libav_handles.h"
 #include "minihost/bmm/movie_library_log.h"
 #include "minihost/bmm/movie_stream.h"
-#include "minihost/core/atomic_output.h"
-#include "minihost/core/task_pool.h"
+#include "minihost/process/atomic_output.h"
+#include "minihost/process/task_pool.h"
 
 namespace minihost {
 namespace {

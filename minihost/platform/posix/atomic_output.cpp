@@ -1,4 +1,4 @@
-#include "minihost/core/atomic_output.h"
+#include "minihost/process/atomic_output.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -17,7 +17,7 @@
 #include <system_error>
 #include <utility>
 
-#include "minihost/core/temporary_name.h"
+#include "minihost/process/temporary_name.h"
 
 namespace minihost {
 

@@ -1,4 +1,4 @@
-#include "minihost/core/errno_reason.h"
+#include "minihost/process/errno_reason.h"
 
 #include <cctype>
 #include <cstring>

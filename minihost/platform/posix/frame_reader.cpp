@@ -8,7 +8,7 @@
 #include "minihost/bmm/file_checks.h"
 #include "minihost/bmm/movie_file.h"
 #include "minihost/bmm/png_file.h"
-#include "minihost/core/image_library.h"
+#include "minihost/imageio/image_library.h"
 
 namespace minihost::bmm {
 

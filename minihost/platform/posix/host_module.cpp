@@ -1,4 +1,4 @@
-#include "minihost/core/host_module.h"
+#include "minihost/modules/host_module.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "minihost/core/image_library.h"
+#include "minihost/imageio/image_library.h"
 
 #include <dlfcn.h>
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "minihost/core/atomic_output.h"
-#include "minihost/core/image_library.h"
+#include "minihost/imageio/image_library.h"
+#include "minihost/process/atomic_output.h"
 #include "minihost/render/frame_image_writer.h"
 #include "minihost/render/png_encoder.h"
 

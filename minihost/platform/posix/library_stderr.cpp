@@ -1,4 +1,4 @@
-#include "minihost/core/library_stderr.h"
+#include "minihost/process/library_stderr.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

@@ -1,4 +1,4 @@
-#include "minihost/core/module_file_check.h"
+#include "minihost/modules/module_file_check.h"
 
 #include <elf.h>
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "minihost/core/errno_reason.h"
+#include "minihost/process/errno_reason.h"
 
 namespace minihost {
 

@@ -1,7 +1,7 @@
 // Loading plug-in modules with dlopen: the module file checked first, the entry function and the
 // resources found beside the library functions, the instance handle made by the host, and the
 // entry function called for the process attach and detach as the system would.
-#include "minihost/core/plugin_loader.h"
+#include "minihost/modules/plugin_loader.h"
 
 #include <dlfcn.h>
 
@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "host/plugin.h"
-#include "minihost/core/host_module.h"
-#include "minihost/core/module_file_check.h"
-#include "minihost/core/plugin_registration.h"
+#include "minihost/modules/host_module.h"
+#include "minihost/modules/module_file_check.h"
+#include "minihost/modules/plugin_registration.h"
 
 namespace minihost {
 namespace {

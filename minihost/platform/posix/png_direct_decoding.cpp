@@ -11,7 +11,7 @@
 
 #include "minihost/bmm/eight_bit_widening.h"
 #include "minihost/bmm/png_file.h"
-#include "minihost/core/frame_memory.h"
+#include "minihost/process/frame_memory.h"
 
 namespace minihost::bmm {
 namespace {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <new>
 
-#include "minihost/core/frame_memory.h"
+#include "minihost/process/frame_memory.h"
 
 namespace minihost {
 namespace {

@@ -13,8 +13,8 @@
 #include "minihost/bmm/image_limits.h"
 #include "minihost/bmm/png_direct_decoding.h"
 #include "minihost/bmm/png_completeness.h"
-#include "minihost/core/image_library.h"
-#include "minihost/core/library_reason.h"
+#include "minihost/imageio/image_library.h"
+#include "minihost/process/library_reason.h"
 
 namespace minihost::bmm {
 namespace {

@@ -1,4 +1,4 @@
-#include "minihost/core/temporary_name.h"
+#include "minihost/process/temporary_name.h"
 
 #include <dirent.h>
 #include <fcntl.h>

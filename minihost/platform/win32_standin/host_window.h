@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/win32.h"
-#include "minihost/core/resource_blob.h"
+#include "minihost/compiled_resources/resource_blob.h"
 #include "minihost/ui/window_lookup.h"
 
 namespace minihost::ui {

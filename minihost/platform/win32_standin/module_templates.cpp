@@ -1,6 +1,6 @@
 #include "minihost/platform/win32_standin/module_templates.h"
 
-#include "minihost/core/host_module.h"
+#include "minihost/modules/host_module.h"
 
 namespace minihost::ui {
 

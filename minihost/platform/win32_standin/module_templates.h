@@ -2,7 +2,7 @@
 #pragma once
 
 #include "host/win32.h"
-#include "minihost/core/resource_blob.h"
+#include "minihost/compiled_resources/resource_blob.h"
 
 namespace minihost::ui {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "host/win32.h"
-#include "minihost/core/host_module.h"
+#include "minihost/modules/host_module.h"
 
 int WINAPI LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int size) {
   if (buffer == nullptr || size <= 0) return 0;

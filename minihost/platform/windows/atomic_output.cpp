@@ -5,7 +5,7 @@
 #define _CRT_RAND_S  // rand_s: the system's random numbers
 #include <stdlib.h>
 
-#include "minihost/core/atomic_output.h"
+#include "minihost/process/atomic_output.h"
 
 #include <fcntl.h>
 #include <io.h>

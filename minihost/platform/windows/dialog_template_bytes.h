@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "minihost/core/resource_blob.h"
+#include "minihost/compiled_resources/resource_blob.h"
 
 namespace minihost::windows {
 

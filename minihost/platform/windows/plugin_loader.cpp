@@ -1,13 +1,13 @@
 // Loading plug-in modules on Windows: LoadLibrary, whose process attach runs the module's
 // DllMain, and the library functions through GetProcAddress; the instance handle is the
 // module's own. FreeLibrary unloads.
-#include "minihost/core/plugin_loader.h"
+#include "minihost/modules/plugin_loader.h"
 
 #include <windows.h>
 
 #include <filesystem>
 
-#include "minihost/core/plugin_registration.h"
+#include "minihost/modules/plugin_registration.h"
 #include "minihost/platform/windows/system_message.h"
 
 namespace minihost {

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "minihost/core/atomic_output.h"
 #include "minihost/platform/windows/com_ptr.h"
 #include "minihost/platform/windows/wic_pixel_layouts.h"
+#include "minihost/process/atomic_output.h"
 #include "minihost/render/frame_image_writer.h"
 
 namespace minihost::windows {

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "minihost/core/resource_blob.h"
+#include "minihost/compiled_resources/resource_blob.h"
 #include "minihost/tools/rc/token_cursor.h"
 
 namespace minihost::rc {

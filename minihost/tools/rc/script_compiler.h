@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "minihost/core/resource_blob.h"
+#include "minihost/compiled_resources/resource_blob.h"
 
 namespace minihost::rc {
 

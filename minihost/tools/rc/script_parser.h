@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "minihost/core/resource_blob.h"
+#include "minihost/compiled_resources/resource_blob.h"
 #include "minihost/tools/rc/token.h"
 
 namespace minihost::rc {

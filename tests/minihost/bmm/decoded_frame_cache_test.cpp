@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "minihost/core/task_pool.h"
+#include "minihost/process/task_pool.h"
 #include "tests/minihost/bmm/bmm_fixtures.h"
 
 namespace bmm_tests {

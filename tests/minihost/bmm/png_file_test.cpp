@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "minihost/bmm/png_direct_decoding.h"
-#include "minihost/core/image_library.h"
+#include "minihost/imageio/image_library.h"
 #include "tests/support/temp_dir.h"
 
 namespace bmm_tests {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "host/ticks.h"
+#include "minihost/app/kestrum_identity.h"
 #include "minihost/core/class_registry.h"
-#include "minihost/core/kestrum_identity.h"
 #include "minihost/core/remap_dir.h"
 #include "minihost/mapping/default_texture_output.h"
 #include "minihost/mapping/default_uvgen.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "minihost/core/task_pool.h"
+#include "minihost/process/task_pool.h"
 #include "minihost/render/output_pixels.h"
 #include "tests/support/image_read_back.h"
 #include "tests/support/temp_dir.h"

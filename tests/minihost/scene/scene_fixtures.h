@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "host/bitmaptex.h"
+#include "minihost/app/kestrum_identity.h"
 #include "minihost/core/class_registry.h"
-#include "minihost/core/plugin_loader.h"
 #include "minihost/core/reference_account.h"
 #include "minihost/mapping/mapping_classes.h"
+#include "minihost/modules/plugin_loader.h"
 #include "minihost/scene/byte_sink.h"
 #include "minihost/scene/byte_source.h"
 #include "minihost/scene/scene_file.h"
-#include "minihost/core/kestrum_identity.h"
 #include "minihost/scene/scene_format.h"
 #include "minihost/scene/scene_roots.h"
 #include "tests/support/chunk_round_trip.h"

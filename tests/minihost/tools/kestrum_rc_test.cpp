@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/plugin.h"
-#include "minihost/core/resource_blob.h"
+#include "minihost/compiled_resources/resource_blob.h"
 #include "minihost/tools/rc/script_compiler.h"
 #include "tests/support/page_tables.h"
 

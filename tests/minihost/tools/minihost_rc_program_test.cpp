@@ -8,7 +8,7 @@
 #include <regex>
 #include <sstream>
 
-#include "minihost/core/resource_blob.h"
+#include "minihost/compiled_resources/resource_blob.h"
 #include "minihost/tools/rc/resource_source_writer.h"
 #include "minihost/tools/rc/script_compiler.h"
 #include "tests/support/temp_dir.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "minihost/core/resource_blob.h"
+#include "minihost/compiled_resources/resource_blob.h"
 #include "minihost/platform/win32_standin/host_window.h"
 #include "minihost/ui/window_styles.h"
 #include "tests/support/recording_page.h"

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "minihost/core/resource_blob.h"
+#include "minihost/compiled_resources/resource_blob.h"
 #include "minihost/platform/windows/dialog_template_bytes.h"
 #include "minihost/tools/rc/script_compiler.h"
 

@@ -7,7 +7,7 @@
 
 #include "host/mtlbase.h"
 #include "minihost/core/class_registry.h"
-#include "minihost/core/plugin_loader.h"
+#include "minihost/modules/plugin_loader.h"
 #include "minihost/ui/message_box.h"
 
 namespace {

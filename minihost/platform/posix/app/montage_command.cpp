@@ -15,8 +15,8 @@
 #include "minihost/app/value_parsers.h"
 #include "minihost/bmm/frame_reader.h"
 #include "minihost/bmm/pixel_storage.h"
-#include "minihost/core/atomic_output.h"
-#include "minihost/core/image_library.h"
+#include "minihost/imageio/image_library.h"
+#include "minihost/process/atomic_output.h"
 #include "minihost/render/image_writer.h"
 
 namespace minihost::app {

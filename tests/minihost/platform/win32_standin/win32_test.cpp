@@ -5,8 +5,8 @@
 
 #include "host/custcont.h"
 #include "host/win32.h"
-#include "minihost/core/host_module.h"
-#include "minihost/core/resource_blob.h"
+#include "minihost/compiled_resources/resource_blob.h"
+#include "minihost/modules/host_module.h"
 #include "minihost/platform/win32_standin/common_controls.h"
 #include "minihost/platform/win32_standin/cursor.h"
 #include "minihost/ui/custom_controls.h"

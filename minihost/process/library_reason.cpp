@@ -1,4 +1,4 @@
-#include "minihost/core/library_reason.h"
+#include "minihost/process/library_reason.h"
 
 namespace minihost {
 

@@ -1,4 +1,4 @@
-#include "minihost/core/task_pool.h"
+#include "minihost/process/task_pool.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/win32.h"
-#include "minihost/core/host_module.h"
+#include "minihost/modules/host_module.h"
 #include "module/module.h"
 #include "tests/support/linked_module.h"
 

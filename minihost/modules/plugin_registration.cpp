@@ -1,4 +1,4 @@
-#include "minihost/core/plugin_registration.h"
+#include "minihost/modules/plugin_registration.h"
 
 #include <algorithm>
 #include <cstdio>

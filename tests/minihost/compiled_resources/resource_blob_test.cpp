@@ -1,6 +1,6 @@
 // The byte array of compiled resources: what is written is read back unchanged, and damaged
 // arrays are refused with an error instead of being read past their end.
-#include "minihost/core/resource_blob.h"
+#include "minihost/compiled_resources/resource_blob.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 
 #include "host/win32.h"
 #include "minihost/core/class_registry.h"
-#include "minihost/core/plugin_loader.h"
+#include "minihost/modules/plugin_loader.h"
 
 namespace minihost {
 

@@ -6,10 +6,10 @@
 
 #include "host/reference.h"
 #include "host/win32.h"
-#include "minihost/core/host_module.h"
-#include "minihost/core/kestrum_identity.h"
-#include "minihost/core/plugin_loader.h"
+#include "minihost/app/kestrum_identity.h"
 #include "minihost/core/reference_account.h"
+#include "minihost/modules/host_module.h"
+#include "minihost/modules/plugin_loader.h"
 #include "minihost/ui/message_box.h"
 
 namespace {

@@ -14,7 +14,7 @@
 //
 // Every length and count is checked against the bytes that remain in its section, and every
 // section against the declared total, so damaged bytes give an error, never a read past the end.
-#include "minihost/core/resource_blob.h"
+#include "minihost/compiled_resources/resource_blob.h"
 
 #include <cstring>
 #include <stdexcept>

@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <string>
 
-#include "minihost/core/errno_reason.h"
+#include "minihost/process/errno_reason.h"
 
 namespace minihost {
 

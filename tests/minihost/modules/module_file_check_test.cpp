@@ -1,4 +1,4 @@
-#include "minihost/core/module_file_check.h"
+#include "minihost/modules/module_file_check.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,8 +14,8 @@
 #include <filesystem>
 #include <string>
 
-#include "minihost/core/plugin_folder.h"
-#include "minihost/core/plugin_loader.h"
+#include "minihost/modules/plugin_folder.h"
+#include "minihost/modules/plugin_loader.h"
 #include "tests/support/damaged_modules.h"
 #include "tests/support/temp_dir.h"
 

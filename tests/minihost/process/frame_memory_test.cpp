@@ -1,5 +1,5 @@
 // Frame memory: large blocks aligned for 2 MiB pages, small ones ordinary, both usable whole.
-#include "minihost/core/frame_memory.h"
+#include "minihost/process/frame_memory.h"
 
 #include <gtest/gtest.h>
 

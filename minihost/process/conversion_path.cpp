@@ -1,4 +1,4 @@
-#include "minihost/core/conversion_path.h"
+#include "minihost/process/conversion_path.h"
 
 namespace minihost {
 

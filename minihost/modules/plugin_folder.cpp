@@ -1,11 +1,11 @@
-#include "minihost/core/plugin_folder.h"
+#include "minihost/modules/plugin_folder.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <system_error>
 
-#include "minihost/core/plugin_loader.h"
+#include "minihost/modules/plugin_loader.h"
 
 namespace minihost {
 

@@ -1,4 +1,4 @@
-#include "minihost/core/frame_memory.h"
+#include "minihost/process/frame_memory.h"
 
 #include <cstdint>
 #include <cstdlib>

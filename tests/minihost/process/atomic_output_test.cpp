@@ -1,4 +1,4 @@
-#include "minihost/core/atomic_output.h"
+#include "minihost/process/atomic_output.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "minihost/core/temporary_name.h"
+#include "minihost/process/temporary_name.h"
 #include "tests/support/temp_dir.h"
 
 namespace minihost {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/win32.h"
-#include "minihost/core/resource_blob.h"
+#include "minihost/compiled_resources/resource_blob.h"
 
 using DllMainFunction = BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID);
 
