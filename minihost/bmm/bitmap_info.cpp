@@ -1,18 +1,54 @@
-// The stored form of BitmapInfo: its names, size, frame range, flags and current frame, each
-// in a chunk of its own inside the chunk the caller opened. Unknown chunks are skipped.
+// BitmapInfo, the description of an image file or sequence: the record, the files it names (a
+// list of images names each of its images) and its stored form in a scene (its names, size,
+// frame range, flags, current frame and the footage's pulldown, each in a chunk of its own
+// inside the chunk the caller opened; unknown chunks are skipped).
+#include <exception>
 #include <iterator>
+#include <memory>
 #include <optional>
+#include <string>
+#include <unordered_set>
 
 #include "host/bitmap.h"
 #include "host/iosave.h"
+#include "host/mtlbase.h"
 #include "minihost/analysis/footage_pulldown.h"
+#include "minihost/bmm/image_list.h"
+#include "minihost/bmm/listed_frames.h"
 #include "minihost/scene/child_chunks.h"
 #include "minihost/scene/chunk_values.h"
 #include "minihost/scene/host_chunk_ids.h"
 
-namespace {
+BitmapInfo::BitmapInfo() = default;
+BitmapInfo::BitmapInfo(const BitmapInfo& other) = default;
+BitmapInfo& BitmapInfo::operator=(const BitmapInfo& other) = default;
+BitmapInfo::~BitmapInfo() = default;
 
-using namespace minihost::scene;
+const char* BitmapInfo::Name() const { return name.data(); }
+const char* BitmapInfo::Device() const { return device.data(); }
+void BitmapInfo::SetName(const char* newName) { name = newName; }
+void BitmapInfo::SetDevice(const char* newDevice) { device = newDevice; }
+
+void BitmapInfo::EnumAuxFiles(NameEnumCallback& callback, uint32_t) const {
+  using namespace minihost::bmm;
+  if (Name()[0] == '\0') return;
+  callback.AddName(Name());
+  if (!NamesListedFrames(Name())) return;
+  // A list that cannot be read names no further files; its own name was recorded.
+  std::shared_ptr<const ImageList> list;
+  try {
+    if (ReadListedFrames(Name(), &list).Failed()) return;
+  } catch (const std::exception&) {
+    return;
+  }
+  std::unordered_set<std::string> recorded;
+  for (const ImageListEntry& entry : list->entries) {
+    std::string file = entry.file.string();
+    if (recorded.insert(file).second) callback.AddName(file.c_str());
+  }
+}
+
+namespace {
 
 struct StoredSize {
   uint16_t width;
