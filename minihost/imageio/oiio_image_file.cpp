@@ -159,6 +159,19 @@ BmmError ImageFile::Failure(BitmapStatus status, const std::string& reason) cons
   return FileError(status, path.string(), reason);
 }
 
+namespace {
+
+// OpenImageIO inflates a TIFF's strips on threads of its own, and when a strip fails (a file cut
+// short) it returns while the other strips' work is still queued, which then writes into freed
+// memory and crashes inside zlib. Inflated on the reading thread, the same file fails with the
+// library's reason. Frames are read in parallel already, each on a thread of its own.
+void KeepTiffStripsOnTheReadingThread() {
+  static const bool set = OIIO::attribute("tiff:multithread", 0);
+  (void)set;
+}
+
+}  // namespace
+
 BmmError ImageFile::Open(const fs::path& file, std::unique_ptr<ImageFile>* opened) {
   opened->reset();
   FileStamp stamp;
@@ -167,6 +180,7 @@ BmmError ImageFile::Open(const fs::path& file, std::unique_ptr<ImageFile>* opene
   if (BmmError error = CheckPngCompleteness(file, stamp.size); error.Failed()) return error;
   if (BmmError error = CheckDpxHeader(file, stamp.size); error.Failed()) return error;
   if (BmmError error = RefuseUnsafeFile(file); error.Failed()) return error;
+  KeepTiffStripsOnTheReadingThread();
   std::unique_ptr<OIIO::ImageInput> input;
   // The libraries' own complaints stay off the terminal; their reasons come back in the error.
   LibraryStderrCapture quiet;

@@ -28,8 +28,8 @@ Bytes ReadBytes(const std::string& file) {
 }
 
 // An image whose pixels do not compress to nothing, so that cutting it cuts its pixel data.
-std::string Noise(const fs::path& file) {
-  return testing_support::WriteImage(file, {32, 24, 3, 8}, [](int x, int y) {
+std::string Noise(const fs::path& file, int width = 32, int height = 24) {
+  return testing_support::WriteImage(file, {width, height, 3, 8}, [](int x, int y) {
     const uint16_t v = static_cast<uint16_t>((x * 7919 + y * 104729) % 251);
     return testing_support::ChannelValues{v, static_cast<uint16_t>(255 - v),
                                           static_cast<uint16_t>((v * 3) % 256), 0};
@@ -50,6 +50,12 @@ std::vector<DamagedFile> WriteDamagedFiles(const TempDir& dir) {
                                                                    whole.size() / 2));
     files.push_back({name, "damaged"});
   }
+  // A TIFF of many strips cut short: the library once inflated its strips on threads of its own
+  // and crashed reading past the data.
+  Bytes tiff = ReadBytes(Noise(dir.Path() / "whole-hd.tif", 1920, 1080));
+  testing_support::WriteBytes(dir.Path() / "cut-hd.tif",
+                              Bytes(tiff.begin(), tiff.begin() + tiff.size() / 2));
+  files.push_back({"cut-hd.tif", "damaged"});
   // Pixel data that libpng cannot inflate, and a header whose check sum is wrong: libpng prints
   // both to standard error itself before it hands the failure back.
   Bytes png = ReadBytes(dir.File("whole.png"));
