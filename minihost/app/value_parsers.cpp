@@ -58,4 +58,16 @@ std::string ImageSizeText(const ImageSize& size) {
   return std::to_string(size.width) + "x" + std::to_string(size.height);
 }
 
+std::optional<FrameChunk> ParseFrameChunk(std::string_view text) {
+  const size_t slash = text.find('/');
+  if (slash == std::string_view::npos) return std::nullopt;
+  std::optional<int64_t> index = ParseWholeNumber<int64_t>(text.substr(0, slash));
+  std::optional<int64_t> count = ParseWholeNumber<int64_t>(text.substr(slash + 1));
+  if (!index || !count || *count < 1 || *count > kMaxFrameChunks || *index < 0 ||
+      *index >= *count) {
+    return std::nullopt;
+  }
+  return FrameChunk{*index, *count};
+}
+
 }  // namespace minihost::app

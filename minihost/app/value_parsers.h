@@ -10,6 +10,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "minihost/render/frame_chunk.h"
+#include "minihost/render/frame_range.h"
 #include "minihost/render/render_settings.h"
 
 namespace minihost::app {
@@ -24,11 +26,7 @@ struct ImageSize {
   int height = 0;
 };
 
-struct FrameRange {
-  int64_t first = 0;
-  int64_t last = 0;
-  int64_t Count() const { return last - first + 1; }
-};
+using minihost::FrameRange;
 
 // A whole number in decimal filling text exactly (an optional '-', digits), within T's range.
 template <typename T>
@@ -48,6 +46,8 @@ std::optional<ImageSize> ParseImageSize(std::string_view text);
 std::optional<RenderQuad> ParseQuad(std::string_view text);
 // "A-B" with 0 <= A <= B, or "N" for the one frame N.
 std::optional<FrameRange> ParseFrameRange(std::string_view text);
+// "K/N" with 0 <= K < N and N from 1 to kMaxFrameChunks, or nothing.
+std::optional<FrameChunk> ParseFrameChunk(std::string_view text);
 
 std::string ImageSizeText(const ImageSize& size);
 

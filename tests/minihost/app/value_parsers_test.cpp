@@ -12,6 +12,7 @@ namespace {
 
 using minihost::app::FrameRange;
 using minihost::app::ImageSize;
+using minihost::app::ParseFrameChunk;
 
 TEST(ValueParsers, WholeNumbersFillTheTextAndFitTheType) {
   struct Case {
@@ -116,6 +117,28 @@ TEST(ValueParsers, FrameRangesAreOneFrameOrAnOrderedPair) {
     if (range) {
       EXPECT_EQ(range->first, c.first) << c.text;
       EXPECT_EQ(range->last, c.last) << c.text;
+    }
+  }
+}
+
+TEST(FrameChunk, ParsesKOfN) {
+  struct Case {
+    const char* text;
+    bool accepted;
+    int64_t index, count;
+  };
+  const Case cases[] = {
+      {"0/1", true, 0, 1},    {"3/4", true, 3, 4},  {"4/4", false, 0, 0},
+      {"-1/4", false, 0, 0},  {"0/0", false, 0, 0}, {"1", false, 0, 0},
+      {"1/2/3", false, 0, 0}, {"a/2", false, 0, 0}, {"0/2x", false, 0, 0},
+      {"/2", false, 0, 0},    {"0/1048577", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    auto chunk = ParseFrameChunk(c.text);
+    ASSERT_EQ(chunk.has_value(), c.accepted) << c.text;
+    if (chunk) {
+      EXPECT_EQ(chunk->index, c.index) << c.text;
+      EXPECT_EQ(chunk->count, c.count) << c.text;
     }
   }
 }

@@ -1,8 +1,8 @@
-#include "minihost/app/render_output.h"
+#include "minihost/render/render_output.h"
 
 #include "minihost/process/atomic_output.h"
 
-namespace minihost::app {
+namespace minihost {
 
 bool IsMovieOutput(const std::string& out) {
   return IsMovieOutputName(out) && out.find('%') == std::string::npos;
@@ -76,4 +76,4 @@ std::string RenderOutput::Describe() const {
   return movie ? out + " (" + movie->CodecName() + ")" : pattern->Text();
 }
 
-}  // namespace minihost::app
+}  // namespace minihost

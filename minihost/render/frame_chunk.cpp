@@ -1,18 +1,9 @@
-#include "minihost/app/frame_chunk.h"
+#include "minihost/render/frame_chunk.h"
 
+namespace minihost {
 
-namespace minihost::app {
-
-std::optional<FrameChunk> ParseFrameChunk(std::string_view text) {
-  const size_t slash = text.find('/');
-  if (slash == std::string_view::npos) return std::nullopt;
-  std::optional<int64_t> index = ParseWholeNumber<int64_t>(text.substr(0, slash));
-  std::optional<int64_t> count = ParseWholeNumber<int64_t>(text.substr(slash + 1));
-  if (!index || !count || *count < 1 || *count > kMaxFrameChunks || *index < 0 ||
-      *index >= *count) {
-    return std::nullopt;
-  }
-  return FrameChunk{*index, *count};
+std::string FrameChunkName(const FrameChunk& chunk) {
+  return std::to_string(chunk.index) + "/" + std::to_string(chunk.count);
 }
 
 std::optional<FrameRange> ChunkOfRange(const FrameRange& range, const FrameChunk& chunk) {
@@ -29,4 +20,4 @@ std::optional<FrameRange> ChunkOfRange(const FrameRange& range, const FrameChunk
   return FrameRange{first, next - 1};
 }
 
-}  // namespace minihost::app
+}  // namespace minihost

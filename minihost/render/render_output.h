@@ -16,7 +16,7 @@
 #include "minihost/render/movie_writer.h"
 #include "minihost/render/output_pixels.h"
 
-namespace minihost::app {
+namespace minihost {
 
 // Whether out names one movie rather than a pattern of image files.
 bool IsMovieOutput(const std::string& out);
@@ -63,4 +63,4 @@ class RenderOutput {
   std::unique_ptr<MovieWriter> movie;
 };
 
-}  // namespace minihost::app
+}  // namespace minihost

@@ -1,5 +1,5 @@
 // The parts of a frame range that farm tasks render.
-#include "minihost/app/frame_chunk.h"
+#include "minihost/render/frame_chunk.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-namespace minihost::app {
+namespace minihost {
 namespace {
 
 TEST(FrameChunk, PartsCoverTheRangeExactlyOnceInOrder) {
@@ -56,27 +56,5 @@ TEST(FrameChunk, TheWidestRangeSplitsWithoutOverflow) {
   EXPECT_GT(first->last, 0);
 }
 
-TEST(FrameChunk, ParsesKOfN) {
-  struct Case {
-    const char* text;
-    bool accepted;
-    int64_t index, count;
-  };
-  const Case cases[] = {
-      {"0/1", true, 0, 1},    {"3/4", true, 3, 4},  {"4/4", false, 0, 0},
-      {"-1/4", false, 0, 0},  {"0/0", false, 0, 0}, {"1", false, 0, 0},
-      {"1/2/3", false, 0, 0}, {"a/2", false, 0, 0}, {"0/2x", false, 0, 0},
-      {"/2", false, 0, 0},    {"0/1048577", false, 0, 0},
-  };
-  for (const Case& c : cases) {
-    auto chunk = ParseFrameChunk(c.text);
-    ASSERT_EQ(chunk.has_value(), c.accepted) << c.text;
-    if (chunk) {
-      EXPECT_EQ(chunk->index, c.index) << c.text;
-      EXPECT_EQ(chunk->count, c.count) << c.text;
-    }
-  }
-}
-
 }  // namespace
-}  // namespace minihost::app
+}  // namespace minihost

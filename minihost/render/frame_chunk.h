@@ -5,11 +5,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
+#include <string>
 
-#include "minihost/app/value_parsers.h"
+#include "minihost/render/frame_range.h"
 
-namespace minihost::app {
+namespace minihost {
 
 // A farm job array larger than this is a mistake, not a render.
 constexpr int64_t kMaxFrameChunks = 1 << 20;
@@ -19,10 +19,10 @@ struct FrameChunk {
   int64_t count = 1;  // N
 };
 
-// "K/N" with 0 <= K < N and N from 1 to kMaxFrameChunks, or nothing.
-std::optional<FrameChunk> ParseFrameChunk(std::string_view text);
+// "K/N".
+std::string FrameChunkName(const FrameChunk& chunk);
 
 // Part chunk.index of chunk.count of range; nothing when that part is empty.
 std::optional<FrameRange> ChunkOfRange(const FrameRange& range, const FrameChunk& chunk);
 
-}  // namespace minihost::app
+}  // namespace minihost

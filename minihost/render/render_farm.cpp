@@ -1,23 +1,15 @@
-#include "minihost/app/render_farm.h"
+#include "minihost/render/render_farm.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
-#include "minihost/app/exit_status.h"
 #include "minihost/bmm/frame_reader.h"
 
-namespace minihost::app {
+namespace minihost {
 
 namespace {
-
-ValueKind<FrameChunk> FrameChunkValue() {
-  return {"K/N",
-          "K/N with 0 <= K < N <= " + std::to_string(kMaxFrameChunks) + " (part K of N, from 0)",
-          [](const std::string& text) { return ParseFrameChunk(text); },
-          FrameChunkName};
-}
 
 bool IsRegularFile(const std::string& file) {
   std::error_code failure;
@@ -41,32 +33,6 @@ std::string WhyIncomplete(const std::string& file) {
 
 }  // namespace
 
-std::string FrameChunkName(const FrameChunk& chunk) {
-  return std::to_string(chunk.index) + "/" + std::to_string(chunk.count);
-}
-
-void AddFarmOptions(OptionTable& table, FarmOptions& options) {
-  table.Add("--chunk", FrameChunkValue(), options.chunk,
-            "render only part K of N contiguous parts of the frame range (a farm task)",
-            "the whole range");
-  table.AddFlag("--skip-existing", options.skipExisting,
-                "leave frames whose output file is already complete alone");
-  table.AddFlag("--list-frames", options.listFrames,
-                "print the output file of every frame of the range and render nothing");
-  table.AddFlag("--check-complete", options.checkComplete,
-                "render nothing: read every frame file of the range and list those missing or "
-                "unreadable (exit 1 if any)");
-  table.AddFlag("--no-field-order-warning", options.noFieldOrderWarning,
-                "print no warning when the texture's field order disagrees with the footage, and "
-                "so do not study the footage for it (a farm task whose submission studied it once; "
-                "--field-order auto still studies it)");
-}
-
-std::optional<FrameRange> FramesOfThisTask(const FrameRange& range, const FarmOptions& options) {
-  if (!options.chunk) return range;
-  return ChunkOfRange(range, *options.chunk);
-}
-
 bool FrameFileComplete(const std::string& file) {
   // The check --check-complete makes: a file whose header reads but whose pixels do not (a
   // TIFF, EXR, JPEG or DPX cut short) is rendered again.
@@ -77,7 +43,7 @@ void ListFrameFiles(const FramePattern& pattern, const FrameRange& range) {
   for (int64_t n = range.first; n <= range.last; ++n) std::printf("%s\n", pattern.Name(n).c_str());
 }
 
-int CheckFramesComplete(const FramePattern& pattern, const FrameRange& range) {
+bool CheckFramesComplete(const FramePattern& pattern, const FrameRange& range) {
   int64_t bad = 0;
   for (int64_t n = range.first; n <= range.last; ++n) {
     const std::string file = pattern.Name(n);
@@ -89,11 +55,11 @@ int CheckFramesComplete(const FramePattern& pattern, const FrameRange& range) {
   const long long first = range.first, last = range.last, count = range.Count();
   if (bad == 0) {
     std::printf("every frame of %lld-%lld is complete (%lld files)\n", first, last, count);
-    return kExitOk;
+    return true;
   }
   std::printf("%lld of %lld frames of %lld-%lld missing or unreadable\n",
               static_cast<long long>(bad), count, first, last);
-  return kExitUserError;
+  return false;
 }
 
-}  // namespace minihost::app
+}  // namespace minihost
