@@ -18,14 +18,19 @@ add_library(minihost_compiled_resources OBJECT ${MINIHOST_COMPILED_RESOURCES_SOU
 target_include_directories(minihost_compiled_resources PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(minihost_compiled_resources PUBLIC kestrum_sanitizers
   PRIVATE kestrum_warnings)
-# The command-line program's commands and argument layer; its main is built on its own.
-file(GLOB MINIHOST_APP_SOURCES CONFIGURE_DEPENDS ${_minihost_dir}/app/*.cpp)
+# The command-line program: its top (the program, the list of commands), the argument layer,
+# the map's opening and field order, the commands, the edit command's support and the inspect
+# command's scene dump; its main is built on its own.
+set(_app_dir ${_minihost_dir}/app)
+file(GLOB MINIHOST_APP_SOURCES CONFIGURE_DEPENDS
+  ${_app_dir}/*.cpp ${_app_dir}/arguments/*.cpp ${_app_dir}/map/*.cpp ${_app_dir}/commands/*.cpp
+  ${_app_dir}/edit/*.cpp ${_app_dir}/inspect/*.cpp)
 list(REMOVE_ITEM MINIHOST_APP_SOURCES ${_minihost_dir}/app/main.cpp)
 
 # The edit command names controls by the resource header's symbols: their table is made from
 # the header at build time, into the caller's build folder; VAR names the generated file.
 function(minihost_control_names var)
-  set(output ${CMAKE_CURRENT_BINARY_DIR}/generated/minihost/app/control_names.inc)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/generated/minihost/app/edit/control_names.inc)
   add_custom_command(OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -DHEADER=${CMAKE_SOURCE_DIR}/resources/resource.h
       -DOUTPUT=${output} -P ${CMAKE_SOURCE_DIR}/cmake/ControlNames.cmake

@@ -1,7 +1,7 @@
 // What a render farm's tasks check of the output files: a file under a frame's name is
 // complete when its image reads whole (outputs are renamed into place only after a finished
 // write), the range's files can be listed, and the whole range checked present and readable.
-// The options that ask for these are minihost/app/farm_options.h.
+// The options that ask for these are minihost/app/arguments/farm_options.h.
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
 // The control listing's view of the host's own windows (the Win32 stand-in).
-#include "minihost/app/control_view.h"
+#include "minihost/app/edit/control_view.h"
 
 #include "minihost/platform/posix/spinner_control.h"
 #include "minihost/platform/win32_standin/host_window.h"

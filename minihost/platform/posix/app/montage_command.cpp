@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "minihost/app/choice_table.h"
+#include "minihost/app/arguments/choice_table.h"
 #include "minihost/app/commands.h"
 #include "minihost/app/exit_status.h"
-#include "minihost/app/option_table.h"
-#include "minihost/app/value_parsers.h"
+#include "minihost/app/arguments/option_table.h"
+#include "minihost/app/arguments/value_parsers.h"
 #include "minihost/bmm/frame_reader.h"
 #include "minihost/bmm/pixel_storage.h"
 #include "minihost/imageio/image_library.h"

@@ -1,5 +1,5 @@
 // The control listing's view of the real windows on Windows.
-#include "minihost/app/control_view.h"
+#include "minihost/app/edit/control_view.h"
 
 #include <windows.h>
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "minihost/app/footage_field_order.h"
-#include "minihost/app/map_options.h"
+#include "minihost/app/map/footage_field_order.h"
+#include "minihost/app/map/map_options.h"
 #include "minihost/platform/windows/wic_image_writer.h"
 #include "minihost/ui/material_editor.h"
 #include "minihost/ui/message_box.h"

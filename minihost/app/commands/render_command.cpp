@@ -1,0 +1,236 @@
+// minihost render: renders a quad textured with a map into one image per output frame, field
+// by field (or whole frames), and prints one summary line. The command reads its options,
+// plans the job (render_job.h), runs it and reports what it did.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "minihost/app/commands.h"
+#include "minihost/app/counted_noun.h"
+#include "minihost/app/exit_status.h"
+#include "minihost/app/arguments/option_table.h"
+#include "minihost/app/commands/render_job.h"
+#include "minihost/app/commands/render_options.h"
+#include "minihost/bmm/decode_ahead.h"
+#include "minihost/bmm/decoded_frame_cache.h"
+#include "minihost/process/task_pool.h"
+#include "minihost/plainmap/plain_bitmap_map.h"
+#include "minihost/render/field_renderer.h"
+#include "minihost/render/frame_pattern.h"
+#include "minihost/render/frame_image_writer.h"
+#include "minihost/render/progress_bar.h"
+#include "minihost/render/pulldown_output.h"
+#include "minihost/render/render_farm.h"
+#include "minihost/render/render_loop.h"
+#include "minihost/render/render_output.h"
+#include "minihost/scene/scene_file.h"
+
+namespace minihost::app {
+
+namespace {
+
+// Memory for rendered frames in flight (converted, being encoded or waiting for it): twelve
+// 1920 x 1080 frames of 8-bit RGBA (10 MiB each in whole large pages), six of 16-bit. More
+// encoders than that would wait for frames, each holding its own memory.
+constexpr size_t kFramesInFlightBudget = size_t{128} << 20;
+// Decoders working ahead: a few keep the render supplied, as each decodes a frame in about the
+// time the render takes to show one.
+constexpr int kMostDecodersAhead = 4;
+// The decoded-frame cache during a render: room for the frames decoded ahead and one or two
+// shown (six 1920 x 1080 frames), instead of the host's larger default for frames shown again.
+// A render shows the frames in order, on one thread as on several; the default would only add
+// memory (some 160 MiB more at one thread, where FFmpeg's whole peak is about 120 MiB).
+constexpr size_t kRenderCacheBudget = size_t{96} << 20;
+
+int Fail(int status, const std::string& text) {
+  return ReportError(kRenderCommand, status, text);
+}
+
+// A stream on a copy of the standard error descriptor as it is now, so that what is drawn on
+// it reaches the terminal while a capture points descriptor 2 elsewhere; standard error itself
+// when no copy can be made.
+class TerminalCopy {
+ public:
+  TerminalCopy() {
+    const int copy = dup(STDERR_FILENO);
+    if (copy >= 0) stream = fdopen(copy, "w");
+    if (stream == nullptr && copy >= 0) close(copy);
+  }
+  ~TerminalCopy() {
+    if (stream != nullptr) std::fclose(stream);
+  }
+  TerminalCopy(const TerminalCopy&) = delete;
+  TerminalCopy& operator=(const TerminalCopy&) = delete;
+  std::FILE* Stream() const { return stream != nullptr ? stream : stderr; }
+
+ private:
+  std::FILE* stream = nullptr;
+};
+
+// Holds the decoded-frame cache's budget at no more than bytes for the scope's life.
+class CacheBudgetScope {
+ public:
+  explicit CacheBudgetScope(size_t bytes)
+      : previous(bmm::FrameCache().SetBudget(std::min(bytes, bmm::FrameCache().Budget()))) {}
+  ~CacheBudgetScope() { bmm::FrameCache().SetBudget(previous); }
+  CacheBudgetScope(const CacheBudgetScope&) = delete;
+  CacheBudgetScope& operator=(const CacheBudgetScope&) = delete;
+
+ private:
+  size_t previous;
+};
+
+// Lets the shading threads copy the frames the render fetches from the decoded-frame cache for
+// the scope's life: the fetch is on the calling thread, between fields, when they are idle.
+class CacheCopyPoolScope {
+ public:
+  explicit CacheCopyPoolScope(TaskPool& pool) : previous(bmm::FrameCache().SetCopyPool(&pool)) {}
+  ~CacheCopyPoolScope() { bmm::FrameCache().SetCopyPool(previous); }
+  CacheCopyPoolScope(const CacheCopyPoolScope&) = delete;
+  CacheCopyPoolScope& operator=(const CacheCopyPoolScope&) = delete;
+
+ private:
+  TaskPool* previous;
+};
+
+// Renders the frames with `threads` threads and writes them to output, leaving those that
+// are complete already alone when skipComplete names their files. One thread: everything on
+// this one. Otherwise the lines of each field are shaded on all of them, frames are encoded
+// behind (image files on one encoder for each frame that the memory for frames in flight
+// holds, a movie on one, in order), and the next frames of a sequence are decoded ahead.
+// Every thread has ended when it returns.
+RenderLoopResult RenderAll(Texmap& map, const RenderSettings& settings, int32_t tpf,
+                           const FrameRange& frames, int threads, const RenderOutput& output,
+                           const FramePattern* skipComplete,
+                           const std::optional<PulldownLayout>& pulldown) {
+  // Decoding holds the image libraries' standard error in a capture, from the decoders' threads
+  // too; the progress bar draws on its own copy of the terminal's descriptor meanwhile.
+  TerminalCopy terminal;
+  RenderLoopOptions loop;
+  loop.first = frames.first;
+  loop.last = frames.last;
+  loop.layout = output.Layout();
+  loop.maxInFlight =
+      FramesInFlight(FrameMemoryBytes(OutputFrameBytes(settings.width, settings.height,
+                                                       loop.layout)),
+                     kFramesInFlightBudget, threads);
+  loop.encoderThreads =
+      threads <= 1 ? 0 : output.IsMovie() ? 1 : static_cast<int>(loop.maxInFlight);
+  if (skipComplete != nullptr) {
+    loop.skip = [skipComplete](int64_t n) { return FrameFileComplete(skipComplete->Name(n)); };
+  }
+  auto writerFor = [&output](int64_t n) -> WriteBehindQueue::Writer {
+    return [&output, n](const OutputPixels& pixels, std::string* error) {
+      return output.Write(n, pixels, error);
+    };
+  };
+  TaskPool shading(threads - 1);
+  bmm::DecodeAheadScope decodeAhead(threads > 1 ? std::min(threads, kMostDecodersAhead) : 0);
+  CacheBudgetScope cacheBudget(kRenderCacheBudget);
+  CacheCopyPoolScope cacheCopies(shading);
+  FieldRenderer renderer(map, settings, tpf, &shading);
+  ProgressBar progress(terminal.Stream(),
+                       pulldown ? VideoFrameCount(*pulldown) : frames.Count());
+  RenderLoopResult rendered =
+      pulldown ? RenderPulldownFrames(renderer, *pulldown, loop, writerFor, progress)
+               : RenderFrames(renderer, loop, writerFor, progress);
+  progress.Finish();
+  return rendered;
+}
+
+// The frames in order, runs of consecutive ones as ranges: "3, 12-19".
+std::string FrameList(const std::vector<int64_t>& frames) {
+  std::string list;
+  for (size_t i = 0; i < frames.size();) {
+    size_t end = i;
+    while (end + 1 < frames.size() && frames[end + 1] == frames[end] + 1) ++end;
+    list += (list.empty() ? "" : ", ") + std::to_string(frames[i]);
+    if (end > i) list += "-" + std::to_string(frames[end]);
+    i = end + 1;
+  }
+  return list;
+}
+
+// Writes the scene beside the output when asked, opens the output and renders the job into
+// it. Answers the exit status when the output could not be written; a movie missing a frame
+// is abandoned, not put in place.
+std::optional<int> RunRenderJob(const RenderJob& job, RenderOutput& output,
+                                RenderLoopResult* rendered) {
+  std::string error;
+  if (!job.saveScene.empty() && !scene::SaveScene(job.saveScene, job.opened->Roots(),
+                                                  job.ticksPerFrame, &error, job.opened->Rate())) {
+    return Fail(kExitUserError, error);
+  }
+  if (!output.Open(job.output, &error)) return Fail(kExitUserError, error);
+  if (std::string notice = output.Notice(); !notice.empty()) {
+    std::fprintf(stderr, "minihost render: %s\n", notice.c_str());
+  }
+  *rendered = RenderAll(*job.opened->Map(), job.settings, job.ticksPerFrame, job.frames,
+                        job.threads, output, job.skipExisting ? &*job.pattern : nullptr,
+                        job.pulldown);
+  if (rendered->writeFailed) return Fail(kExitUserError, rendered->writeError);
+  const bool movieAbandoned = output.IsMovie() && !rendered->failedFrames.empty();
+  if (!movieAbandoned && !output.Finish(&error)) return Fail(kExitUserError, error);
+  return std::nullopt;
+}
+
+// Prints what the render did: the pulldown laid out, the frames rendered and those left alone.
+// Answers the exit status: a frame not read fails the command, naming the first.
+int ReportRender(const RenderJob& job, const RenderOutput& output,
+                 const RenderLoopResult& rendered) {
+  const std::vector<int64_t>& failedFrames = rendered.failedFrames;
+  const int64_t alreadyComplete = rendered.skipped;
+  const bool plain = job.opened->Map()->ClassID() == kPlainBitmapMapClassId;
+  const std::string fields = NameOrNumber(RenderFieldsChoices(), job.output.movie.fields);
+  if (job.pulldown) {
+    const int64_t videoFrames = VideoFrameCount(*job.pulldown);
+    std::printf("pulldown out: %s from phase %d: film frames %lld-%lld in %lld frames 0-%lld\n",
+                bmm::CadenceName(job.pulldown->cadence), job.pulldown->phase,
+                static_cast<long long>(job.frames.first), static_cast<long long>(job.frames.last),
+                static_cast<long long>(videoFrames), static_cast<long long>(videoFrames - 1));
+  }
+  // Frames left alone were not rendered: the count says what this run did, the range what it
+  // covered.
+  const FrameRange frames = job.OutputFrames();
+  const int64_t renderedCount = frames.Count() - alreadyComplete;
+  std::printf("rendered %s %s%lld-%lld at %dx%d, %s fps, fields %s, %s map: %s; %s\n",
+              Counted(renderedCount, "frame").c_str(), alreadyComplete > 0 ? "of " : "",
+              static_cast<long long>(frames.first), static_cast<long long>(frames.last),
+              job.size.width, job.size.height, FrameRateText(job.opened->Rate()).c_str(),
+              fields.c_str(), plain ? "plain" : "field", output.Describe().c_str(),
+              failedFrames.empty() ? "every frame read"
+                                   : ("frames not read: " + FrameList(failedFrames)).c_str());
+  if (alreadyComplete > 0) {
+    std::printf("left %s alone, already complete\n", Counted(alreadyComplete, "frame").c_str());
+  }
+  if (output.IsMovie() && !failedFrames.empty()) {
+    return Fail(kExitUserError, rendered.firstFailure + "; " + job.output.out + " was not written");
+  }
+  if (!failedFrames.empty()) return Fail(kExitUserError, rendered.firstFailure);
+  return kExitOk;
+}
+
+int RunRender(const Args& args) {
+  RenderOptions options;
+  OptionTable table;
+  AddRenderOptions(table, options);
+  if (std::optional<int> done = ReadCommandLine(kRenderCommand, table, args)) return *done;
+  RenderJob job;
+  if (std::optional<int> done = PlanRenderJob(options, &job)) return *done;
+  RenderOutput output;
+  RenderLoopResult rendered;
+  if (std::optional<int> done = RunRenderJob(job, output, &rendered)) return *done;
+  return ReportRender(job, output, rendered);
+}
+
+}  // namespace
+
+const Command kRenderCommand = {
+    "render", "(--map IMAGE | --scene FILE) --out PATTERN [options]",
+    "render a map onto a quad, field by field, into one image per output frame or one movie",
+    RunRender};
+
+}  // namespace minihost::app

@@ -1,0 +1,260 @@
+#include "minihost/app/commands/render_job.h"
+
+#include <functional>
+#include <future>
+#include <string>
+
+#include "host/bitmap.h"
+#include "host/ticks.h"
+#include "minihost/app/commands.h"
+#include "minihost/render/default_output_range.h"
+#include "minihost/app/exit_status.h"
+#include "minihost/app/map/footage_field_order.h"
+#include "minihost/app/map/footage_scan.h"
+#include "minihost/app/arguments/option_table.h"
+#include "minihost/render/output_collisions.h"
+#include "minihost/bmm/image_list.h"
+#include "minihost/process/task_pool.h"
+#include "minihost/render/render_farm.h"
+
+namespace minihost::app {
+
+namespace {
+
+// The image the map shows, as a load finds it: its size and its last frame.
+struct ImageFacts {
+  ImageSize size;
+  int32_t lastFrame = 0;
+};
+
+int Fail(int status, const std::string& text) {
+  return ReportError(kRenderCommand, status, text);
+}
+
+// Loads the map's image once through the bitmap manager: it must be there and readable, and
+// its size and frame range are the render's defaults.
+bool ProbeImage(const char* name, ImageFacts& facts, std::string* error) {
+  if (name == nullptr || name[0] == '\0') {
+    *error = "the map names no image";
+    return false;
+  }
+  BitmapInfo info;
+  info.SetName(name);
+  int previous = TheManager->SetSilentMode(1);
+  BitmapStatus status = kBmmOk;
+  Bitmap* bitmap = TheManager->Load(&info, &status);
+  TheManager->SetSilentMode(previous);
+  if (bitmap == nullptr) {
+    const char* reason = TheManager->LastError();
+    *error = reason != nullptr && reason[0] != '\0' ? std::string(reason)
+                                                     : std::string(name) + ": cannot be read";
+    return false;
+  }
+  bitmap->DeleteThis();
+  facts.size = {info.width, info.height};
+  facts.lastFrame = info.lastFrame;
+  return true;
+}
+
+// Every field time of the range must lie on the time line.
+bool CheckFrameTimes(const FrameRange& frames, int32_t tpf, std::string* error) {
+  if (FieldTime(frames.first, 0, tpf) && FieldTime(frames.last, 1, tpf)) return true;
+  *error = "--frames " + std::to_string(frames.first) + "-" + std::to_string(frames.last) +
+           " lies beyond the time line at " + std::to_string(tpf) + " ticks per frame";
+  return false;
+}
+
+// Empty when the render writes none of the files it reads (the scene, the map's image, its
+// list and the list's images) and no two outputs share a file; otherwise the line that refuses.
+std::string FindOutputCollision(const RenderOptions& options, const std::string& mapName,
+                                const std::optional<FramePattern>& pattern,
+                                const FrameRange& frames) {
+  OutputCollisions files;
+  if (!options.map.sceneFile.empty()) files.AddInput("the scene", options.map.sceneFile);
+  if (bmm::IsImageListName(mapName)) {
+    files.AddInput("the map's list", mapName);
+    bmm::ImageList list;
+    if (!bmm::ReadImageList(mapName, &list).Failed()) {
+      for (const bmm::ImageListEntry& entry : list.entries) {
+        files.AddInput("line " + std::to_string(entry.line) + "'s image of the map's list",
+                       entry.file.string());
+      }
+    }
+  } else {
+    files.AddInput("the map's image", mapName);
+  }
+  std::string refused;
+  if (!options.saveScene.empty()) {
+    refused = files.CheckOutput("the saved scene", options.saveScene, true);
+  }
+  if (refused.empty() && IsMovieOutput(options.pattern)) {
+    refused = files.CheckOutput("the movie", options.pattern, true);
+  }
+  for (int64_t n = frames.first; pattern && refused.empty() && n <= frames.last; ++n) {
+    refused = files.CheckOutput("a frame's file", pattern->Name(n), false);
+  }
+  return refused;
+}
+
+// The output's kind: image files need a pattern with one conversion; the farm's options need
+// one image file per frame.
+std::optional<int> PlanOutputFiles(const RenderOptions& options, RenderJob* job) {
+  std::string error;
+  if (IsNullOutput(options.pattern)) {
+    if (options.farm.AnyAsked()) {
+      return Fail(kExitUserError, "--chunk, --skip-existing, --list-frames and --check-complete "
+                                  "need image files; --out null writes none");
+    }
+  } else if (!IsMovieOutput(options.pattern)) {
+    job->pattern = ParseOutputPattern(options.pattern, &error);
+    if (!job->pattern) return Fail(kExitUserError, error);
+  } else if (options.farm.AnyAsked()) {
+    return Fail(kExitUserError, "--chunk, --skip-existing, --list-frames and --check-complete "
+                                "need one image file per frame, not one movie: " +
+                                    options.pattern);
+  }
+  return std::nullopt;
+}
+
+// Opens the map and probes its image. The field-order warning studies the footage on threads
+// of its own while the image is probed (with one thread, when it is asked for), and is printed
+// here, before the render.
+std::optional<int> OpenJobMap(RenderOptions& options, RenderJob* job, ImageFacts* facts) {
+  // Listing frames and checking them need no field order: their footage is not studied.
+  const bool listsOnly = options.farm.listFrames || options.farm.checkComplete;
+  if (listsOnly && options.map.fieldOrder == kFieldOrderAuto) options.map.fieldOrder.reset();
+  std::string error;
+  int status = kExitUserError;
+  // --field-order auto and the field-order warning study the footage with the render's threads.
+  FootageStudies studies(options.threads.value_or(0));
+  job->opened = OpenMap(options.map, studies, &error, &status);
+  if (!job->opened) return Fail(status, error);
+  const OpenedMap& opened = *job->opened;
+  if (opened.Settings() == nullptr) return Fail(kExitUserError, "the map shows no image file");
+
+  job->threads = options.threads.value_or(UsableProcessors());
+  std::future<std::string> warning;
+  const std::optional<int32_t> order = options.farm.noFieldOrderWarning || listsOnly
+                                           ? std::nullopt
+                                           : MapFieldOrder(*opened.Map());
+  if (order) {
+    warning = std::async(job->threads > 1 ? std::launch::async : std::launch::deferred,
+                         FieldOrderMismatchWarning, std::ref(studies), std::cref(kRenderCommand),
+                         *order, std::string(opened.Settings()->GetMapName()));
+  }
+  const bool probed = ProbeImage(opened.Settings()->GetMapName(), *facts, &error);
+  // Nothing is printed while the study runs: its reads hold standard error in a capture.
+  const bool studied = warning.valid();
+  const std::string warningLine = studied ? warning.get() : std::string();
+  if (!probed) return Fail(kExitUserError, error);
+  // The texture loads its footage in the render: the study's scan decides how its chroma is read.
+  if (studied) ShareStudiedScan(studies, opened.Settings()->GetMapName());
+  if (!warningLine.empty()) std::fprintf(stderr, "%s\n", warningLine.c_str());
+  return std::nullopt;
+}
+
+// The time line's frames the job covers and this task's part of them. The farm's modes that
+// render nothing (an empty part, --list-frames, --check-complete) end the command here.
+std::optional<int> PlanFrames(const RenderOptions& options, const ImageFacts& facts,
+                              RenderJob* job) {
+  job->ticksPerFrame = GetTicksPerFrame();
+  const int32_t tpf = job->ticksPerFrame;
+  BitmapTextureInterface& mapSettings = *job->opened->Settings();
+  const FrameRange frames = options.frames.value_or(
+      DefaultOutputRange(int64_t{facts.lastFrame} + 1, mapSettings.GetStartTime(),
+                         mapSettings.GetPlaybackRate(), tpf));
+  std::string error;
+  if (!CheckFrameTimes(frames, tpf, &error)) return Fail(kExitUserError, error);
+  const std::optional<FrameRange> part = FramesOfThisTask(frames, options.farm);
+  if (!part) {
+    if (options.farm.listFrames) return kExitOk;
+    std::printf("part %s of frames %lld-%lld is empty: nothing to render\n",
+                FrameChunkName(*options.farm.chunk).c_str(),
+                static_cast<long long>(frames.first), static_cast<long long>(frames.last));
+    return kExitOk;
+  }
+  job->frames = *part;
+  if (options.farm.listFrames) {
+    ListFrameFiles(*job->pattern, job->frames);
+    return kExitOk;
+  }
+  if (options.farm.checkComplete) {
+    return CheckFramesComplete(*job->pattern, job->frames) ? kExitOk : kExitUserError;
+  }
+  return std::nullopt;
+}
+
+// The renderer's settings. Pulldown renders whole film frames and lays their rows over the
+// output's fields.
+std::optional<int> PlanSettings(const RenderOptions& options, const ImageFacts& facts,
+                                RenderJob* job) {
+  job->size = options.size.value_or(facts.size);
+  RenderSettings& settings = job->settings;
+  settings.width = job->size.width;
+  settings.height = job->size.height;
+  settings.quad = options.quad.value_or(RenderQuad{0, 0, job->size.width, job->size.height});
+  settings.fields = options.fields;
+  if (!options.pulldownOut) return std::nullopt;
+  const int32_t tpf = job->ticksPerFrame;
+  if (tpf % 5 != 0) {
+    return Fail(kExitUserError, "--pulldown-out makes five output frames of four: the time "
+                                "line's ticks per frame (" + std::to_string(tpf) +
+                                ") must divide by 5");
+  }
+  job->pulldown = PulldownLayout{options.pulldownOut->cadence,
+                                 options.pulldownOut->phase.value_or(0), job->frames.first,
+                                 job->frames.last, options.fields == RenderFields::kOdd ? 1 : 0};
+  settings.fields = RenderFields::kNone;
+  return std::nullopt;
+}
+
+// Where the frames go, refused when an output would overwrite an input or another output.
+std::optional<int> PlanOutput(const RenderOptions& options, RenderJob* job) {
+  if (std::string refused = FindOutputCollision(options, job->opened->Settings()->GetMapName(),
+                                                 job->pattern, job->OutputFrames());
+      !refused.empty()) {
+    return Fail(kExitUserError, refused);
+  }
+  RenderOutputSettings& output = job->output;
+  output.out = options.pattern;
+  output.codec = options.codec;
+  output.codecOptions = options.codecOptions;
+  output.pixelFormat = options.pixelFormat;
+  output.depth = options.depth;
+  output.movie.width = job->settings.width;
+  output.movie.height = job->settings.height;
+  // Pulldown added fills five output frames for every four of the time line: 24000/1001 gives
+  // 30000/1001.
+  output.movie.ticksPerFrame = job->pulldown ? job->ticksPerFrame / 5 * 4 : job->ticksPerFrame;
+  const FrameRate& rate = job->opened->Rate();
+  output.movie.frameRate = rate;
+  if (job->pulldown && rate.num > 0) {
+    if (std::optional<FrameRate> video =
+            ReducedFrameRate(int64_t{rate.num} * 5, int64_t{rate.den} * 4)) {
+      output.movie.frameRate = *video;
+    }
+  }
+  output.movie.fields = options.fields;
+  output.movie.threads = job->threads;
+  return std::nullopt;
+}
+
+}  // namespace
+
+FrameRange RenderJob::OutputFrames() const {
+  return pulldown ? FrameRange{0, VideoFrameCount(*pulldown) - 1} : frames;
+}
+
+std::optional<int> PlanRenderJob(RenderOptions& options, RenderJob* job) {
+  ImageFacts facts;
+  if (std::optional<int> done = PlanOutputFiles(options, job)) return done;
+  if (std::optional<int> done = OpenJobMap(options, job, &facts)) return done;
+  if (std::optional<int> done = PlanFrames(options, facts, job)) return done;
+  if (std::optional<int> done = PlanSettings(options, facts, job)) return done;
+  if (std::optional<int> done = PlanOutput(options, job)) return done;
+  job->skipExisting = options.farm.skipExisting;
+  job->saveScene = options.saveScene;
+  return std::nullopt;
+}
+
+}  // namespace minihost::app
