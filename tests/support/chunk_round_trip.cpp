@@ -1,6 +1,7 @@
 #include "tests/support/chunk_round_trip.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace testing_support {
 
@@ -10,21 +11,13 @@ using minihost::scene::MemorySource;
 using minihost::scene::SaveStream;
 
 Bytes SaveChunks(ReferenceMaker& object, IOResult* result) {
-  MemorySink sink;
-  SaveStream stream(sink);
-  IOResult saved = object.Save(&stream);
-  if (result) *result = saved;
-  return sink.Bytes();
+  minihost::scene::SavedChunks saved = minihost::scene::SaveToChunks(object);
+  if (result) *result = saved.saved;
+  return std::move(saved.bytes);
 }
 
-ChunkLoad::ChunkLoad(Bytes bytes) : source(std::move(bytes)), stream(source) {}
-
 IOResult LoadChunks(ReferenceMaker& object, const Bytes& bytes, int* notices) {
-  ChunkLoad load(bytes);
-  IOResult result = load.LoadInto(object);
-  if (result == kIoOk) load.RunCallbacks();
-  if (notices) *notices = load.Stream().OlderLayoutNotices();
-  return result;
+  return minihost::scene::LoadFromChunks(object, bytes, notices);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // Scene chunks in memory for tests: an object's Save into bytes, bytes handed to an object's
-// Load, the ids and offsets of the chunks in a run of bytes, and hand-made chunk runs.
+// Load (both through the host's own round trip, minihost/scene/chunk_round_trip.h), the ids
+// and offsets of the chunks in a run of bytes, and hand-made chunk runs.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "host/iosave.h"
 #include "host/reference.h"
 #include "minihost/scene/byte_sink.h"
+#include "minihost/scene/chunk_round_trip.h"
 #include "minihost/scene/byte_source.h"
 #include "minihost/scene/load_stream.h"
 #include "minihost/scene/save_stream.h"
@@ -23,17 +25,7 @@ Bytes SaveChunks(ReferenceMaker& object, IOResult* result = nullptr);
 
 // A load of bytes into one object, kept open so that a test can look at the object between
 // its Load and the post-load callbacks, as the host's scene loader would.
-class ChunkLoad {
- public:
-  explicit ChunkLoad(Bytes bytes);
-  IOResult LoadInto(ReferenceMaker& object) { return object.Load(&stream); }
-  void RunCallbacks() { stream.RunPostLoadCallbacks(); }
-  minihost::scene::LoadStream& Stream() { return stream; }
-
- private:
-  minihost::scene::MemorySource source;
-  minihost::scene::LoadStream stream;
-};
+using ChunkLoad = minihost::scene::ChunkLoad;
 
 // Loads bytes into object and runs the callbacks when the load succeeded. *notices receives
 // how often the object reported an older layout.

@@ -6,10 +6,9 @@
 #include "minihost/analysis/study_cache.h"
 #include "minihost/app/kestrum_identity.h"
 #include "minihost/process/task_pool.h"
-#include "minihost/scene/byte_sink.h"
 #include "minihost/scene/byte_source.h"
+#include "minihost/scene/chunk_round_trip.h"
 #include "minihost/scene/load_stream.h"
-#include "minihost/scene/save_stream.h"
 
 namespace minihost::app {
 namespace {
@@ -115,10 +114,9 @@ bool ChooseAutoFieldOrder(FootageStudies& studies, const std::string& image,
 
 std::optional<int32_t> MapFieldOrder(Texmap& map) {
   if (map.ClassID() != kestrum::kFieldMapClassId) return std::nullopt;
-  scene::MemorySink sink;
-  scene::SaveStream save(sink);
-  if (map.Save(&save) != kIoOk || save.Finish() != kIoOk) return std::nullopt;
-  return StoredFieldOrder(sink.Bytes());
+  const scene::SavedChunks saved = scene::SaveToChunks(map);
+  if (!saved.Complete()) return std::nullopt;
+  return StoredFieldOrder(saved.bytes);
 }
 
 std::string FieldOrderMismatchWarning(FootageStudies& studies, const Command& command,

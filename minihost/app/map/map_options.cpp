@@ -21,8 +21,7 @@
 #include "minihost/modules/plugin_loader.h"
 #include "minihost/plainmap/plain_bitmap_map.h"
 #include "minihost/scene/byte_sink.h"
-#include "minihost/scene/byte_source.h"
-#include "minihost/scene/load_stream.h"
+#include "minihost/scene/chunk_round_trip.h"
 #include "minihost/scene/save_stream.h"
 #include "minihost/scene/scene_file.h"
 
@@ -56,14 +55,11 @@ bool ApplyFieldOrder(Texmap& map, int32_t order, std::string* error) {
   save.Write(&order, sizeof order, &written);
   save.EndChunk();
   if (save.Finish() != kIoOk) return Refuse(error, "the field-order preset: " + save.ErrorText());
-  scene::MemorySource source(sink.Bytes());
-  scene::LoadStream load(source);
-  IOResult result = map.Load(&load);
+  IOResult result = scene::LoadFromChunks(map, sink.Bytes());
   if (result != kIoOk) {
     return Refuse(error,
                   "the map refused the field-order preset (result " + std::to_string(result) + ")");
   }
-  load.RunPostLoadCallbacks();
   return true;
 }
 
