@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "minihost/app/command.h"
+#include "minihost/app/failure.h"
 #include "minihost/app/arguments/value_kinds.h"
 
 namespace minihost::app {
@@ -125,7 +126,5 @@ class OptionTable {
 std::optional<int> ReadCommandLine(const Command& command, const OptionTable& table,
                                    const std::vector<std::string>& args);
 
-// Prints "minihost NAME: TEXT" on standard error and answers status.
-int ReportError(const Command& command, int status, const std::string& text);
 
 }  // namespace minihost::app

@@ -37,8 +37,6 @@ struct EditOptions {
   bool listControls = false;
 };
 
-int Fail(int status, const std::string& text) { return ReportError(kEditCommand, status, text); }
-
 void AddEditOptions(OptionTable& table, EditOptions& options) {
   AddMapOptions(table, options.map, MapSources::kSceneOnly);
   Option action("--do", "ACTION", "an action",
@@ -119,17 +117,18 @@ int RunEdit(const Args& args) {
   int status = kExitInternalError;
   FootageStudies studies;
   std::unique_ptr<OpenedMap> opened = OpenMap(options.map, studies, &error, &status);
-  if (opened == nullptr) return Fail(status, error);
+  if (opened == nullptr) return ReportError(kEditCommand, status, error);
 
   std::string unreadableChoice;
   {
     ui::MaterialEditor materialEditor;
     if (materialEditor.OpenEditor(opened->Map()) == nullptr) {
-      return Fail(kExitUserError, "the map of the scene has no parameter editor");
+      return ReportError(kEditCommand, kExitUserError,
+                         "the map of the scene has no parameter editor");
     }
     EditSession session(materialEditor);
     for (const Action& action : options.actions) {
-      if (!session.Perform(action, &error)) return Fail(kExitUserError, error);
+      if (!session.Perform(action, &error)) return ReportError(kEditCommand, kExitUserError, error);
     }
     unreadableChoice = session.UnreadableChoice();
     if (options.listControls) {
@@ -149,12 +148,13 @@ int RunEdit(const Args& args) {
 
   // A scene saved with a file the map cannot read would fail every render of it.
   if (!options.saveFile.empty() && !unreadableChoice.empty()) {
-    return Fail(kExitUserError, "not saved to " + options.saveFile + ": " + unreadableChoice);
+    return ReportError(kEditCommand, kExitUserError,
+                       "not saved to " + options.saveFile + ": " + unreadableChoice);
   }
   if (!options.saveFile.empty() &&
       !scene::SaveScene(options.saveFile, opened->Roots(), GetTicksPerFrame(), &error,
                         opened->Rate())) {
-    return Fail(kExitUserError, error);
+    return ReportError(kEditCommand, kExitUserError, error);
   }
   return kExitOk;
 }

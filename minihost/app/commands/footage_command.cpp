@@ -29,17 +29,13 @@ struct FootageOptions {
   int64_t frames = kDefaultFrames;
 };
 
-bool Fail(const std::string& text) {
-  ReportError(kFootageCommand, kExitUserError, text);
-  return false;
-}
-
 bool WriteFrame(const std::string& path, FootageSize size, int frame, int frames) {
   std::string error;
   auto pixels = FootageFrame(size, frame, frames);
   if (!MakeParentFolders(path, &error) ||
       !WriteRgb8Image(path, size.width, size.height, pixels.data(), &error)) {
-    return Fail(error);
+    ReportError(kFootageCommand, kExitUserError, error);
+    return false;
   }
   return true;
 }
@@ -67,7 +63,10 @@ bool WriteList(const std::filesystem::path& list, const FramePattern& pattern, i
     text += name.generic_string() + '\n';
   }
   std::string error;
-  if (!WriteFileAtomically(list.string(), text.data(), text.size(), &error)) return Fail(error);
+  if (!WriteFileAtomically(list.string(), text.data(), text.size(), &error)) {
+    ReportError(kFootageCommand, kExitUserError, error);
+    return false;
+  }
   return true;
 }
 
@@ -84,7 +83,7 @@ int RunFootage(const Args& args) {
   std::string error;
   auto pattern = FramePattern::Parse(options.pattern, &error);
   if (!pattern) {
-    Fail(error);
+    ReportError(kFootageCommand, kExitUserError, error);
     return kExitUserError;
   }
   FootageSize size{options.size.width, options.size.height};

@@ -35,11 +35,6 @@ struct InspectOptions {
   bool json = false;
 };
 
-int Fail(const std::string& text) {
-  ReportError(kInspectCommand, kExitUserError, text);
-  return kExitUserError;
-}
-
 // One fact: its key as the line shows it, its text, and whether JSON shows it as a number
 // (the text is then one) or, when absent, as null.
 struct Fact {
@@ -243,7 +238,7 @@ int RunInspect(const Args& args) {
   std::unique_ptr<bmm::FrameSequence> sequence;
   if (bmm::BmmError failure = bmm::FrameSequence::Open(options.clip, &sequence);
       failure.Failed()) {
-    return Fail(failure.text);
+    return ReportError(kInspectCommand, kExitUserError, failure.text);
   }
   analysis::FootageFieldOrder footage;
   footage.file = options.clip;
@@ -251,12 +246,12 @@ int RunInspect(const Args& args) {
           analysis::DetectFieldOrder(*sequence, {options.detectionFrames, UsableProcessors()},
                                      &footage.detection);
       failure.Failed()) {
-    return Fail(failure.text);
+    return ReportError(kInspectCommand, kExitUserError, failure.text);
   }
   footage.declared = analysis::DeclaredFieldOrderOf(options.clip);
   std::vector<std::pair<std::string, std::string>> pulldown;
   if (bmm::BmmError failure = PulldownLines(*sequence, &pulldown); failure.Failed()) {
-    return Fail(failure.text);
+    return ReportError(kInspectCommand, kExitUserError, failure.text);
   }
   Facts facts;
   AddHeader(facts, options.clip, *sequence);

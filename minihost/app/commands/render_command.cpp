@@ -45,10 +45,6 @@ constexpr int kMostDecodersAhead = 4;
 // memory (some 160 MiB more at one thread, where FFmpeg's whole peak is about 120 MiB).
 constexpr size_t kRenderCacheBudget = size_t{96} << 20;
 
-int Fail(int status, const std::string& text) {
-  return ReportError(kRenderCommand, status, text);
-}
-
 // A stream on a copy of the standard error descriptor as it is now, so that what is drawn on
 // it reaches the terminal while a capture points descriptor 2 elsewhere; standard error itself
 // when no copy can be made.
@@ -162,18 +158,22 @@ std::optional<int> RunRenderJob(const RenderJob& job, RenderOutput& output,
   std::string error;
   if (!job.saveScene.empty() && !scene::SaveScene(job.saveScene, job.opened->Roots(),
                                                   job.ticksPerFrame, &error, job.opened->Rate())) {
-    return Fail(kExitUserError, error);
+    return ReportError(kRenderCommand, kExitUserError, error);
   }
-  if (!output.Open(job.output, &error)) return Fail(kExitUserError, error);
+  if (!output.Open(job.output, &error)) return ReportError(kRenderCommand, kExitUserError, error);
   if (std::string notice = output.Notice(); !notice.empty()) {
     std::fprintf(stderr, "minihost render: %s\n", notice.c_str());
   }
   *rendered = RenderAll(*job.opened->Map(), job.settings, job.ticksPerFrame, job.frames,
                         job.threads, output, job.skipExisting ? &*job.pattern : nullptr,
                         job.pulldown);
-  if (rendered->writeFailed) return Fail(kExitUserError, rendered->writeError);
+  if (rendered->writeFailed) {
+    return ReportError(kRenderCommand, kExitUserError, rendered->writeError);
+  }
   const bool movieAbandoned = output.IsMovie() && !rendered->failedFrames.empty();
-  if (!movieAbandoned && !output.Finish(&error)) return Fail(kExitUserError, error);
+  if (!movieAbandoned && !output.Finish(&error)) {
+    return ReportError(kRenderCommand, kExitUserError, error);
+  }
   return std::nullopt;
 }
 
@@ -207,9 +207,12 @@ int ReportRender(const RenderJob& job, const RenderOutput& output,
     std::printf("left %s alone, already complete\n", Counted(alreadyComplete, "frame").c_str());
   }
   if (output.IsMovie() && !failedFrames.empty()) {
-    return Fail(kExitUserError, rendered.firstFailure + "; " + job.output.out + " was not written");
+    return ReportError(kRenderCommand, kExitUserError,
+                       rendered.firstFailure + "; " + job.output.out + " was not written");
   }
-  if (!failedFrames.empty()) return Fail(kExitUserError, rendered.firstFailure);
+  if (!failedFrames.empty()) {
+    return ReportError(kRenderCommand, kExitUserError, rendered.firstFailure);
+  }
   return kExitOk;
 }
 

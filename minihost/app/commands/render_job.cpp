@@ -27,10 +27,6 @@ struct ImageFacts {
   int32_t lastFrame = 0;
 };
 
-int Fail(int status, const std::string& text) {
-  return ReportError(kRenderCommand, status, text);
-}
-
 // Loads the map's image once through the bitmap manager: it must be there and readable, and
 // its size and frame range are the render's defaults.
 bool ProbeImage(const char* name, ImageFacts& facts, std::string* error) {
@@ -102,16 +98,18 @@ std::optional<int> PlanOutputFiles(const RenderOptions& options, RenderJob* job)
   std::string error;
   if (IsNullOutput(options.pattern)) {
     if (options.farm.AnyAsked()) {
-      return Fail(kExitUserError, "--chunk, --skip-existing, --list-frames and --check-complete "
-                                  "need image files; --out null writes none");
+      return ReportError(kRenderCommand, kExitUserError,
+                         "--chunk, --skip-existing, --list-frames and --check-complete need "
+                         "image files; --out null writes none");
     }
   } else if (!IsMovieOutput(options.pattern)) {
     job->pattern = ParseOutputPattern(options.pattern, &error);
-    if (!job->pattern) return Fail(kExitUserError, error);
+    if (!job->pattern) return ReportError(kRenderCommand, kExitUserError, error);
   } else if (options.farm.AnyAsked()) {
-    return Fail(kExitUserError, "--chunk, --skip-existing, --list-frames and --check-complete "
-                                "need one image file per frame, not one movie: " +
-                                    options.pattern);
+    return ReportError(kRenderCommand, kExitUserError,
+                       "--chunk, --skip-existing, --list-frames and --check-complete need one "
+                       "image file per frame, not one movie: " +
+                           options.pattern);
   }
   return std::nullopt;
 }
@@ -128,9 +126,11 @@ std::optional<int> OpenJobMap(RenderOptions& options, RenderJob* job, ImageFacts
   // --field-order auto and the field-order warning study the footage with the render's threads.
   FootageStudies studies(options.threads.value_or(0));
   job->opened = OpenMap(options.map, studies, &error, &status);
-  if (!job->opened) return Fail(status, error);
+  if (!job->opened) return ReportError(kRenderCommand, status, error);
   const OpenedMap& opened = *job->opened;
-  if (opened.Settings() == nullptr) return Fail(kExitUserError, "the map shows no image file");
+  if (opened.Settings() == nullptr) {
+    return ReportError(kRenderCommand, kExitUserError, "the map shows no image file");
+  }
 
   job->threads = options.threads.value_or(UsableProcessors());
   std::future<std::string> warning;
@@ -146,7 +146,7 @@ std::optional<int> OpenJobMap(RenderOptions& options, RenderJob* job, ImageFacts
   // Nothing is printed while the study runs: its reads hold standard error in a capture.
   const bool studied = warning.valid();
   const std::string warningLine = studied ? warning.get() : std::string();
-  if (!probed) return Fail(kExitUserError, error);
+  if (!probed) return ReportError(kRenderCommand, kExitUserError, error);
   // The texture loads its footage in the render: the study's scan decides how its chroma is read.
   if (studied) ShareStudiedScan(studies, opened.Settings()->GetMapName());
   if (!warningLine.empty()) std::fprintf(stderr, "%s\n", warningLine.c_str());
@@ -164,7 +164,9 @@ std::optional<int> PlanFrames(const RenderOptions& options, const ImageFacts& fa
       DefaultOutputRange(int64_t{facts.lastFrame} + 1, mapSettings.GetStartTime(),
                          mapSettings.GetPlaybackRate(), tpf));
   std::string error;
-  if (!CheckFrameTimes(frames, tpf, &error)) return Fail(kExitUserError, error);
+  if (!CheckFrameTimes(frames, tpf, &error)) {
+    return ReportError(kRenderCommand, kExitUserError, error);
+  }
   const std::optional<FrameRange> part = FramesOfThisTask(frames, options.farm);
   if (!part) {
     if (options.farm.listFrames) return kExitOk;
@@ -197,9 +199,9 @@ std::optional<int> PlanSettings(const RenderOptions& options, const ImageFacts& 
   if (!options.pulldownOut) return std::nullopt;
   const int32_t tpf = job->ticksPerFrame;
   if (tpf % 5 != 0) {
-    return Fail(kExitUserError, "--pulldown-out makes five output frames of four: the time "
-                                "line's ticks per frame (" + std::to_string(tpf) +
-                                ") must divide by 5");
+    return ReportError(kRenderCommand, kExitUserError,
+                       "--pulldown-out makes five output frames of four: the time line's ticks "
+                       "per frame (" + std::to_string(tpf) + ") must divide by 5");
   }
   job->pulldown = PulldownLayout{options.pulldownOut->cadence,
                                  options.pulldownOut->phase.value_or(0), job->frames.first,
@@ -213,7 +215,7 @@ std::optional<int> PlanOutput(const RenderOptions& options, RenderJob* job) {
   if (std::string refused = FindOutputCollision(options, job->opened->Settings()->GetMapName(),
                                                  job->pattern, job->OutputFrames());
       !refused.empty()) {
-    return Fail(kExitUserError, refused);
+    return ReportError(kRenderCommand, kExitUserError, refused);
   }
   RenderOutputSettings& output = job->output;
   output.out = options.pattern;

@@ -29,14 +29,6 @@ constexpr int kMaxDumpDepth = 256;
 // More of a value than a line shows.
 constexpr uint32_t kMaxShownPayload = 64 * 1024;
 
-int RefuseNew(const std::string& text) {
-  return ReportError(kSceneNewCommand, kExitUserError, text);
-}
-
-int RefuseDump(const std::string& text) {
-  return ReportError(kSceneDumpCommand, kExitUserError, text);
-}
-
 int RunSceneNew(const Args& args) {
   MapOptions options;
   std::string out;
@@ -63,7 +55,7 @@ int RunSceneNew(const Args& args) {
                               opened->Settings()->GetMapName());
   }
   if (!scene::SaveScene(out, opened->Roots(), GetTicksPerFrame(), &error, opened->Rate())) {
-    return RefuseNew(error);
+    return ReportError(kSceneNewCommand, kExitUserError, error);
   }
   std::printf("scene %s: 1 map, %s fps (%d ticks per frame)\n", out.c_str(),
               FrameRateText(opened->Rate()).c_str(), GetTicksPerFrame());
@@ -152,14 +144,17 @@ int RunSceneDump(const Args& args) {
   const std::string& path = files[0];
   scene::FileSource source(path);
   if (!source.IsOpen()) {
-    return RefuseDump("cannot open " + path + ": no readable file of that name");
+    return ReportError(kSceneDumpCommand, kExitUserError,
+                       "cannot open " + path + ": no readable file of that name");
   }
   std::string error;
-  if (!scene::CheckSceneHeader(source, &error)) return RefuseDump(path + ": " + error);
+  if (!scene::CheckSceneHeader(source, &error)) {
+    return ReportError(kSceneDumpCommand, kExitUserError, path + ": " + error);
+  }
   scene::LoadStream stream(source, scene::kSceneHeaderSize);
   const bool whole = DumpChunks(stream, &error);
   std::fflush(stdout);
-  if (!whole) return RefuseDump(path + ": " + error);
+  if (!whole) return ReportError(kSceneDumpCommand, kExitUserError, path + ": " + error);
   return kExitOk;
 }
 

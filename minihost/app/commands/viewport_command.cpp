@@ -28,10 +28,6 @@ struct ViewportOptions {
   std::string out;
 };
 
-int Fail(int status, const std::string& text) {
-  return ReportError(kViewportCommand, status, text);
-}
-
 void AddViewportOptions(OptionTable& table, ViewportOptions& options) {
   AddMapOptions(table, options.map);
   table.Add("--time", WholeNumberValue<TimeTicks>("T"), options.time,
@@ -68,25 +64,27 @@ int RunViewport(const Args& args) {
   int status = kExitInternalError;
   FootageStudies studies;
   std::unique_ptr<OpenedMap> opened = OpenMap(options.map, studies, &error, &status);
-  if (!opened) return Fail(status, error);
+  if (!opened) return ReportError(kViewportCommand, status, error);
   Texmap* map = opened->Map();
   if (opened->Settings() != nullptr) {
     PrintMapFieldOrderWarning(studies, kViewportCommand, *map, opened->Settings()->GetMapName());
   }
   if (map->SupportsViewportDisplay() == 0) {
-    return Fail(kExitUserError, "the map cannot be shown in the viewport");
+    return ReportError(kViewportCommand, kExitUserError, "the map cannot be shown in the viewport");
   }
 
   ViewportTextureMaker maker;
   const uint32_t value = map->ViewportHandle(*options.time, maker);
   if (value == 0) {
-    return Fail(kExitUserError,
+    return ReportError(kViewportCommand, kExitUserError,
                 "the map has no image to show at time " + std::to_string(*options.time));
   }
   const ViewportDisplayTexture* texture = FindViewportTexture(value);
-  if (texture == nullptr) return Fail(kExitInternalError, "the map's display texture is gone");
+  if (texture == nullptr) {
+    return ReportError(kViewportCommand, kExitInternalError, "the map's display texture is gone");
+  }
   if (!WriteFrameImage(options.out, ToFrameImage(*texture), OutputDepth::k8, &error)) {
-    return Fail(kExitUserError, error);
+    return ReportError(kViewportCommand, kExitUserError, error);
   }
   std::printf("wrote %s: %dx%d display texture at time %d\n", options.out.c_str(),
               texture->Width(), texture->Height(), static_cast<int>(*options.time));

@@ -11,6 +11,7 @@
 #include "host/ticks.h"
 #include "minihost/app/map/footage_field_order.h"
 #include "minihost/app/commands.h"
+#include "minihost/app/failure.h"
 #include "minihost/app/arguments/pulldown_option.h"
 #include "minihost/bmm/file_checks.h"
 #include "minihost/bmm/footage_rate.h"
@@ -28,11 +29,8 @@
 namespace minihost::app {
 namespace {
 
-
-bool Refuse(std::string* error, const std::string& text) {
-  if (error) *error = text;
-  return false;
-}
+// What the map's opening answers when it fails.
+using NoMap = std::unique_ptr<OpenedMap>;
 
 // The start time of a start frame, in ticks; false when it does not fit the time line.
 bool StartTimeOf(int32_t frame, TimeTicks* t) {
@@ -54,11 +52,14 @@ bool ApplyFieldOrder(Texmap& map, int32_t order, std::string* error) {
   save.BeginChunk(kestrum::kFieldOrderChunk);
   save.Write(&order, sizeof order, &written);
   save.EndChunk();
-  if (save.Finish() != kIoOk) return Refuse(error, "the field-order preset: " + save.ErrorText());
+  if (save.Finish() != kIoOk) {
+    return HandBackError(kExitUserError, "the field-order preset: " + save.ErrorText(), error);
+  }
   IOResult result = scene::LoadFromChunks(map, sink.Bytes());
   if (result != kIoOk) {
-    return Refuse(error,
-                  "the map refused the field-order preset (result " + std::to_string(result) + ")");
+    return HandBackError(kExitUserError,
+                         "the map refused the field-order preset (result " +
+                             std::to_string(result) + ")", error);
   }
   return true;
 }
@@ -68,26 +69,23 @@ bool ApplyFieldOrder(Texmap& map, int32_t order, std::string* error) {
 Texmap* MakeMap(MapClass mapClass, std::string* error, int* exitStatus) {
   Class_ID classId = mapClass == MapClass::kPlain ? kPlainBitmapMapClassId : kestrum::kFieldMapClassId;
   if (FindClass(classId, kTexmapSuperClassId) == nullptr) {
-    *exitStatus = kExitUserError;
-    Refuse(error, "no loaded plug-in offers the " +
-                      std::string(mapClass == MapClass::kPlain ? "plain" : "field") +
-                      " map class " + scene::ClassIdText(classId));
-    return nullptr;
+    return HandBackError<Texmap*>(
+        kExitUserError,
+        "no loaded plug-in offers the " +
+            std::string(mapClass == MapClass::kPlain ? "plain" : "field") + " map class " +
+            scene::ClassIdText(classId),
+        error, exitStatus);
   }
   Animatable* made = CreateInstance(classId, kTexmapSuperClassId);
   auto* map = dynamic_cast<Texmap*>(made);
   if (map == nullptr) {
     if (made != nullptr) made->DeleteThis();
-    Refuse(error, "the class descriptor of " + scene::ClassIdText(classId) + " made no map");
+    return HandBackError<Texmap*>(kExitInternalError,
+                                  "the class descriptor of " + scene::ClassIdText(classId) +
+                                      " made no map",
+                                  error, exitStatus);
   }
   return map;
-}
-
-std::unique_ptr<OpenedMap> Failed(std::string* error, int* exitStatus, int status,
-                                  const std::string& text) {
-  if (error) *error = text;
-  if (exitStatus) *exitStatus = status;
-  return nullptr;
 }
 
 std::unique_ptr<OpenedMap> OpenSceneMap(const MapOptions& options, std::string* error,
@@ -95,7 +93,7 @@ std::unique_ptr<OpenedMap> OpenSceneMap(const MapOptions& options, std::string* 
   scene::LoadedScene loaded;
   std::string why;
   if (!scene::LoadScene(options.sceneFile, loaded, &why)) {
-    return Failed(error, exitStatus, kExitUserError, options.sceneFile + ": " + why);
+    return HandBackError<NoMap>(kExitUserError, options.sceneFile + ": " + why, error, exitStatus);
   }
   for (const std::string& warning : loaded.warnings) {
     std::fprintf(stderr, "minihost: warning: %s: %s; the object reading it went on without it\n",
@@ -104,13 +102,15 @@ std::unique_ptr<OpenedMap> OpenSceneMap(const MapOptions& options, std::string* 
   int ticks = options.ticksPerFrame.value_or(loaded.ticksPerFrame);
   if (options.fps) ticks = TicksPerFrameOfRate(*options.fps).value_or(ticks);
   if (!SetTicksPerFrame(ticks)) {
-    return Failed(error, exitStatus, kExitUserError,
-                  options.sceneFile + ": the scene's ticks per frame " + std::to_string(ticks) +
-                      " is below " + std::to_string(kMinimumTicksPerFrame));
+    return HandBackError<NoMap>(kExitUserError,
+                                options.sceneFile + ": the scene's ticks per frame " +
+                                    std::to_string(ticks) + " is below " +
+                                    std::to_string(kMinimumTicksPerFrame), error, exitStatus);
   }
   if (loaded.roots->Count() == 0 || dynamic_cast<Texmap*>(loaded.roots->Root(0)) == nullptr) {
-    return Failed(error, exitStatus, kExitUserError,
-                  options.sceneFile + ": the scene's root 0 is not a map");
+    return HandBackError<NoMap>(kExitUserError,
+                                options.sceneFile + ": the scene's root 0 is not a map", error,
+                                exitStatus);
   }
   auto opened = std::make_unique<OpenedMap>(std::move(loaded.roots));
   // The scene's declared rate holds while it runs at its own ticks; --ticks-per-frame N means
@@ -146,10 +146,13 @@ std::unique_ptr<OpenedMap> OpenImageMap(const MapOptions& options, std::string* 
       readable = bmm::ReadListedFrames(options.mapImage, &numbered);
     }
     if (readable.status == kBmmNoFile && !bmm::NamesListedFrames(options.mapImage)) {
-      return Failed(error, exitStatus, kExitUserError, "cannot find the image " + options.mapImage);
+      return HandBackError<NoMap>(kExitUserError, "cannot find the image " + options.mapImage,
+                                  error, exitStatus);
     }
     // A folder or a file that cannot be opened: the reason says which.
-    if (readable.Failed()) return Failed(error, exitStatus, kExitUserError, readable.text);
+    if (readable.Failed()) {
+      return HandBackError<NoMap>(kExitUserError, readable.text, error, exitStatus);
+    }
   }
   const FrameRate rate = ImageMapRate(options);
   SetTicksPerFrame(options.ticksPerFrame.value_or(
@@ -157,7 +160,7 @@ std::unique_ptr<OpenedMap> OpenImageMap(const MapOptions& options, std::string* 
   std::string why;
   int mapStatus = kExitInternalError;
   Texmap* map = MakeMap(options.mapClass.value_or(MapClass::kField), &why, &mapStatus);
-  if (map == nullptr) return Failed(error, exitStatus, mapStatus, why);
+  if (map == nullptr) return HandBackError<NoMap>(mapStatus, why, error, exitStatus);
   auto roots = std::make_unique<scene::SceneRoots>();
   roots->Add(map);
   if (auto* settings = dynamic_cast<BitmapTextureInterface*>(map)) {
@@ -232,13 +235,16 @@ void AddMapOptions(OptionTable& table, MapOptions& options, MapSources sources) 
             "the folder of the plug-in modules", "../plugins beside the program");
   table.AddCheck([&options](std::string* error) {
     if (!options.mapImage.empty() && !options.sceneFile.empty()) {
-      return Refuse(error, "give either --map or --scene, not both");
+      return HandBackError(kExitUserError, "give either --map or --scene, not both", error);
     }
     if (options.fps && options.ticksPerFrame) {
-      return Refuse(error, "give either --fps or --ticks-per-frame, not both");
+      return HandBackError(kExitUserError, "give either --fps or --ticks-per-frame, not both",
+                           error);
     }
     if (options.mapClass && !options.sceneFile.empty()) {
-      return Refuse(error, "--map-class applies to --map only; a scene names its map's class");
+      return HandBackError(kExitUserError,
+                           "--map-class applies to --map only; a scene names its map's class",
+                           error);
     }
     return true;
   });
@@ -263,7 +269,9 @@ bool LoadPlugins(const std::string& dir, std::string* error) {
 bool ApplyMapSettings(Texmap& map, const MapOptions& options, std::string* error) {
   if (!options.HasSettings()) return true;
   auto* settings = dynamic_cast<BitmapTextureInterface*>(&map);
-  if (settings == nullptr) return Refuse(error, "the map has no bitmap settings to set");
+  if (settings == nullptr) {
+    return HandBackError(kExitUserError, "the map has no bitmap settings to set", error);
+  }
   if (options.filterMode) settings->SetFilterMode(*options.filterMode);
   if (options.alphaSource) settings->SetAlphaSource(*options.alphaSource);
   if (options.monoOutput) settings->SetMonoOutput(*options.monoOutput);
@@ -272,9 +280,11 @@ bool ApplyMapSettings(Texmap& map, const MapOptions& options, std::string* error
   if (options.startFrame) {
     TimeTicks start = 0;
     if (!StartTimeOf(*options.startFrame, &start)) {
-      return Refuse(error, "--start-frame " + std::to_string(*options.startFrame) +
+      return HandBackError(kExitUserError,
+                           "--start-frame " + std::to_string(*options.startFrame) +
                                " lies beyond the time line at " +
-                               std::to_string(GetTicksPerFrame()) + " ticks per frame");
+                               std::to_string(GetTicksPerFrame()) + " ticks per frame",
+                           error);
     }
     settings->SetStartTime(start);
   }
@@ -285,11 +295,12 @@ bool ApplyMapSettings(Texmap& map, const MapOptions& options, std::string* error
 std::unique_ptr<OpenedMap> OpenMap(const MapOptions& options, FootageStudies& studies,
                                    std::string* error, int* exitStatus) {
   if (options.mapImage.empty() == options.sceneFile.empty()) {
-    return Failed(error, exitStatus, kExitUserError, "give --map IMAGE or --scene FILE");
+    return HandBackError<NoMap>(kExitUserError, "give --map IMAGE or --scene FILE", error,
+                                exitStatus);
   }
   std::string why;
   std::string dir = options.pluginDir.empty() ? DefaultPluginDir() : options.pluginDir;
-  if (!LoadPlugins(dir, &why)) return Failed(error, exitStatus, kExitUserError, why);
+  if (!LoadPlugins(dir, &why)) return HandBackError<NoMap>(kExitUserError, why, error, exitStatus);
   // The footage's pulldown is set before the map loads it.
   if (options.pulldown && !options.mapImage.empty()) {
     analysis::SetFootagePulldown(options.mapImage, *options.pulldown);
@@ -304,18 +315,18 @@ std::unique_ptr<OpenedMap> OpenMap(const MapOptions& options, FootageStudies& st
       analysis::SetFootagePulldown(image, *options.pulldown);
     }
     if (!AnnounceFootagePulldown(image, &why)) {
-      return Failed(error, exitStatus, kExitUserError, why);
+      return HandBackError<NoMap>(kExitUserError, why, error, exitStatus);
     }
   }
   MapOptions settings = options;
   if (settings.fieldOrder == kFieldOrderAuto) {
     const char* image = opened->Settings() != nullptr ? opened->Settings()->GetMapName() : "";
     if (!ChooseAutoFieldOrder(studies, image, &settings.fieldOrder, &why)) {
-      return Failed(error, exitStatus, kExitUserError, "--field-order auto: " + why);
+      return HandBackError<NoMap>(kExitUserError, "--field-order auto: " + why, error, exitStatus);
     }
   }
   if (!ApplyMapSettings(*opened->Map(), settings, &why)) {
-    return Failed(error, exitStatus, kExitUserError, why);
+    return HandBackError<NoMap>(kExitUserError, why, error, exitStatus);
   }
   return opened;
 }

@@ -94,11 +94,6 @@ struct Picture {
   }
 };
 
-bool Fail(const std::string& text) {
-  ReportError(kMontageCommand, kExitUserError, text);
-  return false;
-}
-
 void AddMontageOptions(OptionTable& table, MontageOptions& options) {
   table.Add("--out", TextValue("FILE", "an image file name"), options.out,
             "the image to write")
@@ -132,11 +127,14 @@ void AddMontageOptions(OptionTable& table, MontageOptions& options) {
 bool ReadPictureSize(const std::string& file, int* width, int* height) {
   std::unique_ptr<bmm::FrameReader> reader;
   if (bmm::BmmError error = bmm::OpenFrameReader(file, &reader); error.Failed()) {
-    return Fail(error.text);
+    ReportError(kMontageCommand, kExitUserError, error.text);
+    return false;
   }
   const bmm::ImageHeader& header = reader->Header();
   if (int64_t{header.width} * header.height > kMaxImagePixels) {
-    return Fail(file + ": an image size this command does not lay out");
+    ReportError(kMontageCommand, kExitUserError,
+                file + ": an image size this command does not lay out");
+    return false;
   }
   *width = header.width;
   *height = header.height;
@@ -147,15 +145,19 @@ bool ReadPictureSize(const std::string& file, int* width, int* height) {
 bool ReadPicture(const std::string& file, Picture& picture) {
   std::unique_ptr<bmm::FrameReader> reader;
   if (bmm::BmmError error = bmm::OpenFrameReader(file, &reader); error.Failed()) {
-    return Fail(error.text);
+    ReportError(kMontageCommand, kExitUserError, error.text);
+    return false;
   }
   const bmm::ImageHeader& header = reader->Header();
   if (int64_t{header.width} * header.height > kMaxImagePixels) {
-    return Fail(file + ": an image size this command does not lay out");
+    ReportError(kMontageCommand, kExitUserError,
+                file + ": an image size this command does not lay out");
+    return false;
   }
   bmm::PixelStorage storage(header.width, header.height);
   if (bmm::BmmError error = reader->ReadFrame(0, &storage); error.Failed()) {
-    return Fail(error.text);
+    ReportError(kMontageCommand, kExitUserError, error.text);
+    return false;
   }
   picture.width = header.width;
   picture.height = header.height;
@@ -171,7 +173,9 @@ bool ReadPicture(const std::string& file, Picture& picture) {
 
 bool RegionFits(const RenderQuad& region, int width, int height, const std::string& file) {
   if (region.x0 < 0 || region.y0 < 0 || region.x1 > width || region.y1 > height) {
-    return Fail(file + ": the region to show lies outside the image");
+    ReportError(kMontageCommand, kExitUserError,
+                file + ": the region to show lies outside the image");
+    return false;
   }
   return true;
 }
@@ -188,7 +192,8 @@ bool WriteMontage(const std::string& file, int width, int height,
   std::string error;
   if (!MakeParentFolders(file, &error) ||
       !WritePixels(file, width, height, kRgb, OutputSample::kSixteenBit, rgb.data(), &error)) {
-    return Fail(error);
+    ReportError(kMontageCommand, kExitUserError, error);
+    return false;
   }
   return true;
 }
@@ -217,13 +222,19 @@ bool DrawLabels(const std::vector<Tile>& tiles, const Layout& layout, std::vecto
   const ImageLibrary* library = LoadImageLibrary(&error);
   for (size_t i = 0; i < tiles.size(); ++i) {
     if (tiles[i].label.empty()) continue;
-    if (!library) return Fail("cannot draw the label '" + tiles[i].label + "': " + error);
+    if (!library) {
+      ReportError(kMontageCommand, kExitUserError,
+                  "cannot draw the label '" + tiles[i].label + "': " + error);
+      return false;
+    }
     std::fill(pixels.begin(), pixels.end(), kGapValue);
     if (!library->DrawText(pixels.data(), layout.tileWidth, layout.labelHeight, kLabelIndent,
                            layout.labelHeight / 2, tiles[i].label, kLabelFont, kLabelSize,
                            kLabelGrey, &error)) {
-      return Fail("cannot draw the label '" + tiles[i].label + "' with the font " + kLabelFont +
-                  ": " + error);
+      ReportError(kMontageCommand, kExitUserError,
+                  "cannot draw the label '" + tiles[i].label + "' with the font " + kLabelFont +
+                      ": " + error);
+      return false;
     }
     const int left = layout.Left(static_cast<int>(i));
     const int top = layout.Top(static_cast<int>(i));
@@ -263,7 +274,8 @@ int RunMontage(const Args& args) {
   const int64_t width = layout.width;
   const int64_t height = layout.height;
   if (width * height > kMaxImagePixels) {
-    Fail("the montage would exceed " + std::to_string(kMaxImagePixels) + " pixels");
+    ReportError(kMontageCommand, kExitUserError,
+                "the montage would exceed " + std::to_string(kMaxImagePixels) + " pixels");
     return kExitUserError;
   }
   std::vector<uint16_t> rgb(static_cast<size_t>(width * height) * kRgb, kGapValue);
