@@ -1,6 +1,5 @@
 #include "bench/ffmpeg_comparison.h"
 
-#include <OpenImageIO/imageio.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -8,10 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <sstream>
 
 #include "bench/child_process.h"
+#include "bench/comparison_footage.h"
 #include "bench/temp_folder.h"
 
 namespace bench {
@@ -19,17 +19,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kFrames = 60;
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
-constexpr double kAllCoresTarget = 1.0;
-constexpr double kOneCoreTarget = 2.0;
-constexpr double kSizeTarget = 1.0;
-// Peak resident: at most FFmpeg's peak and this much more.
+// Targets: minihost's wall time at most FFmpeg's on every core count, its peak resident at most
+// FFmpeg's and this much more, its PNG files no larger, its start-up at most 1.5 times.
+constexpr double kTimeTarget = 1.0;
 constexpr long kPeakAllowanceKiB = 128L * 1024;
+constexpr double kSizeTarget = 1.0;
 constexpr double kStartupTarget = 1.5;
 constexpr int kStartupPairs = 9;
 constexpr double kKiBPerMiB = 1024.0;
+constexpr int kMostPairs = 100;
+constexpr const char* kWorkflowsVariable = "KESTRUM_BENCH_WORKFLOWS";
+constexpr const char* kPairsVariable = "KESTRUM_BENCH_PAIRS";
 
 // The ffmpeg program on PATH, or nothing.
 std::string FindFfmpeg() {
@@ -58,40 +58,6 @@ fs::path Fresh(const fs::path& folder) {
   return folder;
 }
 
-std::vector<uint8_t> Pixels(const fs::path& file, std::string* error) {
-  auto in = OIIO::ImageInput::open(file.string());
-  if (!in) {
-    *error = "cannot read " + file.string();
-    return {};
-  }
-  const OIIO::ImageSpec& spec = in->spec();
-  std::vector<uint8_t> pixels(static_cast<size_t>(spec.width) * spec.height * spec.nchannels);
-  if (!in->read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::UINT8, pixels.data())) {
-    *error = "cannot decode " + file.string();
-    return {};
-  }
-  return pixels;
-}
-
-// Whether every frame of both outputs holds the same pixels: minihost numbers output frames
-// from 0 (f000.png), FFmpeg from 1 (f001.png).
-bool SamePixels(const fs::path& ours, const fs::path& theirs, std::string* error) {
-  for (int n = 0; n < kFrames; ++n) {
-    char ourName[32];
-    char theirName[32];
-    std::snprintf(ourName, sizeof ourName, "f%03d.png", n);
-    std::snprintf(theirName, sizeof theirName, "f%03d.png", n + 1);
-    std::vector<uint8_t> a = Pixels(ours / ourName, error);
-    std::vector<uint8_t> b = Pixels(theirs / theirName, error);
-    if (a.empty() || b.empty()) return false;
-    if (a != b) {
-      *error = "minihost's " + std::string(ourName) + " differs from FFmpeg's " + theirName;
-      return false;
-    }
-  }
-  return true;
-}
-
 cpu_set_t OneProcessorOf(const cpu_set_t& all) {
   cpu_set_t one;
   CPU_ZERO(&one);
@@ -104,7 +70,8 @@ cpu_set_t OneProcessorOf(const cpu_set_t& all) {
   return one;
 }
 
-double Median(std::vector<double> values) {
+template <typename T>
+T Median(std::vector<T> values) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
   const size_t mid = values.size() / 2;
@@ -117,94 +84,43 @@ std::string Fixed(double value, int decimals) {
   return text;
 }
 
-}  // namespace
+bool Chosen(const ComparisonChoice& choice, const std::string& key) {
+  return choice.keys.empty() ||
+         std::find(choice.keys.begin(), choice.keys.end(), key) != choice.keys.end();
+}
 
-FfmpegComparison CompareWithFfmpeg(const std::string& hostProgram, int pairs) {
-  FfmpegComparison comparison;
-  comparison.frames = kFrames;
-  comparison.width = kWidth;
-  comparison.height = kHeight;
-  comparison.sizeTarget = kSizeTarget;
-  const std::string ffmpeg = FindFfmpeg();
-  if (ffmpeg.empty()) {
-    comparison.failure = "no ffmpeg program on PATH (tools/install-deps bench installs it)";
-    return comparison;
-  }
-  try {
-    TempFolder temp;
-    const fs::path clip = Fresh(temp.Path() / "clip");
-    const std::string log = (temp.Path() / "log.txt").string();
-    cpu_set_t all;
-    CPU_ZERO(&all);
-    if (sched_getaffinity(0, sizeof all, &all) != 0) {
-      comparison.failure = "the processors this program may use are unknown";
-      return comparison;
-    }
-    // 120 fields of 1920 x 1080 at 50 per second, woven top field first into 60 frames.
-    const std::string source = "testsrc2=size=" + std::to_string(kWidth) + "x" +
-                               std::to_string(kHeight) + ":rate=50";
-    ChildRun made = RunChild({ffmpeg, "-loglevel", "error", "-f", "lavfi", "-i", source, "-vf",
-                      "tinterlace=mode=interleave_top", "-frames:v", std::to_string(kFrames),
-                      (clip / "src%03d.png").string()},
-                     log, &all);
-    if (made.status != 0) {
-      comparison.failure = "ffmpeg could not make the clip: " + LastLine(log);
-      return comparison;
-    }
-    {
-      std::ofstream list(clip / "clip.ifl");
-      for (int n = 1; n <= kFrames; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "src%03d.png", n);
-        list << name << "\n";
-      }
-    }
-    const fs::path ours = temp.Path() / "minihost";
-    const fs::path theirs = temp.Path() / "ffmpeg";
-    auto minihostRun = [&](const cpu_set_t& processors) {
-      Fresh(ours);
-      return RunChild({hostProgram, "render", "--map", (clip / "clip.ifl").string(), "--out",
-                    (ours / "f%03d.png").string(), "--fields", "even", "--filter", "none",
-                    "--depth", "8"},
-                   log, &processors);
-    };
-    auto ffmpegRun = [&](const cpu_set_t& processors, bool oneThread) {
-      Fresh(theirs);
-      std::vector<std::string> args{ffmpeg, "-loglevel", "error", "-y"};
-      if (oneThread) args.insert(args.end(), {"-threads", "1", "-filter_threads", "1"});
-      args.insert(args.end(), {"-i", (clip / "src%03d.png").string(), "-vf",
-                               "setfield=tff,separatefields,weave=first_field=top", "-pix_fmt",
-                               "rgba"});
-      if (oneThread) args.insert(args.end(), {"-threads", "1"});
-      args.push_back((theirs / "f%03d.png").string());
-      return RunChild(args, log, &processors);
-    };
-    struct SideSpec {
-      const char* name;
-      cpu_set_t processors;
-      bool oneThread;
-      double target;
-    };
-    const SideSpec specs[] = {{"all cores", all, false, kAllCoresTarget},
-                              {"one core", OneProcessorOf(all), true, kOneCoreTarget}};
-    for (const SideSpec& spec : specs) {
+// One core count: where both programs run, and whether FFmpeg is told to use one thread.
+struct SideSpec {
+  cpu_set_t processors;
+  bool oneThread;
+};
+
+// Runs one workflow's pairs on each side, then measures its outputs of the last pair.
+class WorkflowRunner {
+ public:
+  WorkflowRunner(const std::string& hostProgram, const std::string& ffmpeg, const Footage& footage,
+                 const fs::path& folder, const std::string& log)
+      : hostProgram(hostProgram), ffmpeg(ffmpeg), footage(footage), ours(folder / "minihost"),
+        theirs(folder / "ffmpeg"), folder(folder), log(log) {}
+
+  void Run(const std::vector<SideSpec>& sides, WorkflowComparison* result) {
+    const Workflow& workflow = *result->workflow;
+    for (const SideSpec& spec : sides) {
       ComparisonSide side;
-      side.name = spec.name;
       side.processors = CPU_COUNT(&spec.processors);
-      side.target = spec.target;
-      for (int pair = 0; pair < pairs; ++pair) {
+      for (int pair = 0; pair < result->pairs; ++pair) {
         ChildRun a, b;
         if (pair % 2 == 0) {
-          a = minihostRun(spec.processors);
-          b = ffmpegRun(spec.processors, spec.oneThread);
+          a = MinihostRun(workflow, spec);
+          b = FfmpegRun(workflow, spec);
         } else {
-          b = ffmpegRun(spec.processors, spec.oneThread);
-          a = minihostRun(spec.processors);
+          b = FfmpegRun(workflow, spec);
+          a = MinihostRun(workflow, spec);
         }
         if (a.status != 0 || b.status != 0) {
-          comparison.failure = std::string(a.status != 0 ? "minihost" : "ffmpeg") +
-                               " failed (" + spec.name + "): " + LastLine(log);
-          return comparison;
+          result->failure = std::string(a.status != 0 ? "minihost" : "ffmpeg") + " failed on " +
+                            std::to_string(side.processors) + " cores: " + LastLine(log);
+          return;
         }
         side.minihostSeconds.push_back(a.seconds);
         side.ffmpegSeconds.push_back(b.seconds);
@@ -214,30 +130,235 @@ FfmpegComparison CompareWithFfmpeg(const std::string& hostProgram, int pairs) {
         side.minihostFaults.push_back(a.minorFaults);
         side.ffmpegFaults.push_back(b.minorFaults);
       }
-      comparison.sides.push_back(side);
+      result->sides.push_back(side);
     }
-    // Start-up on one processor: the help text against FFmpeg's version text.
-    const cpu_set_t one = OneProcessorOf(all);
-    std::vector<double> hostStarts, ffmpegStarts;
-    for (int pair = 0; pair < kStartupPairs; ++pair) {
-      ChildRun a = RunChild({hostProgram, "--help"}, log, &one);
-      ChildRun b = RunChild({ffmpeg, "-version"}, log, &one);
-      if (a.status != 0 || b.status != 0) {
-        comparison.failure = std::string(a.status != 0 ? "minihost --help" : "ffmpeg -version") +
-                             " failed: " + LastLine(log);
-        return comparison;
+    CheckOutputs(result);
+  }
+
+ private:
+  fs::path Output(const fs::path& side, const Workflow& workflow) const {
+    return workflow.output == OutputKind::kMovie ? side / ("out" + workflow.extension)
+                                                 : side / "f%03d.png";
+  }
+
+  ChildRun MinihostRun(const Workflow& workflow, const SideSpec& spec) {
+    Fresh(ours);
+    std::vector<std::string> args{hostProgram, "render", "--map", footage.mapPath, "--out",
+                                  workflow.output == OutputKind::kNothing
+                                      ? std::string("null")
+                                      : Output(ours, workflow).string()};
+    args.insert(args.end(), workflow.minihostOptions.begin(), workflow.minihostOptions.end());
+    return RunChild(args, log, &spec.processors);
+  }
+
+  ChildRun FfmpegRun(const Workflow& workflow, const SideSpec& spec) {
+    Fresh(theirs);
+    std::vector<std::string> args{ffmpeg, "-loglevel", "error", "-y"};
+    if (spec.oneThread) args.insert(args.end(), {"-threads", "1", "-filter_threads", "1"});
+    args.insert(args.end(), {"-i", footage.ffmpegInput, "-vf", workflow.ffmpegFilter});
+    args.insert(args.end(), workflow.ffmpegOutputOptions.begin(),
+                workflow.ffmpegOutputOptions.end());
+    if (spec.oneThread) args.insert(args.end(), {"-threads", "1"});
+    args.push_back(workflow.output == OutputKind::kNothing ? std::string("-")
+                                                           : Output(theirs, workflow).string());
+    return RunChild(args, log, &spec.processors);
+  }
+
+  // The last runs of both left their outputs in place.
+  void CheckOutputs(WorkflowComparison* result) {
+    const Workflow& workflow = *result->workflow;
+    switch (workflow.output) {
+      case OutputKind::kPngFrames:
+        result->minihostBytes = FolderBytes(ours);
+        result->ffmpegBytes = FolderBytes(theirs);
+        result->pixels = ComparePngFrames({ours, 0}, {theirs, 1}, workflow.frames);
+        break;
+      case OutputKind::kMovie:
+        result->pixels = CompareMovies(ffmpeg, Output(ours, workflow), Output(theirs, workflow),
+                                       workflow.frames, folder, log);
+        break;
+      case OutputKind::kNothing:
+        result->pixels = {false, "no output to compare"};
+        break;
+    }
+    fs::remove_all(ours);
+    fs::remove_all(theirs);
+  }
+
+  const std::string& hostProgram;
+  const std::string& ffmpeg;
+  const Footage& footage;
+  const fs::path ours;
+  const fs::path theirs;
+  const fs::path folder;
+  const std::string& log;
+};
+
+StartupComparison CompareStartup(const std::string& hostProgram, const std::string& ffmpeg,
+                                 const cpu_set_t& one, const std::string& log) {
+  StartupComparison startup;
+  std::vector<double> hostStarts, ffmpegStarts;
+  for (int pair = 0; pair < kStartupPairs; ++pair) {
+    ChildRun a = RunChild({hostProgram, "--help"}, log, &one);
+    ChildRun b = RunChild({ffmpeg, "-version"}, log, &one);
+    if (a.status != 0 || b.status != 0) {
+      startup.failure = std::string(a.status != 0 ? "minihost --help" : "ffmpeg -version") +
+                        " failed: " + LastLine(log);
+      return startup;
+    }
+    hostStarts.push_back(a.seconds);
+    ffmpegStarts.push_back(b.seconds);
+    startup.ratios.push_back(a.seconds / b.seconds);
+    startup.minihostPeakKiB = std::max(startup.minihostPeakKiB, a.peakKiB);
+    startup.ffmpegPeakKiB = std::max(startup.ffmpegPeakKiB, b.peakKiB);
+  }
+  startup.minihostSeconds = Median(hostStarts);
+  startup.ffmpegSeconds = Median(ffmpegStarts);
+  startup.measured = true;
+  return startup;
+}
+
+std::string Spread(const std::vector<double>& ratios) {
+  const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+  return Fixed(*low, 2) + "-" + Fixed(*high, 2);
+}
+
+std::string Peaks(long oursKiB, long theirsKiB) {
+  return Fixed(oursKiB / kKiBPerMiB, 0) + " / " + Fixed(theirsKiB / kKiBPerMiB, 0);
+}
+
+// The targets a side missed, or "met".
+std::string Verdict(const WorkflowComparison& w, const ComparisonSide& side) {
+  std::string missed;
+  auto miss = [&missed](const char* what) { missed += missed.empty() ? what : std::string(", ") + what; };
+  if (Median(side.ratios) > kTimeTarget) miss("time");
+  if (side.minihostPeakKiB > side.ffmpegPeakKiB + kPeakAllowanceKiB) miss("peak");
+  if (w.ffmpegBytes > 0 &&
+      static_cast<double>(w.minihostBytes) > kSizeTarget * static_cast<double>(w.ffmpegBytes)) {
+    miss("bytes");
+  }
+  if (w.workflow->output != OutputKind::kNothing && w.workflow->differentPixelsReason.empty() &&
+      !w.pixels.same) {
+    miss("pixels");
+  }
+  return missed.empty() ? "met" : "MISSED " + missed;
+}
+
+constexpr const char* kRowFormat = "  %-32s %5s %9s %9s %6s %10s %12s %17s %6s  %s\n";
+
+std::string Row(const std::string& workflow, const std::string& cores, const std::string& ours,
+                const std::string& theirs, const std::string& ratio, const std::string& spread,
+                const std::string& peaks, const std::string& faults, const std::string& bytes,
+                const std::string& verdict) {
+  char line[320];
+  std::snprintf(line, sizeof line, kRowFormat, workflow.c_str(), cores.c_str(), ours.c_str(),
+                theirs.c_str(), ratio.c_str(), spread.c_str(), peaks.c_str(), faults.c_str(),
+                bytes.c_str(), verdict.c_str());
+  return line;
+}
+
+std::string DescribeWorkflow(const WorkflowComparison& w) {
+  const Workflow& workflow = *w.workflow;
+  const std::string title =
+      workflow.title + " (" + std::to_string(workflow.frames) + ", " + workflow.key + ")";
+  if (!w.failure.empty()) return "  " + title + ": not measured: " + w.failure + "\n";
+  std::string text;
+  const std::string bytes =
+      w.ffmpegBytes > 0 ? Fixed(static_cast<double>(w.minihostBytes) /
+                                    static_cast<double>(w.ffmpegBytes),
+                                2)
+                        : "-";
+  for (size_t i = 0; i < w.sides.size(); ++i) {
+    const ComparisonSide& side = w.sides[i];
+    text += Row(i == 0 ? title : "", std::to_string(side.processors),
+                Fixed(Median(side.minihostSeconds), 2) + "s",
+                Fixed(Median(side.ffmpegSeconds), 2) + "s", Fixed(Median(side.ratios), 2),
+                Spread(side.ratios), Peaks(side.minihostPeakKiB, side.ffmpegPeakKiB),
+                std::to_string(Median(side.minihostFaults)) + " / " +
+                    std::to_string(Median(side.ffmpegFaults)),
+                bytes, Verdict(w, side));
+  }
+  if (workflow.output == OutputKind::kNothing) return text;
+  std::string pixels = "      pixels: " + w.pixels.detail;
+  if (!workflow.differentPixelsReason.empty()) {
+    pixels += " (not a target: " + workflow.differentPixelsReason + ")";
+  }
+  return text + pixels + "\n";
+}
+
+}  // namespace
+
+bool ChoiceFromEnvironment(ComparisonChoice* choice, std::string* error) {
+  if (const char* keys = std::getenv(kWorkflowsVariable); keys != nullptr && *keys != '\0') {
+    std::stringstream list(keys);
+    std::string key;
+    std::string known = kStartupKey;
+    for (const Workflow& workflow : AllWorkflows()) known += " " + workflow.key;
+    while (std::getline(list, key, ',')) {
+      bool exists = key == kStartupKey;
+      for (const Workflow& workflow : AllWorkflows()) exists = exists || key == workflow.key;
+      if (!exists) {
+        *error = std::string(kWorkflowsVariable) + ": no workflow '" + key + "' (there are: " +
+                 known + ")";
+        return false;
       }
-      hostStarts.push_back(a.seconds);
-      ffmpegStarts.push_back(b.seconds);
-      comparison.startupRatios.push_back(a.seconds / b.seconds);
+      choice->keys.push_back(key);
     }
-    comparison.startupMinihostSeconds = Median(hostStarts);
-    comparison.startupFfmpegSeconds = Median(ffmpegStarts);
-    // The last runs of both left their frames in place.
-    comparison.minihostBytes = FolderBytes(ours);
-    comparison.ffmpegBytes = FolderBytes(theirs);
-    comparison.samePixels = SamePixels(ours, theirs, &comparison.pixelFailure);
-    comparison.measured = true;
+  }
+  if (const char* pairs = std::getenv(kPairsVariable); pairs != nullptr && *pairs != '\0') {
+    char* end = nullptr;
+    const long count = std::strtol(pairs, &end, 10);
+    if (*end != '\0' || count < 1 || count > kMostPairs) {
+      *error = std::string(kPairsVariable) + ": '" + pairs + "' is no count of pairs from 1 to " +
+               std::to_string(kMostPairs);
+      return false;
+    }
+    choice->pairs = static_cast<int>(count);
+  }
+  return true;
+}
+
+FfmpegComparison CompareWithFfmpeg(const std::string& hostProgram,
+                                   const ComparisonChoice& choice) {
+  FfmpegComparison comparison;
+  const std::string ffmpeg = FindFfmpeg();
+  if (ffmpeg.empty()) {
+    comparison.failure = "no ffmpeg program on PATH (tools/install-deps bench installs it)";
+    return comparison;
+  }
+  cpu_set_t all;
+  CPU_ZERO(&all);
+  if (sched_getaffinity(0, sizeof all, &all) != 0) {
+    comparison.failure = "the processors this program may use are unknown";
+    return comparison;
+  }
+  const cpu_set_t one = OneProcessorOf(all);
+  std::vector<SideSpec> sides{{all, false}};
+  if (CPU_COUNT(&all) > 1) sides.push_back({one, true});
+  try {
+    TempFolder temp;
+    const std::string log = (temp.Path() / "log.txt").string();
+    const FootageTools tools{ffmpeg, hostProgram, log, all};
+    std::map<FootageKind, Footage> footage;
+    for (const Workflow& workflow : AllWorkflows()) {
+      if (!Chosen(choice, workflow.key)) continue;
+      WorkflowComparison result;
+      result.workflow = &workflow;
+      result.pairs = choice.pairs > 0 ? choice.pairs : workflow.pairs;
+      if (footage.count(workflow.footage) == 0) {
+        const fs::path folder =
+            Fresh(temp.Path() / ("footage" + std::to_string(static_cast<int>(workflow.footage))));
+        Footage made = MakeFootage(workflow.footage, folder, tools, &result.failure);
+        if (result.failure.empty()) footage[workflow.footage] = made;
+      }
+      if (result.failure.empty()) {
+        WorkflowRunner(hostProgram, ffmpeg, footage[workflow.footage], temp.Path(), log)
+            .Run(sides, &result);
+      }
+      comparison.workflows.push_back(result);
+    }
+    comparison.startupChosen = Chosen(choice, kStartupKey);
+    if (comparison.startupChosen) comparison.startup = CompareStartup(hostProgram, ffmpeg, one, log);
   } catch (const std::exception& error) {
     comparison.failure = error.what();
   }
@@ -245,66 +366,31 @@ FfmpegComparison CompareWithFfmpeg(const std::string& hostProgram, int pairs) {
 }
 
 std::string DescribeFfmpegComparison(const FfmpegComparison& c) {
-  std::string text = "\nEnd to end against FFmpeg: " + std::to_string(c.frames) + " frames of " +
-                     std::to_string(c.width) + "x" + std::to_string(c.height) +
-                     " interlaced PNG to 8-bit RGBA PNG fields woven again (wall time, "
-                     "median of paired runs): ";
-  if (!c.measured) return text + "not measured: " + c.failure + "\n";
+  std::string text =
+      "\nEnd to end against FFmpeg (wall time: medians of paired runs, the order swapped from "
+      "pair to pair;\npeak resident MiB and minor page faults: minihost / FFmpeg; bytes: of the "
+      "PNG files, minihost / FFmpeg):";
+  if (!c.failure.empty()) return text + " not measured: " + c.failure + "\n";
   text += "\n";
-  char line[256];
-  std::snprintf(line, sizeof line, "  %-22s %10s %10s %8s %8s %8s  %s\n", "", "minihost",
-                "ffmpeg", "ratio", "spread", "target", "");
-  text += line;
-  for (const ComparisonSide& side : c.sides) {
-    const double ratio = Median(side.ratios);
-    const auto [low, high] = std::minmax_element(side.ratios.begin(), side.ratios.end());
-    const std::string label = side.name + " (" + std::to_string(side.processors) + ")";
-    std::snprintf(line, sizeof line, "  %-22s %9ss %9ss %8s %8s %8s  %s\n", label.c_str(),
-                  Fixed(Median(side.minihostSeconds), 2).c_str(),
-                  Fixed(Median(side.ffmpegSeconds), 2).c_str(), Fixed(ratio, 2).c_str(),
-                  (Fixed(*low, 2) + "-" + Fixed(*high, 2)).c_str(),
-                  ("<= " + Fixed(side.target, 2)).c_str(), ratio <= side.target ? "met" : "MISSED");
-    text += line;
+  text += Row("workflow (frames, key)", "cores", "minihost", "ffmpeg", "ratio", "spread",
+              "peak MiB", "page faults", "bytes", "targets");
+  for (const WorkflowComparison& w : c.workflows) text += DescribeWorkflow(w);
+  if (c.startupChosen) {
+    const StartupComparison& s = c.startup;
+    if (!s.measured) {
+      text += "  start-up: not measured: " + s.failure + "\n";
+    } else {
+      const double ratio = Median(s.ratios);
+      text += Row("start-up (--help / -version)", "1", Fixed(s.minihostSeconds, 3) + "s",
+                  Fixed(s.ffmpegSeconds, 3) + "s", Fixed(ratio, 2), Spread(s.ratios),
+                  Peaks(s.minihostPeakKiB, s.ffmpegPeakKiB), "", "",
+                  ratio <= kStartupTarget ? "met" : "MISSED time");
+    }
   }
-  const double sizeRatio =
-      c.ffmpegBytes > 0 ? static_cast<double>(c.minihostBytes) / static_cast<double>(c.ffmpegBytes)
-                        : 0;
-  std::snprintf(line, sizeof line, "  %-22s %9sM %9sM %8s %8s %8s  %s\n", "output bytes",
-                Fixed(static_cast<double>(c.minihostBytes) / 1e6, 2).c_str(),
-                Fixed(static_cast<double>(c.ffmpegBytes) / 1e6, 2).c_str(),
-                Fixed(sizeRatio, 2).c_str(), "", ("<= " + Fixed(c.sizeTarget, 2)).c_str(),
-                sizeRatio <= c.sizeTarget ? "met" : "MISSED");
-  text += line;
-  for (const ComparisonSide& side : c.sides) {
-    const long allowed = side.ffmpegPeakKiB + kPeakAllowanceKiB;
-    const std::string label = "peak resident (" + std::to_string(side.processors) + ")";
-    std::snprintf(line, sizeof line, "  %-22s %8sMi %8sMi %8s %8s %8s  %s\n", label.c_str(),
-                  Fixed(side.minihostPeakKiB / kKiBPerMiB, 0).c_str(),
-                  Fixed(side.ffmpegPeakKiB / kKiBPerMiB, 0).c_str(), "", "",
-                  ("<= +" + Fixed(kPeakAllowanceKiB / kKiBPerMiB, 0) + "Mi").c_str(),
-                  side.minihostPeakKiB <= allowed ? "met" : "MISSED");
-    text += line;
-    auto median = [](std::vector<long> v) {
-      std::sort(v.begin(), v.end());
-      return v.empty() ? 0L : v[v.size() / 2];
-    };
-    const std::string faults = "page faults (" + std::to_string(side.processors) + ")";
-    std::snprintf(line, sizeof line, "  %-22s %10ld %10ld\n", faults.c_str(),
-                  median(side.minihostFaults), median(side.ffmpegFaults));
-    text += line;
-  }
-  if (!c.startupRatios.empty()) {
-    const double ratio = Median(c.startupRatios);
-    const auto [low, high] = std::minmax_element(c.startupRatios.begin(), c.startupRatios.end());
-    std::snprintf(line, sizeof line, "  %-22s %9ss %9ss %8s %8s %8s  %s\n", "start-up (1)",
-                  Fixed(c.startupMinihostSeconds, 3).c_str(),
-                  Fixed(c.startupFfmpegSeconds, 3).c_str(), Fixed(ratio, 2).c_str(),
-                  (Fixed(*low, 2) + "-" + Fixed(*high, 2)).c_str(),
-                  ("<= " + Fixed(kStartupTarget, 2)).c_str(), ratio <= kStartupTarget ? "met" : "MISSED");
-    text += line;
-  }
-  text += c.samePixels ? "  every frame holds the same pixels in both outputs\n"
-                       : "  the outputs differ: " + c.pixelFailure + "\n";
+  text += "  targets: time ratio <= " + Fixed(kTimeTarget, 2) + " (start-up <= " +
+          Fixed(kStartupTarget, 2) + "), peak <= FFmpeg's + " +
+          Fixed(kPeakAllowanceKiB / kKiBPerMiB, 0) + " MiB, bytes <= " + Fixed(kSizeTarget, 2) +
+          ", the same pixels where FFmpeg can write them\n";
   return text;
 }
 

@@ -1,23 +1,25 @@
-// The end-to-end comparison with FFmpeg: both programs turn the same 1920 × 1080 interlaced
-// clip (60 frames that FFmpeg makes from its testsrc2 source at 50 fields per second, woven
-// top field first) into 8-bit RGBA PNG frames of the same pixels, minihost by rendering the
-// field texture field by field, FFmpeg by separating and weaving the fields again. The two
-// commands run in pairs, the order swapped from pair to pair, so that a change in the
-// machine's load falls on both; the figure is the median of the pairs' wall-time ratios. Once
-// with every processor the benchmark may use (each program's default threading) and once on
-// one processor (FFmpeg told to use one thread, minihost finding one processor). Each side
-// reports both programs' peak resident size and page faults; start-up (`minihost --help`
-// against `ffmpeg -version`) is compared on one processor.
+// The end-to-end comparison with FFmpeg: for every workflow of the table (comparison_workflows.h)
+// both programs turn the same footage into the same output, minihost by rendering the field
+// texture field by field, FFmpeg by separating the fields and weaving them again. The two
+// commands run in pairs, the order swapped from pair to pair, so that a change in the machine's
+// load falls on both; the figure is the median of the pairs' wall-time ratios. Once with every
+// processor the benchmark may use (each program's default threading) and once on one processor
+// (FFmpeg told to use one thread, minihost finding one processor). Each side reports both
+// programs' peak resident size and minor page faults, PNG outputs their bytes, and the outputs
+// are decoded and compared. Start-up (`minihost --help` against `ffmpeg -version`) is compared
+// on one processor.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "bench/comparison_workflows.h"
+#include "bench/output_comparison.h"
+
 namespace bench {
 
 struct ComparisonSide {
-  std::string name;                  // "all cores", "one core"
   int processors = 0;
   std::vector<double> ratios;        // minihost's wall time over FFmpeg's, pair by pair
   std::vector<double> minihostSeconds;
@@ -26,31 +28,51 @@ struct ComparisonSide {
   long ffmpegPeakKiB = 0;
   std::vector<long> minihostFaults;  // minor page faults, run by run
   std::vector<long> ffmpegFaults;
-  double target = 0;                 // the largest ratio that meets the target
 };
 
-struct FfmpegComparison {
-  bool measured = false;
-  std::string failure;               // why not
-  int frames = 0;
-  int width = 0;
-  int height = 0;
+struct WorkflowComparison {
+  const Workflow* workflow = nullptr;
+  int pairs = 0;
+  std::string failure;               // why it was not measured; empty when it was
   std::vector<ComparisonSide> sides;
   uint64_t minihostBytes = 0;        // all output files of one run
   uint64_t ffmpegBytes = 0;
-  double sizeTarget = 0;
-  bool samePixels = false;           // the two outputs' frames decode to the same pixels
-  std::string pixelFailure;
-  // Start-up: `minihost --help` against `ffmpeg -version` on one processor, paired runs.
-  std::vector<double> startupRatios;
-  double startupMinihostSeconds = 0;  // medians
-  double startupFfmpegSeconds = 0;
+  PixelCheck pixels;
 };
 
-// Makes the clip with the ffmpeg program found on PATH and runs pairs of renders per side.
-FfmpegComparison CompareWithFfmpeg(const std::string& hostProgram, int pairs);
+struct StartupComparison {
+  bool measured = false;
+  std::string failure;
+  std::vector<double> ratios;
+  double minihostSeconds = 0;        // medians
+  double ffmpegSeconds = 0;
+  long minihostPeakKiB = 0;
+  long ffmpegPeakKiB = 0;
+};
 
-// The figures as lines of text for the console, in the manner of the ratio table.
+// What to compare: the workflows by key (all of them and the start-up when empty) and the pairs
+// of runs per side (each workflow's own count when 0).
+struct ComparisonChoice {
+  std::vector<std::string> keys;
+  int pairs = 0;
+};
+
+// The choice from KESTRUM_BENCH_WORKFLOWS (keys separated by commas) and KESTRUM_BENCH_PAIRS;
+// false with the reason in error when either holds what is no choice.
+bool ChoiceFromEnvironment(ComparisonChoice* choice, std::string* error);
+
+struct FfmpegComparison {
+  std::string failure;               // why nothing was measured
+  std::vector<WorkflowComparison> workflows;
+  StartupComparison startup;
+  bool startupChosen = false;
+};
+
+// Makes the footage with the ffmpeg program found on PATH and runs the chosen workflows.
+FfmpegComparison CompareWithFfmpeg(const std::string& hostProgram,
+                                   const ComparisonChoice& choice);
+
+// The figures as a table of text for the console.
 std::string DescribeFfmpegComparison(const FfmpegComparison& comparison);
 
 }  // namespace bench

@@ -5,6 +5,8 @@
 // with a format other than the console the table goes to standard error, so that standard
 // output stays valid JSON or CSV. Our own flags: --memory_report=true|false and
 // --ffmpeg_comparison=true|false (each by default true when no --benchmark_filter is given).
+// KESTRUM_BENCH_WORKFLOWS (keys separated by commas) chooses the workflows of the comparison with
+// FFmpeg and KESTRUM_BENCH_PAIRS the paired runs of each.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -34,8 +36,6 @@ constexpr const char* kFilterFlag = "--benchmark_filter";
 constexpr const char* kListFlag = "--benchmark_list_tests";
 constexpr const char* kMemoryFlag = "--memory_report";
 constexpr const char* kFfmpegFlag = "--ffmpeg_comparison";
-// Pairs of runs per side of the FFmpeg comparison.
-constexpr int kFfmpegPairs = 5;
 
 // The value of --flag=value or --flag among the arguments; null when absent.
 const char* FlagValue(const std::vector<char*>& args, const char* flag) {
@@ -91,6 +91,12 @@ int main(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);
   bool memoryReport = TakeOwnFlag(args, kMemoryFlag);
   bool ffmpegComparison = TakeOwnFlag(args, kFfmpegFlag);
+  bench::ComparisonChoice choice;
+  std::string choiceError;
+  if (ffmpegComparison && !bench::ChoiceFromEnvironment(&choice, &choiceError)) {
+    std::cerr << "kestrum-bench: " << choiceError << "\n";
+    return 1;
+  }
   std::string defaults[] = {kDefaultRepetitions, kDefaultMinTime, kDefaultInterleaving};
   const char* flags[] = {kRepetitionsFlag, kMinTimeFlag, kInterleavingFlag};
   for (std::size_t i = 0; i < std::size(flags); ++i) {
@@ -116,8 +122,8 @@ int main(int argc, char** argv) {
 
   std::string ffmpegText;
   if (ffmpegComparison) {
-    ffmpegText = bench::DescribeFfmpegComparison(
-        bench::CompareWithFfmpeg(MINIHOST_PROGRAM, kFfmpegPairs));
+    ffmpegText =
+        bench::DescribeFfmpegComparison(bench::CompareWithFfmpeg(MINIHOST_PROGRAM, choice));
   }
 
   benchmark::BenchmarkReporter* display = benchmark::CreateDefaultDisplayReporter();
