@@ -17,7 +17,7 @@ std::vector<std::string> With(std::vector<std::string> options,
 // own rows, with BT.709's matrix for untagged high definition; FFmpeg's scale filter converts a
 // frame as one picture, so it is told the matrix but its chroma rows stay a frame's.
 constexpr const char* kFrameChroma =
-    "FFmpeg converts 4:2:0 chroma by frame, minihost by field";
+    "FFmpeg's scale converts 4:2:0 by frame, minihost's reader by field";
 const std::string kMovieChain = std::string(kFieldChain) + ",scale=in_color_matrix=bt709";
 
 }  // namespace
@@ -25,21 +25,21 @@ const std::string kMovieChain = std::string(kFieldChain) + ",scale=in_color_matr
 const std::vector<Workflow>& AllWorkflows() {
   static const std::vector<Workflow> workflows = {
       {"png8", "1080i PNG -> 8-bit PNG", FootageKind::kHdPng, 60, OutputKind::kPngFrames, "",
-       With(kFieldRender, {"--depth", "8"}), kFieldChain, {"-pix_fmt", "rgba"}, 5, ""},
+       With(kFieldRender, {"--depth", "8"}), kFieldChain, {"-pix_fmt", "rgba"}, 3, ""},
       {"null", "1080i PNG -> null", FootageKind::kHdPng, 60, OutputKind::kNothing, "",
-       With(kFieldRender, {"--depth", "8"}), kFieldChain, {"-pix_fmt", "rgba", "-f", "null"}, 5,
+       With(kFieldRender, {"--depth", "8"}), kFieldChain, {"-pix_fmt", "rgba", "-f", "null"}, 3,
        ""},
       {"h264-ffv1", "1080i H.264 -> FFV1 .mkv", FootageKind::kHdH264, 50, OutputKind::kMovie,
        ".mkv", With(kFieldRender, {"--depth", "16", "--codec", "ffv1"}), kMovieChain,
-       {"-pix_fmt", "rgb48le", "-c:v", "ffv1"}, 3, kFrameChroma},
+       {"-pix_fmt", "rgb48le", "-c:v", "ffv1"}, 2, kFrameChroma},
       {"uhd16", "2160i 16-bit PNG -> 16-bit PNG", FootageKind::kUhdPng16, 20,
        OutputKind::kPngFrames, "", With(kFieldRender, {"--depth", "16"}), kFieldChain,
-       {"-pix_fmt", "rgba64be"}, 3, ""},
+       {"-pix_fmt", "rgba64be"}, 2, ""},
       {"sd", "486i PNG -> 8-bit PNG", FootageKind::kSdPng, 150, OutputKind::kPngFrames, "",
        With(kFieldRender, {"--depth", "8"}), kFieldChain, {"-pix_fmt", "rgba"}, 5, ""},
       {"mpeg2-png16", "1080i MPEG-2 .ts -> 16-bit PNG", FootageKind::kHdMpeg2, 50,
        OutputKind::kPngFrames, "", With(kFieldRender, {"--depth", "16"}), kMovieChain,
-       {"-pix_fmt", "rgba64be"}, 3, kFrameChroma},
+       {"-pix_fmt", "rgba64be"}, 2, kFrameChroma},
   };
   return workflows;
 }
