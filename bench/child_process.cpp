@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cstdio>
 #include <fstream>
 
 extern char **environ;
@@ -16,8 +16,13 @@ namespace bench {
 ChildRun RunChild(const std::vector<std::string> &arguments,
                   const std::string &logFile, const cpu_set_t *processors) {
   ChildRun run;
+  // The launcher runs the program as its own child and writes its figures here.
+  const std::string resultFile = logFile + ".run";
+  std::remove(resultFile.c_str());
+  std::vector<std::string> launched{KESTRUM_BENCH_LAUNCHER, resultFile};
+  launched.insert(launched.end(), arguments.begin(), arguments.end());
   std::vector<char *> argv;
-  for (const std::string &argument : arguments)
+  for (const std::string &argument : launched)
     argv.push_back(const_cast<char *>(argument.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
@@ -33,7 +38,6 @@ ChildRun RunChild(const std::vector<std::string> &arguments,
   const bool pinned = processors != nullptr &&
                       sched_getaffinity(0, sizeof own, &own) == 0 &&
                       sched_setaffinity(0, sizeof *processors, processors) == 0;
-  const auto start = std::chrono::steady_clock::now();
   pid_t child = 0;
   const int spawned =
       posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
@@ -46,16 +50,14 @@ ChildRun RunChild(const std::vector<std::string> &arguments,
     return run;
   }
   int status = 0;
-  struct rusage usage {};
-  if (wait4(child, &status, 0, &usage) != child)
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0)
     return run;
-  run.seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-          .count();
-  if (WIFEXITED(status))
-    run.status = WEXITSTATUS(status);
-  run.peakKiB = usage.ru_maxrss; // Linux reports kibibytes
-  run.minorFaults = usage.ru_minflt;
+  std::ifstream result(resultFile);
+  ChildRun measured;
+  if (result >> measured.status >> measured.seconds >> measured.peakKiB >>
+      measured.minorFaults)
+    run = measured;
   return run;
 }
 

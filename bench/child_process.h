@@ -18,9 +18,10 @@ struct ChildRun {
 };
 
 // Runs arguments (the program's full path first) with standard input empty and
-// standard output and error appended to logFile, on processors when given. The
-// child is spawned, not forked, so that its peak resident size counts none of
-// the benchmark's own memory.
+// standard output and error appended to logFile, on processors when given.
+// The program is started by the benchmark's launcher (bench/launcher), so that
+// its peak resident size counts none of the benchmark's own memory: Linux
+// charges a program with the peak of the process image that it replaced.
 ChildRun RunChild(const std::vector<std::string> &arguments,
                   const std::string &logFile,
                   const cpu_set_t *processors = nullptr);

@@ -96,12 +96,14 @@ struct SideSpec {
 };
 
 // Runs one workflow's pairs on each side, then measures its outputs of the last pair.
-class WorkflowRunner {
- public:
-  WorkflowRunner(const std::string& hostProgram, const std::string& ffmpeg, const Footage& footage,
-                 const fs::path& folder, const std::string& log)
-      : hostProgram(hostProgram), ffmpeg(ffmpeg), footage(footage), ours(folder / "minihost"),
-        theirs(folder / "ffmpeg"), folder(folder), log(log) {}
+struct WorkflowRunner {
+  const std::string& hostProgram;
+  const std::string& ffmpeg;
+  const Footage& footage;
+  const fs::path folder;  // of the work
+  const fs::path ours;    // minihost's output folder
+  const fs::path theirs;  // FFmpeg's
+  const std::string& log;
 
   void Run(const std::vector<SideSpec>& sides, WorkflowComparison* result) {
     const Workflow& workflow = *result->workflow;
@@ -135,7 +137,6 @@ class WorkflowRunner {
     CheckOutputs(result);
   }
 
- private:
   fs::path Output(const fs::path& side, const Workflow& workflow) const {
     return workflow.output == OutputKind::kMovie ? side / ("out" + workflow.extension)
                                                  : side / "f%03d.png";
@@ -184,14 +185,6 @@ class WorkflowRunner {
     fs::remove_all(ours);
     fs::remove_all(theirs);
   }
-
-  const std::string& hostProgram;
-  const std::string& ffmpeg;
-  const Footage& footage;
-  const fs::path ours;
-  const fs::path theirs;
-  const fs::path folder;
-  const std::string& log;
 };
 
 StartupComparison CompareStartup(const std::string& hostProgram, const std::string& ffmpeg,
@@ -352,8 +345,9 @@ FfmpegComparison CompareWithFfmpeg(const std::string& hostProgram,
         if (result.failure.empty()) footage[workflow.footage] = made;
       }
       if (result.failure.empty()) {
-        WorkflowRunner(hostProgram, ffmpeg, footage[workflow.footage], temp.Path(), log)
-            .Run(sides, &result);
+        WorkflowRunner runner{hostProgram, ffmpeg, footage[workflow.footage], temp.Path(),
+                              temp.Path() / "minihost", temp.Path() / "ffmpeg", log};
+        runner.Run(sides, &result);
       }
       comparison.workflows.push_back(result);
     }
