@@ -14,11 +14,13 @@ std::vector<std::string> With(std::vector<std::string> options,
 }
 
 // The movie reader converts an interlaced 4:2:0 frame field by field, each field's chroma at its
-// own rows, with BT.709's matrix for untagged high definition; FFmpeg's scale filter converts a
-// frame as one picture, so it is told the matrix but its chroma rows stay a frame's.
+// own rows, with BT.709's matrix for untagged high definition. FFmpeg's scale filter is told the
+// same (interlaced, the matrix), yet its conversion to RGB rounds otherwise: flat colours differ
+// by about one 8-bit step, edges by more.
 constexpr const char* kFrameChroma =
-    "FFmpeg's scale converts 4:2:0 by frame, minihost's reader by field";
-const std::string kMovieChain = std::string(kFieldChain) + ",scale=in_color_matrix=bt709";
+    "FFmpeg's scale converts 4:2:0 to RGB otherwise than minihost's movie reader";
+const std::string kMovieChain =
+    std::string(kFieldChain) + ",scale=interl=1:in_color_matrix=bt709";
 
 }  // namespace
 
