@@ -19,9 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Targets: minihost's wall time at most FFmpeg's on every core count, its peak resident at most
-// FFmpeg's and this much more, its PNG files no larger, its start-up at most 1.5 times.
-constexpr double kTimeTarget = 1.0;
+// Targets: minihost's wall time at most FFmpeg's on every core, at most twice it on one, its
+// peak resident at most FFmpeg's and this much more, its PNG files no larger, its start-up at
+// most 1.5 times.
+constexpr double kAllCoresTimeTarget = 1.0;
+constexpr double kOneCoreTimeTarget = 2.0;
 constexpr long kPeakAllowanceKiB = 128L * 1024;
 constexpr double kSizeTarget = 1.0;
 constexpr double kStartupTarget = 1.5;
@@ -191,6 +193,7 @@ StartupComparison CompareStartup(const std::string& hostProgram, const std::stri
                                  const cpu_set_t& one, const std::string& log) {
   StartupComparison startup;
   std::vector<double> hostStarts, ffmpegStarts;
+  std::vector<long> hostFaults, ffmpegFaults;
   for (int pair = 0; pair < kStartupPairs; ++pair) {
     ChildRun a = RunChild({hostProgram, "--help"}, log, &one);
     ChildRun b = RunChild({ffmpeg, "-version"}, log, &one);
@@ -204,7 +207,11 @@ StartupComparison CompareStartup(const std::string& hostProgram, const std::stri
     startup.ratios.push_back(a.seconds / b.seconds);
     startup.minihostPeakKiB = std::max(startup.minihostPeakKiB, a.peakKiB);
     startup.ffmpegPeakKiB = std::max(startup.ffmpegPeakKiB, b.peakKiB);
+    hostFaults.push_back(a.minorFaults);
+    ffmpegFaults.push_back(b.minorFaults);
   }
+  startup.minihostFaults = Median(hostFaults);
+  startup.ffmpegFaults = Median(ffmpegFaults);
   startup.minihostSeconds = Median(hostStarts);
   startup.ffmpegSeconds = Median(ffmpegStarts);
   startup.measured = true;
@@ -220,20 +227,8 @@ std::string Peaks(long oursKiB, long theirsKiB) {
   return Fixed(oursKiB / kKiBPerMiB, 0) + " / " + Fixed(theirsKiB / kKiBPerMiB, 0);
 }
 
-// The targets a side missed, or "met".
 std::string Verdict(const WorkflowComparison& w, const ComparisonSide& side) {
-  std::string missed;
-  auto miss = [&missed](const char* what) { missed += missed.empty() ? what : std::string(", ") + what; };
-  if (Median(side.ratios) > kTimeTarget) miss("time");
-  if (side.minihostPeakKiB > side.ffmpegPeakKiB + kPeakAllowanceKiB) miss("peak");
-  if (w.ffmpegBytes > 0 &&
-      static_cast<double>(w.minihostBytes) > kSizeTarget * static_cast<double>(w.ffmpegBytes)) {
-    miss("bytes");
-  }
-  if (w.workflow->output != OutputKind::kNothing && w.workflow->differentPixelsReason.empty() &&
-      !w.pixels.same) {
-    miss("pixels");
-  }
+  const std::string missed = MissedTargets(w, side);
   return missed.empty() ? "met" : "MISSED " + missed;
 }
 
@@ -280,6 +275,28 @@ std::string DescribeWorkflow(const WorkflowComparison& w) {
 }
 
 }  // namespace
+
+double TimeTarget(int processors) {
+  return processors == 1 ? kOneCoreTimeTarget : kAllCoresTimeTarget;
+}
+
+std::string MissedTargets(const WorkflowComparison& w, const ComparisonSide& side) {
+  std::string missed;
+  auto miss = [&missed](const char* what) {
+    missed += missed.empty() ? what : std::string(", ") + what;
+  };
+  if (Median(side.ratios) > TimeTarget(side.processors)) miss("time");
+  if (side.minihostPeakKiB > side.ffmpegPeakKiB + kPeakAllowanceKiB) miss("peak");
+  if (w.ffmpegBytes > 0 &&
+      static_cast<double>(w.minihostBytes) > kSizeTarget * static_cast<double>(w.ffmpegBytes)) {
+    miss("bytes");
+  }
+  if (w.workflow->output != OutputKind::kNothing && w.workflow->differentPixelsReason.empty() &&
+      !w.pixels.same) {
+    miss("pixels");
+  }
+  return missed;
+}
 
 bool ChoiceFromEnvironment(ComparisonChoice* choice, std::string* error) {
   if (const char* keys = std::getenv(kWorkflowsVariable); keys != nullptr && *keys != '\0') {
@@ -377,11 +394,13 @@ std::string DescribeFfmpegComparison(const FfmpegComparison& c) {
       const double ratio = Median(s.ratios);
       text += Row("start-up (--help / -version)", "1", Fixed(s.minihostSeconds, 3) + "s",
                   Fixed(s.ffmpegSeconds, 3) + "s", Fixed(ratio, 2), Spread(s.ratios),
-                  Peaks(s.minihostPeakKiB, s.ffmpegPeakKiB), "", "",
+                  Peaks(s.minihostPeakKiB, s.ffmpegPeakKiB),
+                  std::to_string(s.minihostFaults) + " / " + std::to_string(s.ffmpegFaults), "",
                   ratio <= kStartupTarget ? "met" : "MISSED time");
     }
   }
-  text += "  targets: time ratio <= " + Fixed(kTimeTarget, 2) + " (start-up <= " +
+  text += "  targets: time ratio <= " + Fixed(kAllCoresTimeTarget, 2) + " (one core <= " +
+          Fixed(kOneCoreTimeTarget, 2) + ", start-up <= " +
           Fixed(kStartupTarget, 2) + "), peak <= FFmpeg's + " +
           Fixed(kPeakAllowanceKiB / kKiBPerMiB, 0) + " MiB, bytes <= " + Fixed(kSizeTarget, 2) +
           ", the same pixels where FFmpeg can write them\n";

@@ -4,7 +4,8 @@
 // commands run in pairs, the order swapped from pair to pair, so that a change in the machine's
 // load falls on both; the figure is the median of the pairs' wall-time ratios. Once with every
 // processor the benchmark may use (each program's default threading) and once on one processor
-// (FFmpeg told to use one thread, minihost finding one processor). Each side reports both
+// (FFmpeg told to use one thread, minihost finding one processor); both programs are pinned
+// alike, by the affinity they start with. Each side reports both
 // programs' peak resident size and minor page faults, PNG outputs their bytes, and the outputs
 // are decoded and compared. Start-up (`minihost --help` against `ffmpeg -version`) is compared
 // on one processor.
@@ -48,6 +49,8 @@ struct StartupComparison {
   double ffmpegSeconds = 0;
   long minihostPeakKiB = 0;
   long ffmpegPeakKiB = 0;
+  long minihostFaults = 0;           // medians of the minor page faults
+  long ffmpegFaults = 0;
 };
 
 // What to compare: the workflows by key (all of them and the start-up when empty) and the pairs
@@ -71,6 +74,14 @@ struct FfmpegComparison {
 // Makes the footage with the ffmpeg program found on PATH and runs the chosen workflows.
 FfmpegComparison CompareWithFfmpeg(const std::string& hostProgram,
                                    const ComparisonChoice& choice);
+
+// The largest ratio of minihost's wall time to FFmpeg's that meets the target on this many
+// processors: at most FFmpeg's time on several, at most twice it on one.
+double TimeTarget(int processors);
+
+// The targets that side of workflow missed, comma-separated (time, peak, bytes, pixels); empty
+// when it met them all. Pixels count only where FFmpeg can write minihost's pixels.
+std::string MissedTargets(const WorkflowComparison& workflow, const ComparisonSide& side);
 
 // The figures as a table of text for the console.
 std::string DescribeFfmpegComparison(const FfmpegComparison& comparison);

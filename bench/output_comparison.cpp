@@ -113,6 +113,17 @@ PixelCheck CompareMovies(const std::string& ffmpeg, const fs::path& ours, const 
                          int frames, const fs::path& work, const std::string& logFile) {
   const NumberedFrames oursDecoded{work / "decoded-minihost", 1};
   const NumberedFrames theirsDecoded{work / "decoded-ffmpeg", 1};
+  // The decoded frames are removed on every way out, so that a failed check leaves no frames
+  // of one movie for the next workflow to find.
+  struct Removed {
+    const fs::path& a;
+    const fs::path& b;
+    ~Removed() {
+      std::error_code ignored;
+      fs::remove_all(a, ignored);
+      fs::remove_all(b, ignored);
+    }
+  } removed{oursDecoded.folder, theirsDecoded.folder};
   for (const auto& [movie, decoded] : {std::pair{ours, oursDecoded}, {theirs, theirsDecoded}}) {
     fs::remove_all(decoded.folder);
     fs::create_directories(decoded.folder);
@@ -123,10 +134,7 @@ PixelCheck CompareMovies(const std::string& ffmpeg, const fs::path& ours, const 
       return {false, "ffmpeg cannot decode " + movie.string() + ": " + LastLine(logFile)};
     }
   }
-  PixelCheck check = ComparePngFrames(oursDecoded, theirsDecoded, frames);
-  fs::remove_all(oursDecoded.folder);
-  fs::remove_all(theirsDecoded.folder);
-  return check;
+  return ComparePngFrames(oursDecoded, theirsDecoded, frames);
 }
 
 }  // namespace bench

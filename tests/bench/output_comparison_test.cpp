@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "tests/support/ffmpeg_clips.h"
 #include "tests/support/image_files.h"
 #include "tests/support/temp_dir.h"
 
@@ -102,6 +104,60 @@ TEST(OutputComparison, ComparePngFramesComparesAcrossDepthsAtSixteenBits) {
         bench::ComparePngFrames({temp.Path() / "ours", 0}, {temp.Path() / "theirs", 1}, kFrames);
     EXPECT_EQ(check.same, low == 0) << check.detail;
   }
+}
+
+// A small lossless movie of FFmpeg's test pattern, through filter.
+fs::path WriteMovie(const fs::path& file, const std::string& filter, int frames) {
+  testing_support::RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=32x16:rate=25", "-vf",
+                              filter, "-frames:v", std::to_string(frames), "-c:v", "ffv1",
+                              "-pix_fmt", "rgb48le", file.string()});
+  return file;
+}
+
+struct MovieCase {
+  const char* name;
+  const char* filter;  // of FFmpeg's movie
+  int frames;          // of FFmpeg's movie
+  bool same;
+  const char* detail;
+};
+
+// Movies are decoded by FFmpeg to 16-bit frames and compared frame by frame.
+TEST(OutputComparison, CompareMoviesDecodesBothAndComparesTheirFrames) {
+  const MovieCase cases[] = {
+      {"the same pictures", "null", kFrames, true, "same pixels"},
+      {"one pixel changed", "drawbox=x=3:y=5:w=1:h=1:color=white:t=fill", kFrames, false,
+       "from frame 0 on"},
+      {"a frame fewer", "null", kFrames - 1, false, "FFmpeg 2, of 3"},
+  };
+  for (const MovieCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir temp;
+    const fs::path ours = WriteMovie(temp.Path() / "ours.mkv", "null", kFrames);
+    const fs::path theirs = WriteMovie(temp.Path() / "theirs.mkv", c.filter, c.frames);
+    bench::PixelCheck check =
+        bench::CompareMovies(testing_support::FindProgram("ffmpeg"), ours, theirs, kFrames,
+                             temp.Path(), temp.File("log.txt"));
+    EXPECT_EQ(check.same, c.same);
+    EXPECT_NE(check.detail.find(c.detail), std::string::npos) << check.detail;
+    EXPECT_FALSE(fs::exists(temp.Path() / "decoded-minihost"));
+    EXPECT_FALSE(fs::exists(temp.Path() / "decoded-ffmpeg"));
+  }
+}
+
+TEST(OutputComparison, CompareMoviesSaysWhichMovieItCannotDecode) {
+  testing_support::TempDir temp;
+  const fs::path ours = WriteMovie(temp.Path() / "ours.mkv", "null", kFrames);
+  std::ofstream(temp.Path() / "theirs.mkv") << "no movie";
+  bench::PixelCheck check =
+      bench::CompareMovies(testing_support::FindProgram("ffmpeg"), ours, temp.Path() / "theirs.mkv",
+                           kFrames, temp.Path(), temp.File("log.txt"));
+  EXPECT_FALSE(check.same);
+  EXPECT_NE(check.detail.find("ffmpeg cannot decode " + (temp.Path() / "theirs.mkv").string()),
+            std::string::npos)
+      << check.detail;
+  EXPECT_FALSE(fs::exists(temp.Path() / "decoded-minihost"));
+  EXPECT_FALSE(fs::exists(temp.Path() / "decoded-ffmpeg"));
 }
 
 }  // namespace
