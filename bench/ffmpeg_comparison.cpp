@@ -232,7 +232,7 @@ std::string Verdict(const WorkflowComparison& w, const ComparisonSide& side) {
   return missed.empty() ? "met" : "MISSED " + missed;
 }
 
-constexpr const char* kRowFormat = "  %-42s %5s %9s %9s %6s %10s %12s %17s %6s  %s\n";
+constexpr const char* kRowFormat = "  %-48s %5s %9s %9s %6s %10s %12s %17s %6s  %s\n";
 
 std::string Row(const std::string& workflow, const std::string& cores, const std::string& ours,
                 const std::string& theirs, const std::string& ratio, const std::string& spread,
