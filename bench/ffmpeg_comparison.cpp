@@ -19,11 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Targets: minihost's wall time at most FFmpeg's on every core, at most twice it on one, its
+// Targets: minihost's wall time at most FFmpeg's at every core count, one core included, its
 // peak resident at most FFmpeg's and this much more, its PNG files no larger, its start-up at
 // most 1.5 times.
-constexpr double kAllCoresTimeTarget = 1.0;
-constexpr double kOneCoreTimeTarget = 2.0;
+constexpr double kTimeTarget = 1.0;
 constexpr long kPeakAllowanceKiB = 128L * 1024;
 constexpr double kSizeTarget = 1.0;
 constexpr double kStartupTarget = 1.5;
@@ -276,16 +275,14 @@ std::string DescribeWorkflow(const WorkflowComparison& w) {
 
 }  // namespace
 
-double TimeTarget(int processors) {
-  return processors == 1 ? kOneCoreTimeTarget : kAllCoresTimeTarget;
-}
+double TimeTarget() { return kTimeTarget; }
 
 std::string MissedTargets(const WorkflowComparison& w, const ComparisonSide& side) {
   std::string missed;
   auto miss = [&missed](const char* what) {
     missed += missed.empty() ? what : std::string(", ") + what;
   };
-  if (Median(side.ratios) > TimeTarget(side.processors)) miss("time");
+  if (Median(side.ratios) > TimeTarget()) miss("time");
   if (side.minihostPeakKiB > side.ffmpegPeakKiB + kPeakAllowanceKiB) miss("peak");
   if (w.ffmpegBytes > 0 &&
       static_cast<double>(w.minihostBytes) > kSizeTarget * static_cast<double>(w.ffmpegBytes)) {
@@ -399,8 +396,7 @@ std::string DescribeFfmpegComparison(const FfmpegComparison& c) {
                   ratio <= kStartupTarget ? "met" : "MISSED time");
     }
   }
-  text += "  targets: time ratio <= " + Fixed(kAllCoresTimeTarget, 2) + " (one core <= " +
-          Fixed(kOneCoreTimeTarget, 2) + ", start-up <= " +
+  text += "  targets: time ratio <= " + Fixed(kTimeTarget, 2) + " on every core count (start-up <= " +
           Fixed(kStartupTarget, 2) + "), peak <= FFmpeg's + " +
           Fixed(kPeakAllowanceKiB / kKiBPerMiB, 0) + " MiB, bytes <= " + Fixed(kSizeTarget, 2) +
           ", the same pixels where FFmpeg can write them\n";

@@ -75,9 +75,9 @@ struct FfmpegComparison {
 FfmpegComparison CompareWithFfmpeg(const std::string& hostProgram,
                                    const ComparisonChoice& choice);
 
-// The largest ratio of minihost's wall time to FFmpeg's that meets the target on this many
-// processors: at most FFmpeg's time on several, at most twice it on one.
-double TimeTarget(int processors);
+// The largest ratio of minihost's wall time to FFmpeg's that meets the target, on any number of
+// processors: at most FFmpeg's time.
+double TimeTarget();
 
 // The targets that side of workflow missed, comma-separated (time, peak, bytes, pixels); empty
 // when it met them all. Pixels count only where FFmpeg can write minihost's pixels.

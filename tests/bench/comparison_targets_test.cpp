@@ -28,9 +28,8 @@ TEST(ComparisonTargets, MissedTargetsNamesEveryTargetMissed) {
       {"all met", 8, {0.9}, 150 * kMiB, 900, true, false, false, ""},
       {"as fast as FFmpeg", 8, {1.0}, 100 * kMiB, 1000, true, false, false, ""},
       {"slower on several cores", 8, {1.1}, 100 * kMiB, 1000, true, false, false, "time"},
-      {"as slow on one core", 1, {1.1}, 100 * kMiB, 1000, true, false, false, ""},
-      {"twice as slow on one core", 1, {2.0}, 100 * kMiB, 1000, true, false, false, ""},
-      {"slower still on one core", 1, {2.1}, 100 * kMiB, 1000, true, false, false, "time"},
+      {"as fast on one core", 1, {1.0}, 100 * kMiB, 1000, true, false, false, ""},
+      {"slower on one core", 1, {1.1}, 100 * kMiB, 1000, true, false, false, "time"},
       {"median of an odd count", 8, {0.8, 0.9, 1.9}, 100 * kMiB, 1000, true, false, false, ""},
       {"median of an even count", 8, {0.9, 1.2}, 100 * kMiB, 1000, true, false, false, "time"},
       {"peak at the allowance", 8, {1.0}, 228 * kMiB, 1000, true, false, false, ""},
@@ -60,11 +59,6 @@ TEST(ComparisonTargets, MissedTargetsNamesEveryTargetMissed) {
     side.ffmpegPeakKiB = 100 * kMiB;
     EXPECT_EQ(bench::MissedTargets(comparison, side), c.missed);
   }
-}
-
-TEST(ComparisonTargets, OneCoreMayTakeTwiceFfmpegsTime) {
-  EXPECT_EQ(bench::TimeTarget(1), 2.0);
-  for (const int processors : {2, 7, 15, 64}) EXPECT_EQ(bench::TimeTarget(processors), 1.0);
 }
 
 bench::ComparisonSide Side(int processors, double ratio) {
@@ -113,7 +107,7 @@ TEST(ComparisonTargets, TheTableJudgesEverySideByItsOwnTarget) {
   bench::FfmpegComparison comparison;
   bench::WorkflowComparison measured;
   measured.workflow = &pngs;
-  measured.sides = {Side(8, 1.5), Side(1, 1.5)};
+  measured.sides = {Side(8, 1.5), Side(1, 0.9)};
   measured.minihostBytes = 900;
   measured.ffmpegBytes = 1000;
   measured.pixels = {true, "every frame holds the same pixels in both outputs"};
@@ -136,7 +130,7 @@ TEST(ComparisonTargets, TheTableJudgesEverySideByItsOwnTarget) {
   EXPECT_NE(LineWith(lines, {"PNG to PNG (60, pngs)", " 8 ", "3.00s", "2.00s", "1.50",
                              "300 / 200", "1234 / 5678", "0.90", "MISSED time"}),
             "");
-  EXPECT_NE(LineWith(lines, {" 1 ", "3.00s", "1.50", "met"}), "");
+  EXPECT_NE(LineWith(lines, {" 1 ", "1.80s", "0.90", "met"}), "");
   EXPECT_NE(LineWith(lines, {"pixels: every frame holds the same pixels"}), "");
   EXPECT_NE(LineWith(lines, {"movie to movie (60, movies)", "0.50", "met"}), "");
   EXPECT_NE(LineWith(lines, {"pixels: the outputs differ",
