@@ -19,7 +19,6 @@
 #include "minihost/bmm/png_completeness.h"
 #include "minihost/bmm/unsafe_formats.h"
 #include "minihost/process/library_reason.h"
-#include "minihost/process/library_stderr.h"
 
 namespace minihost::bmm {
 namespace {
@@ -182,8 +181,7 @@ BmmError ImageFile::Open(const fs::path& file, std::unique_ptr<ImageFile>* opene
   if (BmmError error = RefuseUnsafeFile(file); error.Failed()) return error;
   KeepTiffStripsOnTheReadingThread();
   std::unique_ptr<OIIO::ImageInput> input;
-  // The libraries' own complaints stay off the terminal; their reasons come back in the error.
-  LibraryStderrCapture quiet;
+  // OpenImageIO hands its readers' complaints back as its error text, which the error holds.
   try {
     // Colours come as the file stores them: formats with unassociated alpha are not
     // premultiplied on reading.
@@ -273,7 +271,6 @@ BmmError ImageFile::ReadFrame(int64_t frame, PixelStorage* storage) {
     return Failure(kBmmBadFrame, "no frame " + std::to_string(frame));
   }
   int subimage = static_cast<int>(frame);
-  LibraryStderrCapture quiet;
   try {
     OIIO::ImageSpec spec = input->spec(header.movie ? 0 : subimage, 0);
     if (BmmError error = CheckSize(path, spec); error.Failed()) return error;

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "minihost/app/commands.h"
 #include "minihost/app/counted_noun.h"
 #include "minihost/app/exit_status.h"
@@ -45,27 +43,6 @@ constexpr int kMostDecodersAhead = 4;
 // memory (some 160 MiB more at one thread, where FFmpeg's whole peak is about 120 MiB).
 constexpr size_t kRenderCacheBudget = size_t{96} << 20;
 
-// A stream on a copy of the standard error descriptor as it is now, so that what is drawn on
-// it reaches the terminal while a capture points descriptor 2 elsewhere; standard error itself
-// when no copy can be made.
-class TerminalCopy {
- public:
-  TerminalCopy() {
-    const int copy = dup(STDERR_FILENO);
-    if (copy >= 0) stream = fdopen(copy, "w");
-    if (stream == nullptr && copy >= 0) close(copy);
-  }
-  ~TerminalCopy() {
-    if (stream != nullptr) std::fclose(stream);
-  }
-  TerminalCopy(const TerminalCopy&) = delete;
-  TerminalCopy& operator=(const TerminalCopy&) = delete;
-  std::FILE* Stream() const { return stream != nullptr ? stream : stderr; }
-
- private:
-  std::FILE* stream = nullptr;
-};
-
 // Holds the decoded-frame cache's budget at no more than bytes for the scope's life.
 class CacheBudgetScope {
  public:
@@ -102,9 +79,6 @@ RenderLoopResult RenderAll(Texmap& map, const RenderSettings& settings, int32_t 
                            const FrameRange& frames, int threads, const RenderOutput& output,
                            const FramePattern* skipComplete,
                            const std::optional<PulldownLayout>& pulldown) {
-  // Decoding holds the image libraries' standard error in a capture, from the decoders' threads
-  // too; the progress bar draws on its own copy of the terminal's descriptor meanwhile.
-  TerminalCopy terminal;
   RenderLoopOptions loop;
   loop.first = frames.first;
   loop.last = frames.last;
@@ -128,7 +102,7 @@ RenderLoopResult RenderAll(Texmap& map, const RenderSettings& settings, int32_t 
   CacheBudgetScope cacheBudget(kRenderCacheBudget);
   CacheCopyPoolScope cacheCopies(shading);
   FieldRenderer renderer(map, settings, tpf, &shading);
-  ProgressBar progress(terminal.Stream(),
+  ProgressBar progress(stderr,
                        pulldown ? VideoFrameCount(*pulldown) : frames.Count());
   RenderLoopResult rendered =
       pulldown ? RenderPulldownFrames(renderer, *pulldown, loop, writerFor, progress)

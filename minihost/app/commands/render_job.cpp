@@ -143,7 +143,7 @@ std::optional<int> OpenJobMap(RenderOptions& options, RenderJob* job, ImageFacts
                          *order, std::string(opened.Settings()->GetMapName()));
   }
   const bool probed = ProbeImage(opened.Settings()->GetMapName(), *facts, &error);
-  // Nothing is printed while the study runs: its reads hold standard error in a capture.
+  // The warning is printed once the study is done, before anything the render prints.
   const bool studied = warning.valid();
   const std::string warningLine = studied ? warning.get() : std::string();
   if (!probed) return ReportError(kRenderCommand, kExitUserError, error);

@@ -60,14 +60,10 @@ void RemoveOwnFile(int folderFd, const char* name, dev_t device, ino_t inode) {
   }
 }
 
-// Standard error as the program started with it: while a library's output is captured,
-// descriptor 2 points elsewhere, and the line must still reach the terminal.
-int terminalFd = STDERR_FILENO;
-
 void WriteAll(const char* text) {
   size_t left = std::strlen(text);
   while (left > 0) {
-    const ssize_t written = write(terminalFd, text, left);
+    const ssize_t written = write(STDERR_FILENO, text, left);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return;
     text += written;
@@ -190,8 +186,6 @@ void ReleaseSlot(int slot) {
 void InstallOutputCleanup() {
   static std::once_flag once;
   std::call_once(once, [] {
-    const int copy = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-    if (copy >= 0) terminalFd = copy;
     for (int signalNumber : kCleanedSignals) {
       struct sigaction previous {};
       if (sigaction(signalNumber, nullptr, &previous) != 0) continue;

@@ -91,6 +91,16 @@ std::vector<BadCase> BadCases() {
          return Truncated(d.Path() / "cut.tif", Noise(d.Path() / "whole.tif", 64, 64), 0.5);
        },
        kBmmBadFile, "truncated"},
+      {"TruncatedJpeg",
+       [](D d) {
+         return Truncated(d.Path() / "cut.jpg", Noise(d.Path() / "whole.jpg", 64, 64), 0.5);
+       },
+       kBmmBadFile, "damaged"},
+      {"TruncatedExr",
+       [](D d) {
+         return Truncated(d.Path() / "cut.exr", Noise(d.Path() / "whole.exr", 64, 64), 0.5);
+       },
+       kBmmBadFile, "damaged"},
       {"PngClaiming100000Square",
        [](D d) {
          return testing_support::WriteSizeClaimingPng(d.Path() / "huge.png", 100000, 100000);
@@ -125,7 +135,10 @@ TEST_P(BadFileTest, AnswersItsStatusAndNamesTheFile) {
   TempDir dir;
   std::string name = c.make(dir);
   ShownErrors errors;
+  // The image libraries' own complaints reach the error text, never standard error.
+  testing::internal::CaptureStderr();
   Loaded loaded = Load(name);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(loaded.bitmap, nullptr);
   EXPECT_EQ(loaded.status, c.status);
   std::string error = TheManager->LastError();
