@@ -8,42 +8,25 @@
 
 namespace minihost::bmm {
 
-DecodeAhead& FramesAhead() {
-  static DecodeAhead ahead;
-  return ahead;
-}
+DecodeAhead::DecodeAhead(int threads, DecodedFrameCache& target)
+    : cache(target), decoders(std::make_unique<TaskPool>(std::max(threads, 1))) {}
 
-DecodeAhead::DecodeAhead() = default;
-
-DecodeAhead::~DecodeAhead() { SetThreads(0); }
-
-void DecodeAhead::SetThreads(int threads) {
-  std::unique_ptr<TaskPool> finishing;
-  {
-    std::lock_guard<std::mutex> hold(lock);
-    finishing = std::move(decoders);
-  }
-  finishing.reset();  // runs what is queued, then joins
-  if (threads <= 0) return;
-  auto started = std::make_unique<TaskPool>(threads);
-  std::lock_guard<std::mutex> hold(lock);
-  decoders = std::move(started);
-}
+// The pool's destructor runs the decodes still queued, which use the members above it.
+DecodeAhead::~DecodeAhead() { decoders.reset(); }
 
 int DecodeAhead::Depth(size_t frameBytes) {
-  std::lock_guard<std::mutex> hold(lock);
-  if (!decoders || frameBytes == 0) return 0;
+  if (frameBytes == 0) return 0;
   // Frames decoded ahead, with the one shown, must fit in the cache together, or they push
   // each other out before they are shown.
-  const size_t frames = FrameCache().Budget() / frameBytes;
+  const size_t frames = cache.Budget() / frameBytes;
   const size_t fitting = frames > 0 ? frames - 1 : 0;
   return static_cast<int>(std::min<size_t>(fitting, static_cast<size_t>(decoders->Threads())));
 }
 
 void DecodeAhead::Queue(const AheadFrame& frame) {
   std::lock_guard<std::mutex> hold(lock);
-  if (!decoders || pending.count(frame.key) != 0) return;
-  if (FrameCache().Holds(frame.key, frame.stamp)) return;
+  if (pending.count(frame.key) != 0) return;
+  if (cache.Holds(frame.key, frame.stamp)) return;
   pending.insert(frame.key);
   decoders->Post([this, frame] { Decode(frame); });
 }
@@ -62,7 +45,7 @@ void DecodeAhead::Decode(const AheadFrame& frame) {
     if (!OpenFrameReader(frame.file, &image).Failed()) {
       PixelStorage storage(frame.key.width, frame.key.height);
       if (!image->ReadFrame(0, &storage).Failed()) {
-        FrameCache().Store(frame.key, frame.stamp, storage.TakePixels());
+        cache.Store(frame.key, frame.stamp, storage.TakePixels());
       }
     }
   } catch (const std::exception&) {

@@ -1,7 +1,7 @@
 // Decoding ahead: while a render shows frame n of an image sequence, worker threads decode the
 // next frames into the decoded-frame cache, so that the bitmap's next frame move finds its
-// frame there and costs a copy instead of a decode. Off unless a DecodeAheadScope turns it on
-// (the render command does). A frame that fails to decode ahead is simply not stored: the
+// frame there and costs a copy instead of a decode. Off unless decoders are lent to the
+// sequences (frame_decoding.h), as a render lends its own. A frame that fails to decode ahead is simply not stored: the
 // bitmap's own read decodes it again and reports the failure as it always does.
 #pragma once
 
@@ -30,13 +30,15 @@ struct AheadFrame {
 
 class DecodeAhead {
  public:
-  DecodeAhead();
+  // `threads` decoders (at least one) that store into cache, which must outlive them.
+  DecodeAhead(int threads, DecodedFrameCache& cache);
+  // Finishes the decodes queued, then ends the decoders.
   ~DecodeAhead();
+  DecodeAhead(const DecodeAhead&) = delete;
+  DecodeAhead& operator=(const DecodeAhead&) = delete;
 
-  // Starts `threads` decoders (0 stops decoding ahead), after the decodes under way finish.
-  void SetThreads(int threads);
   // How many frames after the one shown are worth decoding ahead for frames of frameBytes:
-  // one per decoder, as many as the cache keeps beside the frame shown; 0 when off.
+  // one per decoder, as many as the cache keeps beside the frame shown.
   int Depth(size_t frameBytes);
   // Queues frame unless the cache holds it or it is queued or being decoded already.
   void Queue(const AheadFrame& frame);
@@ -49,19 +51,9 @@ class DecodeAhead {
   std::mutex lock;
   std::condition_variable settled;
   std::set<FrameKey> pending;  // queued or being decoded
+  DecodedFrameCache& cache;
+  // Last, so that the decoders end before what they use: its destructor runs what is queued.
   std::unique_ptr<TaskPool> decoders;
-};
-
-// The process-wide decoders that frame sequences use.
-DecodeAhead& FramesAhead();
-
-// Decodes ahead with `threads` decoders for the scope's life, then stops (0: nothing ahead).
-class DecodeAheadScope {
- public:
-  explicit DecodeAheadScope(int threads) { FramesAhead().SetThreads(threads); }
-  ~DecodeAheadScope() { FramesAhead().SetThreads(0); }
-  DecodeAheadScope(const DecodeAheadScope&) = delete;
-  DecodeAheadScope& operator=(const DecodeAheadScope&) = delete;
 };
 
 }  // namespace minihost::bmm

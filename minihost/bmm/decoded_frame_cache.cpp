@@ -20,7 +20,8 @@ DecodedFrameCache& FrameCache() {
   return cache;
 }
 
-bool DecodedFrameCache::Fetch(const FrameKey& key, const FileStamp& stamp, PixelStorage* storage) {
+bool DecodedFrameCache::Fetch(const FrameKey& key, const FileStamp& stamp, PixelStorage* storage,
+                              TaskPool* copyPool) {
   std::lock_guard<std::mutex> hold(lock);
   auto found = entries.find(key);
   if (found == entries.end()) return false;
@@ -40,13 +41,6 @@ bool DecodedFrameCache::Fetch(const FrameKey& key, const FileStamp& stamp, Pixel
               });
   order.splice(order.begin(), order, entry);
   return true;
-}
-
-TaskPool* DecodedFrameCache::SetCopyPool(TaskPool* pool) {
-  std::lock_guard<std::mutex> hold(lock);
-  TaskPool* previous = copyPool;
-  copyPool = pool;
-  return previous;
 }
 
 bool DecodedFrameCache::MakeRoom(const FrameKey& key, size_t bytes) {

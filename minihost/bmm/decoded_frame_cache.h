@@ -45,8 +45,10 @@ class DecodedFrameCache {
   static constexpr size_t kDefaultBudgetBytes = size_t{256} << 20;
 
   // Copies the frame into storage (which has the key's size) when it is held for a file that
-  // still has stamp; answers whether it did.
-  bool Fetch(const FrameKey& key, const FileStamp& stamp, PixelStorage* storage);
+  // still has stamp; answers whether it did. With copyPool (whose threads must be idle, as a
+  // pool serves one caller at a time) its threads copy beside the calling one.
+  bool Fetch(const FrameKey& key, const FileStamp& stamp, PixelStorage* storage,
+             TaskPool* copyPool = nullptr);
   // Keeps a copy of storage's pixels, dropping the least recently used frames to make room.
   // Frames larger than half the budget are not kept.
   void Store(const FrameKey& key, const FileStamp& stamp, const PixelStorage& storage);
@@ -54,11 +56,6 @@ class DecodedFrameCache {
   void Store(const FrameKey& key, const FileStamp& stamp, FramePixels pixels);
   // Whether the frame is held for a file that has stamp.
   bool Holds(const FrameKey& key, const FileStamp& stamp);
-
-  // The threads that copy a fetched frame beside the fetching thread (none: it copies alone).
-  // The pool must outlive its use; only the thread that sets it may fetch meanwhile, as a pool
-  // serves one caller at a time. Answers the pool before.
-  TaskPool* SetCopyPool(TaskPool* pool);
 
   // The bytes a frame of `pixels` pixels holds, as the budget counts them: its frame memory.
   static size_t FrameBytes(size_t pixels) {
@@ -90,7 +87,6 @@ class DecodedFrameCache {
   size_t heldBytes = 0;
   Order order;  // most recently used first
   std::map<FrameKey, Order::iterator> entries;
-  TaskPool* copyPool = nullptr;
 };
 
 // The process-wide cache.

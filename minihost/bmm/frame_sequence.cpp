@@ -9,6 +9,7 @@
 #include "minihost/bmm/decode_ahead.h"
 #include "minihost/bmm/decoded_frame_cache.h"
 #include "minihost/bmm/file_checks.h"
+#include "minihost/bmm/frame_decoding.h"
 #include "minihost/bmm/image_list.h"
 #include "minihost/bmm/listed_frames.h"
 
@@ -169,10 +170,12 @@ BmmError FrameSequence::ReadVideoFrame(int32_t frame, PixelStorage* storage) {
   if (BmmError error = CheckReadableFile(run.file, &stamp); error.Failed()) return error;
   FrameKey key{run.file.string(), subimage, width, height,
                movie ? pixelScan : PixelScan::kUnknown};
-  QueueFramesAfter(frame);
-  if (FrameCache().Fetch(key, stamp, storage)) return BmmError::Ok();
+  const FrameDecoding lent = LentFrameDecoding();
+  QueueFramesAfter(frame, lent.ahead);
+  if (FrameCache().Fetch(key, stamp, storage, lent.copyPool)) return BmmError::Ok();
   // A decoder working ahead may be on this very frame: its result is as good as our own.
-  if (FramesAhead().WaitFor(key) && FrameCache().Fetch(key, stamp, storage)) {
+  if (lent.ahead != nullptr && lent.ahead->WaitFor(key) &&
+      FrameCache().Fetch(key, stamp, storage, lent.copyPool)) {
     return BmmError::Ok();
   }
   BmmError error = Decode(run, subimage, storage);
@@ -195,15 +198,16 @@ void FrameSequence::SetPixelScan(PixelScan scan) {
   if (openMovie) openMovie->SetPixelScan(scan);
 }
 
-void FrameSequence::QueueFramesAfter(int32_t frame) {
-  if (movie) return;  // a movie decodes its frames in order through one open reader
+void FrameSequence::QueueFramesAfter(int32_t frame, DecodeAhead* ahead) {
+  // A movie decodes its frames in order through one open reader.
+  if (movie || ahead == nullptr) return;
   const int depth =
-      FramesAhead().Depth(DecodedFrameCache::FrameBytes(static_cast<size_t>(width) * height));
+      ahead->Depth(DecodedFrameCache::FrameBytes(static_cast<size_t>(width) * height));
   for (int32_t next = frame + 1; next <= frame + depth && next < frameCount; ++next) {
     const ImageListEntry& run = EntryOf(next);
     FileStamp stamp;
     if (CheckReadableFile(run.file, &stamp).Failed()) continue;
-    FramesAhead().Queue({FrameKey{run.file.string(), 0, width, height}, run.file, stamp});
+    ahead->Queue({FrameKey{run.file.string(), 0, width, height}, run.file, stamp});
   }
 }
 

@@ -18,6 +18,8 @@
 
 namespace minihost::bmm {
 
+class DecodeAhead;
+
 class FrameSequence {
  public:
   // Opens what file names and reads its first frame's header. An image list must be valid
@@ -42,7 +44,7 @@ class FrameSequence {
   // frame's file first, so a file that has gone or changed since the load is noticed; a frame
   // decoded before comes from the decoded-frame cache while its file is unchanged. A movie stays
   // open between reads so that stepping through it decodes each frame once. While decoding
-  // ahead is on (decode_ahead.h), each read of an image list queues the frames after it.
+  // ahead is lent (frame_decoding.h), each read of an image list queues the frames after it.
   BmmError ReadFrame(int32_t frame, PixelStorage* storage);
   // Shows the film frames of telecined footage in place of its video frames: frame n becomes
   // film frame n, woven from its two fields (pulldown_sequence.h). Every field must lie within
@@ -69,8 +71,8 @@ class FrameSequence {
   BmmError ReadVideoFrame(int32_t frame, PixelStorage* storage);
   BmmError ReadFilmFrame(const FilmFrame& film, PixelStorage* storage);
   BmmError Decode(const ImageListEntry& entry, int64_t subimage, PixelStorage* storage);
-  // Queues the still images of the frames after `frame` for decoding ahead.
-  void QueueFramesAfter(int32_t frame);
+  // Queues the still images of the frames after `frame` for ahead's decoders (none: nothing).
+  void QueueFramesAfter(int32_t frame, DecodeAhead* ahead);
 
   std::filesystem::path path;
   // The files, shared with every other reader of the same list: a long list is held once.

@@ -12,8 +12,6 @@
 #include "minihost/app/arguments/option_table.h"
 #include "minihost/app/commands/render_job.h"
 #include "minihost/app/commands/render_options.h"
-#include "minihost/bmm/decode_ahead.h"
-#include "minihost/bmm/decoded_frame_cache.h"
 #include "minihost/process/task_pool.h"
 #include "minihost/plainmap/plain_bitmap_map.h"
 #include "minihost/render/field_renderer.h"
@@ -23,6 +21,7 @@
 #include "minihost/render/pulldown_output.h"
 #include "minihost/render/render_farm.h"
 #include "minihost/render/render_loop.h"
+#include "minihost/render/render_resources.h"
 #include "minihost/render/render_output.h"
 #include "minihost/scene/scene_file.h"
 
@@ -42,32 +41,6 @@ constexpr int kMostDecodersAhead = 4;
 // A render shows the frames in order, on one thread as on several; the default would only add
 // memory (some 160 MiB more at one thread, where FFmpeg's whole peak is about 120 MiB).
 constexpr size_t kRenderCacheBudget = size_t{96} << 20;
-
-// Holds the decoded-frame cache's budget at no more than bytes for the scope's life.
-class CacheBudgetScope {
- public:
-  explicit CacheBudgetScope(size_t bytes)
-      : previous(bmm::FrameCache().SetBudget(std::min(bytes, bmm::FrameCache().Budget()))) {}
-  ~CacheBudgetScope() { bmm::FrameCache().SetBudget(previous); }
-  CacheBudgetScope(const CacheBudgetScope&) = delete;
-  CacheBudgetScope& operator=(const CacheBudgetScope&) = delete;
-
- private:
-  size_t previous;
-};
-
-// Lets the shading threads copy the frames the render fetches from the decoded-frame cache for
-// the scope's life: the fetch is on the calling thread, between fields, when they are idle.
-class CacheCopyPoolScope {
- public:
-  explicit CacheCopyPoolScope(TaskPool& pool) : previous(bmm::FrameCache().SetCopyPool(&pool)) {}
-  ~CacheCopyPoolScope() { bmm::FrameCache().SetCopyPool(previous); }
-  CacheCopyPoolScope(const CacheCopyPoolScope&) = delete;
-  CacheCopyPoolScope& operator=(const CacheCopyPoolScope&) = delete;
-
- private:
-  TaskPool* previous;
-};
 
 // Renders the frames with `threads` threads and writes them to output, leaving those that
 // are complete already alone when skipComplete names their files. One thread: everything on
@@ -97,11 +70,8 @@ RenderLoopResult RenderAll(Texmap& map, const RenderSettings& settings, int32_t 
       return output.Write(n, pixels, error);
     };
   };
-  TaskPool shading(threads - 1);
-  bmm::DecodeAheadScope decodeAhead(threads > 1 ? std::min(threads, kMostDecodersAhead) : 0);
-  CacheBudgetScope cacheBudget(kRenderCacheBudget);
-  CacheCopyPoolScope cacheCopies(shading);
-  FieldRenderer renderer(map, settings, tpf, &shading);
+  RenderResources resources({threads, kMostDecodersAhead, kRenderCacheBudget});
+  FieldRenderer renderer(map, settings, tpf, &resources.Shading());
   ProgressBar progress(stderr,
                        pulldown ? VideoFrameCount(*pulldown) : frames.Count());
   RenderLoopResult rendered =

@@ -8,16 +8,17 @@
 
 #include "minihost/bmm/decode_ahead.h"
 #include "minihost/bmm/decoded_frame_cache.h"
+#include "minihost/bmm/frame_decoding.h"
 #include "tests/minihost/bmm/bmm_fixtures.h"
 
 namespace bmm_tests {
 namespace {
 
 namespace fs = std::filesystem;
-using minihost::bmm::DecodeAheadScope;
 using minihost::bmm::FrameCache;
+using minihost::bmm::FrameDecodingLoan;
 using minihost::bmm::FrameKey;
-using minihost::bmm::FramesAhead;
+using minihost::bmm::LentFrameDecoding;
 using testing_support::ChannelValues;
 using testing_support::ImageShape;
 using testing_support::TempDir;
@@ -61,6 +62,17 @@ TEST(DecodePath, EightBitChannelsWidenToExactly257TimesTheirValue) {
   }
 }
 
+// Decoders lent to the sequences for the scope's life, as a render lends its own.
+class LentDecoders {
+ public:
+  explicit LentDecoders(int threads)
+      : decoders(threads, FrameCache()), loan({&decoders, nullptr}) {}
+
+ private:
+  minihost::bmm::DecodeAhead decoders;
+  FrameDecodingLoan loan;
+};
+
 class DecodeAhead : public testing::Test {
  protected:
   static constexpr int kFrames = 6;
@@ -86,7 +98,9 @@ class DecodeAhead : public testing::Test {
   bool Held(int frame) {
     minihost::bmm::FileStamp stamp;
     minihost::bmm::CheckReadableFile(KeyOf(frame).file, &stamp);
-    FramesAhead().WaitFor(KeyOf(frame));
+    if (minihost::bmm::DecodeAhead* ahead = LentFrameDecoding().ahead) {
+      ahead->WaitFor(KeyOf(frame));
+    }
     return FrameCache().Holds(KeyOf(frame), stamp);
   }
   // The pixels of every frame, stepping through the list in order.
@@ -108,7 +122,7 @@ class DecodeAhead : public testing::Test {
 };
 
 TEST_F(DecodeAhead, ShowingAFrameDecodesTheNextOnesIntoTheCache) {
-  DecodeAheadScope ahead(2);
+  LentDecoders ahead(2);
   Loaded loaded = Load(list);
   ASSERT_NE(loaded.bitmap, nullptr) << TheManager->LastError();
   // Frame 0 shown: frames 1 and 2 are decoded ahead, frame 3 is not yet.
@@ -126,7 +140,7 @@ TEST_F(DecodeAhead, FramesReadAheadAreTheFramesReadInTurn) {
     inTurn = StepThrough();
     FrameCache().SetBudget(budget);
   }
-  DecodeAheadScope ahead(3);
+  LentDecoders ahead(3);
   EXPECT_EQ(StepThrough(), inTurn);
 }
 
@@ -137,7 +151,7 @@ TEST_F(DecodeAhead, OffWithoutAScope) {
 }
 
 TEST_F(DecodeAhead, AFrameChangedAfterItWasDecodedAheadIsReadAfresh) {
-  DecodeAheadScope ahead(2);
+  LentDecoders ahead(2);
   Loaded loaded = Load(list);
   ASSERT_NE(loaded.bitmap, nullptr);
   ASSERT_TRUE(Held(1));
@@ -150,7 +164,7 @@ TEST_F(DecodeAhead, AFrameChangedAfterItWasDecodedAheadIsReadAfresh) {
 }
 
 TEST_F(DecodeAhead, AFrameThatFailsAheadFailsWhenShownAsItWouldHave) {
-  DecodeAheadScope ahead(2);
+  LentDecoders ahead(2);
   Loaded loaded = Load(list);
   ASSERT_NE(loaded.bitmap, nullptr);
   testing_support::WriteBytes(dir.Path() / "f2.png", {1, 2, 3, 4, 5});

@@ -125,10 +125,8 @@ TEST(DecodedFrameCacheTest, AFrameCopiedByAPoolIsTheFrameStored) {
   const FrameKey key{"big", 0, kWide, kHigh};
   cache.Store(key, stamp, stored);
   minihost::TaskPool pool(3);
-  EXPECT_EQ(cache.SetCopyPool(&pool), nullptr);
   PixelStorage fetched(kWide, kHigh);
-  ASSERT_TRUE(cache.Fetch(key, stamp, &fetched));
-  EXPECT_EQ(cache.SetCopyPool(nullptr), &pool);
+  ASSERT_TRUE(cache.Fetch(key, stamp, &fetched, &pool));
   EXPECT_EQ(std::memcmp(fetched.Data(), stored.Data(), stored.PixelCount() * sizeof(BMM_Color_64)),
             0);
 }
