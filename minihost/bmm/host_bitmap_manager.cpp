@@ -31,7 +31,15 @@ HostBitmapManager& HostManager() { return theManager; }
 int HostBitmapManager::SetSilentMode(int mode) { return std::exchange(silent, mode); }
 
 void HostBitmapManager::SetPixelScan(const std::string& file, PixelScan scan) {
+  std::lock_guard<std::mutex> hold(scanLock);
   pixelScans[file] = scan;
+}
+
+std::optional<PixelScan> HostBitmapManager::StudiedScan(const std::string& file) {
+  std::lock_guard<std::mutex> hold(scanLock);
+  auto found = pixelScans.find(file);
+  if (found == pixelScans.end()) return std::nullopt;
+  return found->second;
 }
 
 void HostBitmapManager::Report(const BmmError& error) {
@@ -45,9 +53,7 @@ BmmError HostBitmapManager::LoadInto(BitmapInfo* info, Bitmap** loaded) {
   if (info->Name()[0] == '\0') return NoFileName(*info);
   std::unique_ptr<FrameSequence> frames;
   if (BmmError error = FrameSequence::Open(info->Name(), &frames); error.Failed()) return error;
-  if (auto scan = pixelScans.find(info->Name()); scan != pixelScans.end()) {
-    frames->SetPixelScan(scan->second);
-  }
+  if (std::optional<PixelScan> scan = StudiedScan(info->Name())) frames->SetPixelScan(*scan);
   // The footage's pulldown, where one is chosen: the map sees its film frames.
   if (BmmError error = analysis::ApplyFootagePulldown(info->Name(), frames.get());
       error.Failed()) {

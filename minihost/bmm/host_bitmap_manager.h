@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "host/bitmap.h"
@@ -23,7 +25,7 @@ class HostBitmapManager final : public BitmapManager {
 
   // What a study of file's frames showed of its scan: every sequence loaded from that name
   // afterwards reads its movie frames accordingly (FrameReader::SetPixelScan). The name is
-  // matched as given, as the map that loads it names it.
+  // matched as given, as the map that loads it names it. Safe beside loads on other threads.
   void SetPixelScan(const std::string& file, PixelScan scan);
 
   // Records a failure as the last error and shows it unless the manager is silent.
@@ -35,11 +37,15 @@ class HostBitmapManager final : public BitmapManager {
 
  private:
   BmmError LoadInto(BitmapInfo* info, Bitmap** bitmap);
+  std::optional<PixelScan> StudiedScan(const std::string& file);
 
   int silent = 0;
   std::string lastError;
   uint64_t failures = 0;
-  std::map<std::string, PixelScan> pixelScans;
+  // The studies' scans, by file name: set by the command that studied the footage, read by
+  // every load, on whichever thread loads.
+  std::mutex scanLock;
+  std::map<std::string, PixelScan> pixelScans;  // guarded by scanLock
 };
 
 // The one manager, which TheManager points to.
