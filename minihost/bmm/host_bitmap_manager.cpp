@@ -10,6 +10,7 @@
 #include "minihost/bmm/file_chooser.h"
 #include "minihost/bmm/frame_sequence.h"
 #include "minihost/bmm/host_bitmap.h"
+#include "minihost/bmm/load_failure_capture.h"
 
 namespace minihost::bmm {
 namespace {
@@ -43,8 +44,8 @@ std::optional<PixelScan> HostBitmapManager::StudiedScan(const std::string& file)
 }
 
 void HostBitmapManager::Report(const BmmError& error) {
-  ++failures;
   lastError = error.text;
+  LoadFailureCapture::Note(error);
   if (!Silent()) ShowBitmapError(error.text);
 }
 

@@ -28,12 +28,10 @@ class HostBitmapManager final : public BitmapManager {
   // matched as given, as the map that loads it names it. Safe beside loads on other threads.
   void SetPixelScan(const std::string& file, PixelScan scan);
 
-  // Records a failure as the last error and shows it unless the manager is silent.
+  // Records a failure as the last error, hands it to this thread's load-failure captures
+  // (load_failure_capture.h) and shows it unless the manager is silent.
   void Report(const BmmError& error);
   bool Silent() const { return silent != 0; }
-  // How many failures were reported so far: a renderer compares it around a map's load-files
-  // request, whose answer does not tell whether the map's loads or frame moves failed.
-  uint64_t FailureCount() const { return failures; }
 
  private:
   BmmError LoadInto(BitmapInfo* info, Bitmap** bitmap);
@@ -41,7 +39,6 @@ class HostBitmapManager final : public BitmapManager {
 
   int silent = 0;
   std::string lastError;
-  uint64_t failures = 0;
   // The studies' scans, by file name: set by the command that studied the footage, read by
   // every load, on whichever thread loads.
   std::mutex scanLock;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "minihost/bmm/load_failure_capture.h"
+
 namespace minihost {
 
 namespace {
@@ -154,13 +156,16 @@ void FieldRenderer::RenderFieldOfFrame(int64_t frame, int field, FieldLineTarget
 
 void FieldRenderer::RenderField(TimeTicks t, int firstLine, int lineStep,
                                 FieldLineTarget& target, FrameResult& result) {
-  failures.Begin();
-  map.LoadMapFiles(t);
-  Interval valid = Interval::Forever();
-  map.Update(t, valid);
-  if (failures.Failed() && !result.loadFailed) {
-    result.loadFailed = true;
-    result.error = failures.Error();
+  {
+    // The map's loads and frame moves run here, on this thread: the capture sees what failed.
+    bmm::LoadFailureCapture failures;
+    map.LoadMapFiles(t);
+    Interval valid = Interval::Forever();
+    map.Update(t, valid);
+    if (failures.Failed() && !result.loadFailed) {
+      result.loadFailed = true;
+      result.error = failures.Error();
+    }
   }
   // The first line of the field's parity inside the clipped quad.
   const int y = top + ((top - firstLine) % lineStep != 0 ? 1 : 0);

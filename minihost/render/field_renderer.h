@@ -16,7 +16,6 @@
 #include "host/shading.h"
 #include "minihost/process/task_pool.h"
 #include "minihost/render/frame_image.h"
-#include "minihost/render/load_failure_watch.h"
 #include "minihost/render/output_pixels.h"
 #include "minihost/render/render_settings.h"
 
@@ -88,7 +87,6 @@ class FieldRenderer {
   std::vector<float> columnU;
   std::vector<float> lineV;
   ShadingContext context;  // the template each shaded line copies
-  LoadFailureWatch failures;
   TaskPool* pool = nullptr;
 };
 

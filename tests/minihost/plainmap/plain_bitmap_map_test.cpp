@@ -14,6 +14,7 @@
 #include "minihost/mapping/default_uvgen.h"
 #include "minihost/plainmap/plain_map_class.h"
 #include "minihost/bmm/host_bitmap_manager.h"
+#include "minihost/bmm/load_failure_capture.h"
 #include "tests/support/chunk_round_trip.h"
 #include "tests/support/image_files.h"
 #include "tests/support/temp_dir.h"
@@ -153,9 +154,12 @@ TEST(PlainBitmapMap, AFrameThatCannotBeReadIsReportedAndReadsBlack) {
   ASSERT_EQ(map->LoadFrameForTime(0), kBmmOk);
   // A file of the list goes after the load.
   std::filesystem::remove(folder.Path() / "grey1.png");
-  const uint64_t failuresBefore = bmm::HostManager().FailureCount();
-  EXPECT_NE(map->LoadFrameForTime(GetTicksPerFrame()), kBmmOk);
-  EXPECT_EQ(bmm::HostManager().FailureCount(), failuresBefore + 1);
+  {
+    bmm::LoadFailureCapture failures;
+    EXPECT_NE(map->LoadFrameForTime(GetTicksPerFrame()), kBmmOk);
+    EXPECT_TRUE(failures.Failed());
+    EXPECT_EQ(failures.Error(), TheManager->LastError());
+  }
   const std::string error = TheManager->LastError();
   EXPECT_NE(error.find("grey1.png"), std::string::npos) << error;
   ShadingContext sc = At(0.5f, 0.5f);
