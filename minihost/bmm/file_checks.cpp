@@ -5,6 +5,10 @@
 
 namespace minihost::bmm {
 
+BmmError MissingFileError(const std::string& file) {
+  return FileError(kBmmNoFile, file, kFileNotFound);
+}
+
 BmmError CheckReadableFile(const std::filesystem::path& file, FileStamp* stamp) {
   namespace fs = std::filesystem;
   *stamp = {};
@@ -14,7 +18,7 @@ BmmError CheckReadableFile(const std::filesystem::path& file, FileStamp* stamp) 
   auto fail = [&file](BitmapStatus code, const std::string& reason) {
     return FileError(code, file.string(), reason);
   };
-  if (status.type() == fs::file_type::not_found) return fail(kBmmNoFile, "file not found");
+  if (status.type() == fs::file_type::not_found) return MissingFileError(file.string());
   if (error) return fail(kBmmUnreadable, error.message());
   if (status.type() == fs::file_type::directory) {
     return fail(kBmmUnreadable, "is a folder, not a file");

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "minihost/bmm/bmm_error.h"
 
@@ -15,6 +16,10 @@ struct FileStamp {
   std::filesystem::file_time_type modified{};
   bool operator==(const FileStamp&) const = default;
 };
+
+// The one wording of a missing file, as the reason after its name: "FILE: file not found".
+inline constexpr const char* kFileNotFound = "file not found";
+BmmError MissingFileError(const std::string& file);
 
 // Succeeds when file names an existing regular file that can be opened for reading, and then
 // answers its stamp.

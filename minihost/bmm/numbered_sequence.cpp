@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "minihost/bmm/file_checks.h"
 #include "minihost/bmm/image_limits.h"
 
 namespace minihost::bmm {
@@ -133,7 +134,7 @@ bool IsNumberedPatternName(const fs::path& name) {
 BmmError ReadNumberedSequence(const fs::path& name, ImageList* list) {
   *list = ImageList{};
   std::optional<NumberedPattern> pattern = NumberedPattern::Parse(name);
-  if (!pattern) return FileError(kBmmNoFile, name.string(), "file not found");
+  if (!pattern) return MissingFileError(name.string());
   const fs::path folder = pattern->Folder().empty() ? fs::path(".") : pattern->Folder();
   std::vector<std::pair<int64_t, std::string>> found;
   std::error_code error;

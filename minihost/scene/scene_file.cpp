@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <unordered_map>
 
+#include "minihost/bmm/file_checks.h"
 #include "minihost/process/atomic_output.h"
 #include "minihost/scene/chunk_values.h"
 #include "minihost/scene/save_stream.h"
@@ -184,10 +187,16 @@ bool LoadSceneFrom(ByteSource& source, LoadedScene& scene, std::string* error) {
   return loader.Load(scene, error);
 }
 
+std::string OpenFailureReason(const std::string& path) {
+  std::error_code failure;
+  if (!std::filesystem::exists(path, failure) && !failure) return bmm::kFileNotFound;
+  return "cannot be opened for reading";
+}
+
 bool LoadScene(const std::string& path, LoadedScene& scene, std::string* error) {
   FileSource source(path);
   if (!source.IsOpen()) {
-    if (error) *error = "cannot open " + path + ": no readable file of that name";
+    if (error) *error = OpenFailureReason(path);
     return false;
   }
   return LoadSceneFrom(source, scene, error);

@@ -37,9 +37,14 @@ struct LoadedScene {
 
 // Loads a scene. Objects are created through the registered class descriptors, so the modules
 // of their classes must be loaded. On failure answers false with *error naming the byte offset
-// and/or the object and what was wrong, and leaves no object of the file alive.
+// and/or the object and what was wrong, and leaves no object of the file alive. The caller names
+// the file: a file that cannot be opened answers OpenFailureReason.
 bool LoadScene(const std::string& path, LoadedScene& scene, std::string* error);
 bool LoadSceneFrom(ByteSource& source, LoadedScene& scene, std::string* error);
+
+// Why the file at path could not be opened, as the reason after its name: a missing file in the
+// bitmap manager's words ("file not found"), anything else as a file that cannot be read.
+std::string OpenFailureReason(const std::string& path);
 
 // Checks the magic and version at the start of source; false with *error when they are wrong.
 bool CheckSceneHeader(ByteSource& source, std::string* error);

@@ -145,7 +145,7 @@ int RunSceneDump(const Args& args) {
   scene::FileSource source(path);
   if (!source.IsOpen()) {
     return ReportError(kSceneDumpCommand, kExitUserError,
-                       "cannot open " + path + ": no readable file of that name");
+                       path + ": " + scene::OpenFailureReason(path));
   }
   std::string error;
   if (!scene::CheckSceneHeader(source, &error)) {

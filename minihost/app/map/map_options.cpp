@@ -146,7 +146,7 @@ std::unique_ptr<OpenedMap> OpenImageMap(const MapOptions& options, std::string* 
       readable = bmm::ReadListedFrames(options.mapImage, &numbered);
     }
     if (readable.status == kBmmNoFile && !bmm::NamesListedFrames(options.mapImage)) {
-      return HandBackError<NoMap>(kExitUserError, "cannot find the image " + options.mapImage,
+      return HandBackError<NoMap>(kExitUserError, bmm::MissingFileError(options.mapImage).text,
                                   error, exitStatus);
     }
     // A folder or a file that cannot be opened: the reason says which.

@@ -197,7 +197,7 @@ TEST_F(SceneFile, FilesOnDiskRoundTrip) {
   LoadedScene missing;
   std::string error;
   EXPECT_FALSE(LoadScene(dir.File("absent.kscn"), missing, &error));
-  EXPECT_NE(error.find("absent.kscn"), std::string::npos);
+  EXPECT_EQ(error, "file not found") << "the caller names the file";
 }
 
 // Scene of the older layout: the texture holds only chunk 16384 and stores three references:
