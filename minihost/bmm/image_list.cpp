@@ -8,6 +8,7 @@
 
 #include "minihost/bmm/file_checks.h"
 #include "minihost/bmm/image_limits.h"
+#include "minihost/process/letter_case.h"
 
 namespace minihost::bmm {
 namespace {
@@ -95,10 +96,7 @@ BmmError CheckEntry(const fs::path& listFile, const ImageListEntry& entry) {
 }  // namespace
 
 bool IsImageListName(const fs::path& name) {
-  std::string extension = name.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".ifl";
+  return LowerExtension(name) == ".ifl";
 }
 
 BmmError ReadImageListText(const fs::path& listFile, std::string* text) {

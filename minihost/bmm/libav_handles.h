@@ -8,11 +8,12 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <cctype>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+
+#include "minihost/process/letter_case.h"
 
 namespace minihost::bmm {
 
@@ -47,12 +48,7 @@ using AvMemory = std::unique_ptr<uint8_t[], FreeAvMemory>;
 inline std::string AvErrorText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof text);
-  std::string reason = text;
-  if (reason.size() > 1 && std::isupper(static_cast<unsigned char>(reason[0])) &&
-      std::islower(static_cast<unsigned char>(reason[1]))) {
-    reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
-  }
-  return reason;
+  return LowerFirstLetter(text);
 }
 
 // Keeps FFmpeg's own log off standard error: its failures come back as codes, which our one

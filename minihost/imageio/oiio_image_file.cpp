@@ -18,6 +18,7 @@
 #include "minihost/bmm/image_limits.h"
 #include "minihost/bmm/png_completeness.h"
 #include "minihost/bmm/unsafe_formats.h"
+#include "minihost/process/letter_case.h"
 #include "minihost/process/library_reason.h"
 
 namespace minihost::bmm {
@@ -130,10 +131,8 @@ bool KnownExtension(const fs::path& file) {
     }
     return extensions;
   }();
-  std::string extension = file.extension().string();
+  std::string extension = LowerExtension(file);
   if (!extension.empty()) extension.erase(0, 1);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return known.count(extension) != 0;
 }
 

@@ -1,11 +1,11 @@
 #include "minihost/modules/plugin_folder.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
 #include "minihost/modules/plugin_loader.h"
+#include "minihost/process/letter_case.h"
 
 namespace minihost {
 
@@ -20,12 +20,7 @@ bool Fail(std::string* error, const std::string& text) {
 
 // The system's text for a failure, as the end of a line of ours ("no such file or directory").
 std::string Reason(const std::error_code& failure) {
-  std::string reason = failure.message();
-  if (reason.size() > 1 && std::isupper(static_cast<unsigned char>(reason[0])) &&
-      std::islower(static_cast<unsigned char>(reason[1]))) {
-    reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
-  }
-  return reason;
+  return LowerFirstLetter(failure.message());
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include "minihost/render/movie_containers.h"
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
+#include "minihost/process/letter_case.h"
 
 namespace minihost {
 namespace {
@@ -17,13 +15,6 @@ constexpr MovieContainer kContainers[] = {
     {".mpg", "mpeg", false, "mpeg2video"},    {".mxf", "mxf", true, "mpeg2video"},
     {".webm", "webm", false, "libvpx-vp9"},
 };
-
-std::string LowerExtension(const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
-}
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 #include "minihost/process/errno_reason.h"
 
-#include <cctype>
 #include <cstring>
+
+#include "minihost/process/letter_case.h"
 
 namespace minihost {
 
@@ -10,11 +11,7 @@ std::string ErrnoReason(int error) {
   // The GNU strerror_r answers a text that another thread's call does not change.
   std::string reason = strerror_r(error, buffer, sizeof buffer);
   // "No space left on device" reads as part of our line; an abbreviation keeps its capitals.
-  if (reason.size() > 1 && std::isupper(static_cast<unsigned char>(reason[0])) &&
-      std::islower(static_cast<unsigned char>(reason[1]))) {
-    reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
-  }
-  return reason;
+  return LowerFirstLetter(reason);
 }
 
 }  // namespace minihost

@@ -1,7 +1,5 @@
 #include "minihost/bmm/frame_reader.h"
 
-#include <algorithm>
-#include <cctype>
 #include <set>
 #include <string>
 
@@ -9,6 +7,7 @@
 #include "minihost/bmm/movie_file.h"
 #include "minihost/bmm/png_file.h"
 #include "minihost/imageio/image_library.h"
+#include "minihost/process/letter_case.h"
 
 namespace minihost::bmm {
 
@@ -17,10 +16,7 @@ bool IsMovieName(const std::filesystem::path& file) {
       ".mov", ".qt",  ".mp4", ".m4v", ".avi", ".mkv", ".webm", ".mxf", ".mpg",
       ".mpeg", ".m2v", ".vob", ".ts",  ".m2ts", ".mts", ".dv",   ".dif", ".flv",
       ".wmv", ".asf", ".ogv", ".y4m", ".3gp", ".nut"};
-  std::string extension = file.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return kMovieExtensions.count(extension) != 0;
+  return kMovieExtensions.count(LowerExtension(file)) != 0;
 }
 
 BmmError OpenFrameReader(const std::filesystem::path& file, std::unique_ptr<FrameReader>* opened) {

@@ -1,12 +1,10 @@
 #include "minihost/render/image_writer.h"
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
 #include <vector>
 
 #include "minihost/imageio/image_library.h"
 #include "minihost/process/atomic_output.h"
+#include "minihost/process/letter_case.h"
 #include "minihost/render/frame_image_writer.h"
 #include "minihost/render/png_encoder.h"
 
@@ -53,10 +51,7 @@ bool WriteAny(const std::string& path, int width, int height, int channels, Outp
 }  // namespace
 
 bool IsPngName(const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".png";
+  return LowerExtension(path) == ".png";
 }
 
 bool ImageFileLayout(const std::string& path, OutputDepth depth, PixelLayout* layout,

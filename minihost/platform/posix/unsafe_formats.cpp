@@ -1,9 +1,9 @@
 #include "minihost/bmm/unsafe_formats.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <fstream>
+
+#include "minihost/process/letter_case.h"
 
 namespace minihost::bmm {
 namespace {
@@ -26,10 +26,7 @@ constexpr std::array<unsigned char, 4> kCineonLittleEndian{0xD7, 0x5F, 0x2A, 0x8
 constexpr char kCineonExtension[] = ".cin";
 
 bool IsCineonFile(const std::filesystem::path& file) {
-  std::string extension = file.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (extension == kCineonExtension) return true;
+  if (LowerExtension(file) == kCineonExtension) return true;
   std::array<unsigned char, 4> start{};
   std::ifstream in(file, std::ios::binary);
   if (!in.read(reinterpret_cast<char*>(start.data()), start.size())) return false;

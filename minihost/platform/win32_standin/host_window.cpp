@@ -1,9 +1,9 @@
 #include "minihost/platform/win32_standin/host_window.h"
 
 #include <algorithm>
-#include <cctype>
 #include <unordered_set>
 
+#include "minihost/process/letter_case.h"
 #include "minihost/ui/window_styles.h"
 
 HostWindow::HostWindow() = default;
@@ -114,13 +114,7 @@ HWND FindControl(HWND dialog, int id) {
 
 bool IsWindowClass(HWND window, const char* windowClass) {
   if (window == nullptr) return false;
-  const std::string& name = window->windowClass;
-  std::string other = windowClass;
-  return name.size() == other.size() &&
-         std::equal(name.begin(), name.end(), other.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) ==
-                  std::tolower(static_cast<unsigned char>(b));
-         });
+  return minihost::EqualIgnoringCase(window->windowClass, windowClass);
 }
 
 bool IsButtonKind(HWND window, uint32_t kind) {

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include "minihost/process/atomic_output.h"
+#include "minihost/process/letter_case.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -86,11 +87,7 @@ std::string SystemReason(DWORD code) {
     text[--length] = 0;
   }
   std::string reason = length > 0 ? std::string(text) : "error " + std::to_string(code);
-  if (reason.size() > 1 && std::isupper(static_cast<unsigned char>(reason[0])) &&
-      std::islower(static_cast<unsigned char>(reason[1]))) {
-    reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
-  }
-  return reason;
+  return LowerFirstLetter(reason);
 }
 
 }  // namespace
@@ -104,11 +101,7 @@ std::string AtomicOutput::TemporaryPath() const { return folder + "/" + tempName
 
 std::string ErrnoReason(int error) {
   std::string reason = std::strerror(error);  // the CRT's table: the same text on every thread
-  if (reason.size() > 1 && std::isupper(static_cast<unsigned char>(reason[0])) &&
-      std::islower(static_cast<unsigned char>(reason[1]))) {
-    reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
-  }
-  return reason;
+  return LowerFirstLetter(reason);
 }
 
 bool MakeParentFolders(const std::string& target, std::string* error) {

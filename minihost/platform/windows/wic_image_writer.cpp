@@ -3,15 +3,13 @@
 #include <wincodec.h>
 #include <windows.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <vector>
 
 #include "minihost/platform/windows/com_ptr.h"
 #include "minihost/platform/windows/wic_pixel_layouts.h"
 #include "minihost/process/atomic_output.h"
+#include "minihost/process/letter_case.h"
 #include "minihost/render/frame_image_writer.h"
 
 namespace minihost::windows {
@@ -31,9 +29,7 @@ const ContainerFormat kFormats[] = {
 };
 
 const ContainerFormat* FormatOf(const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string extension = LowerExtension(path);
   for (const ContainerFormat& format : kFormats) {
     if (extension == format.extension) return &format;
   }

@@ -15,6 +15,7 @@
 #include "minihost/app/map/footage_field_order.h"
 #include "minihost/app/map/map_options.h"
 #include "minihost/platform/windows/wic_image_writer.h"
+#include "minihost/process/letter_case.h"
 #include "minihost/ui/material_editor.h"
 #include "minihost/ui/message_box.h"
 
@@ -42,9 +43,9 @@ std::string FileNameOf(const std::string& title) {
   std::string word;
   for (char c : title) {
     if (!std::isalnum(static_cast<unsigned char>(c))) break;
-    word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    word += c;
   }
-  return (word.empty() ? std::string("page") : word) + "-page.png";
+  return (word.empty() ? std::string("page") : minihost::LowerCase(word)) + "-page.png";
 }
 
 // The window's pixels as the screen shows them, as 8-bit RGB.
