@@ -63,7 +63,7 @@ long StatusKiB(const char* name) {
     {
       minihost::FieldRenderer renderer(*texture, settings, GetTicksPerFrame());
       for (int frame = 0; frame < frames; ++frame) {
-        if (renderer.RenderFrame(frame).loadFailed) throw std::runtime_error("a frame failed");
+        if (renderer.RenderFrame(frame).Failed()) throw std::runtime_error("a frame failed");
       }
     }
     growth = StatusKiB("VmHWM") - before;

@@ -45,7 +45,7 @@ std::unique_ptr<RenderData> MakeRender(FrameSize size, MapKind kind) {
   settings.fields = minihost::RenderFields::kEven;
   data->renderer = std::make_unique<minihost::FieldRenderer>(*map, settings, GetTicksPerFrame());
   minihost::FrameResult first = data->renderer->RenderFrame(0);
-  if (first.loadFailed) data->error = "the map did not load " + file + ": " + first.error;
+  if (first.Failed()) data->error = "the map did not load " + file + ": " + first.text;
   return data;
 }
 

@@ -21,7 +21,9 @@ SoakResult RunRenderSoak(Texmap& map, int width, int height, int fields) {
   const auto start = std::chrono::steady_clock::now();
   for (int frame = 0; frame < frames; ++frame) {
     minihost::FrameResult result = renderer.RenderFrame(frame);
-    if (result.loadFailed) return {false, "render: frame " + std::to_string(frame) + ": " + result.error};
+    if (result.Failed()) {
+      return {false, "render: frame " + std::to_string(frame) + ": " + result.text};
+    }
     memory.StepDone(frame + 1);
   }
   const double seconds =

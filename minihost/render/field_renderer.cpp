@@ -162,10 +162,7 @@ void FieldRenderer::RenderField(TimeTicks t, int firstLine, int lineStep,
     map.LoadMapFiles(t);
     Interval valid = Interval::Forever();
     map.Update(t, valid);
-    if (failures.Failed() && !result.loadFailed) {
-      result.loadFailed = true;
-      result.error = failures.Error();
-    }
+    if (failures.Failed() && !result.Failed()) result = HostError::Failure(failures.Error());
   }
   // The first line of the field's parity inside the clipped quad.
   const int y = top + ((top - firstLine) % lineStep != 0 ? 1 : 0);

@@ -14,6 +14,7 @@
 
 #include "host/mtlbase.h"
 #include "host/shading.h"
+#include "minihost/core/host_error.h"
 #include "minihost/process/task_pool.h"
 #include "minihost/render/frame_image.h"
 #include "minihost/render/output_pixels.h"
@@ -26,11 +27,9 @@ class FieldLineTarget;
 // The colour of output pixels outside the quad: opaque black.
 constexpr RgbaColor kBackgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
 
-struct FrameResult {
-  // A load or frame move made for one of the frame's fields failed; error says why.
-  bool loadFailed = false;
-  std::string error;
-};
+// What rendering a frame met: Failed() when a load or frame move made for one of its fields
+// failed, with the first one's reason.
+using FrameResult = HostError;
 
 class FieldRenderer {
  public:

@@ -52,9 +52,9 @@ RenderLoopResult RenderPulldownFrames(
   WriteBehindQueue queue(options.encoderThreads, options.maxInFlight);
   auto takeOldest = [&] {
     WriteBehindQueue::Outcome done = queue.TakeOldest();
-    if (!done.written && !result.writeFailed) {
+    if (done.error.Failed() && !result.writeFailed) {
       result.writeFailed = true;
-      result.writeError = std::move(done.error);
+      result.writeError = std::move(done.error.text);
     }
     if (!result.writeFailed) progress.Step();
     spare.push_back(std::move(done.pixels));
@@ -90,11 +90,11 @@ RenderLoopResult RenderPulldownFrames(
       std::memcpy(pixels.Row(y), from.pixels.Row(y), pixels.RowBytes());
     }
     for (const RenderedFilm* shown : {&first, &second}) {
-      if (!shown->result.loadFailed) continue;
+      if (!shown->result.Failed()) continue;
       if (result.failedFrames.empty() || result.failedFrames.back() != n) {
         result.failedFrames.push_back(n);
       }
-      if (result.firstFailure.empty()) result.firstFailure = shown->result.error;
+      if (result.firstFailure.empty()) result.firstFailure = shown->result.text;
     }
     queue.Push(std::move(pixels), writerFor(n));
   }

@@ -19,9 +19,9 @@ RenderLoopResult RenderFrames(FieldRenderer& renderer, const RenderLoopOptions& 
   // Takes the oldest frame's outcome: a failure ends the render; its buffer is used again.
   auto takeOldest = [&] {
     WriteBehindQueue::Outcome done = queue.TakeOldest();
-    if (!done.written && !result.writeFailed) {
+    if (done.error.Failed() && !result.writeFailed) {
       result.writeFailed = true;
-      result.writeError = std::move(done.error);
+      result.writeError = std::move(done.error.text);
     }
     if (!result.writeFailed) progress.Step();
     spare.push_back(std::move(done.pixels));
@@ -42,11 +42,11 @@ RenderLoopResult RenderFrames(FieldRenderer& renderer, const RenderLoopOptions& 
       spare.pop_back();
     }
     FrameResult frame = renderer.RenderFrame(n, pixels, options.layout);
-    if (frame.loadFailed) {
+    if (frame.Failed()) {
       // A frame rendered without its source is not the frame: nothing is written under its
       // name, so that a later render (--skip-existing) makes it and no check accepts it.
       result.failedFrames.push_back(n);
-      if (result.firstFailure.empty()) result.firstFailure = frame.error;
+      if (result.firstFailure.empty()) result.firstFailure = frame.text;
       progress.Step();
       spare.push_back(std::move(pixels));
       continue;

@@ -27,8 +27,7 @@ void WriteBehindQueue::Push(OutputPixels pixels, Writer write) {
       error = e.what();
     }
     std::lock_guard<std::mutex> hold(lock);
-    slot->outcome.written = written;
-    slot->outcome.error = std::move(error);
+    slot->outcome.error = written ? HostError::Ok() : HostError::Failure(std::move(error));
     slot->finished = true;
     finished.notify_all();
   });

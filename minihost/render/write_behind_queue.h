@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 
+#include "minihost/core/host_error.h"
 #include "minihost/process/task_pool.h"
 #include "minihost/render/output_pixels.h"
 
@@ -24,8 +25,7 @@ class WriteBehindQueue {
   using Writer = std::function<bool(const OutputPixels& pixels, std::string* error)>;
 
   struct Outcome {
-    bool written = false;
-    std::string error;
+    HostError error;      // Failed() when the frame was not written, with the reason
     OutputPixels pixels;  // given back for the next frame to be converted into
   };
 

@@ -167,11 +167,11 @@ TEST(FieldRenderer, AFrameWhoseLoadFailedIsReported) {
   RecordingMap map;
   map.failAt = 5 * kTpf + kSecondHalf;
   FieldRenderer renderer(map, Settings(2, 2, {0, 0, 2, 2}, RenderFields::kEven), kTpf);
-  EXPECT_FALSE(renderer.RenderFrame(4).loadFailed);
+  EXPECT_FALSE(renderer.RenderFrame(4).Failed());
   FrameResult failed = renderer.RenderFrame(5);
-  EXPECT_TRUE(failed.loadFailed);
-  EXPECT_EQ(failed.error, "frame.png: gone");
-  EXPECT_FALSE(renderer.RenderFrame(6).loadFailed);
+  EXPECT_TRUE(failed.Failed());
+  EXPECT_EQ(failed.text, "frame.png: gone");
+  EXPECT_FALSE(renderer.RenderFrame(6).Failed());
 }
 
 TEST(FieldTime, FieldsOfAFrameAndTheEndsOfTheTimeLine) {

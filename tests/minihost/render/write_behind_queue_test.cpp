@@ -35,9 +35,9 @@ TEST(WriteBehindQueue, OutcomesComeBackInTheOrderFramesWentIn) {
     auto take = [&] {
       WriteBehindQueue::Outcome done = queue.TakeOldest();
       takenOrder.push_back(RedOf(done.pixels));
-      EXPECT_EQ(done.written, takenOrder.back() != 5);
+      EXPECT_EQ(done.error.Failed(), takenOrder.back() == 5);
       if (takenOrder.back() == 5) {
-        EXPECT_EQ(done.error, "frame 5");
+        EXPECT_EQ(done.error.text, "frame 5");
       }
     };
     for (int i = 0; i < kFrames; ++i) {
@@ -84,8 +84,8 @@ TEST(WriteBehindQueue, AWriterThatThrowsIsAFailedWrite) {
     throw std::runtime_error("disk on fire");
   });
   WriteBehindQueue::Outcome done = queue.TakeOldest();
-  EXPECT_FALSE(done.written);
-  EXPECT_EQ(done.error, "disk on fire");
+  EXPECT_TRUE(done.error.Failed());
+  EXPECT_EQ(done.error.text, "disk on fire");
 }
 
 TEST(WriteBehindQueue, DestructionWaitsForEveryFrame) {
