@@ -8,10 +8,10 @@ file(GLOB MINIHOST_SHARED_SOURCES CONFIGURE_DEPENDS
   ${_minihost_dir}/scene/*.cpp ${_minihost_dir}/render/*.cpp ${_minihost_dir}/plainmap/*.cpp
   ${_minihost_dir}/analysis/*.cpp)
 
-# The byte layout of compiled resources, as a small library of its own: the host reads modules'
-# resources through it and the resource compiler writes them through it, and the compiler does
-# not link the host. An object library, so that its functions are the host library's own
-# exports, as every other host service is, on either platform.
+# The reader of compiled resources (the .res files windres writes), as a small library of its
+# own, through which the host reads modules' resources. An object library, so that its
+# functions are the host library's own exports, as every other host service is, on either
+# platform.
 file(GLOB MINIHOST_COMPILED_RESOURCES_SOURCES CONFIGURE_DEPENDS
   ${_minihost_dir}/compiled_resources/*.cpp)
 add_library(minihost_compiled_resources OBJECT ${MINIHOST_COMPILED_RESOURCES_SOURCES})

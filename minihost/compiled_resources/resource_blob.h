@@ -1,5 +1,6 @@
 // The compiled resources of a plug-in module (string table, dialog templates, version), as
-// our resource compiler writes them and the host reads them through a module's instance handle.
+// windres compiles them from the module's script and the host reads them through a module's
+// instance handle.
 #pragma once
 
 #include <cstddef>
@@ -57,17 +58,24 @@ struct CompiledResources {
   bool operator==(const CompiledResources&) const = default;
 };
 
-// Serialises resources into the byte array a module carries. The array begins with a magic
-// and its own total length, so a reader needs nothing but its address.
-std::vector<unsigned char> SerializeResources(const CompiledResources& resources);
+// A module's resource array: the magic "MHRS", the u32 length (little-endian) of the compiled
+// resource file that follows, then that file's bytes as windres writes it (-O res). The build
+// makes the array (cmake/ResourceArray.cmake); ModuleResourceArray makes the same from a file's
+// bytes.
+std::vector<unsigned char> ModuleResourceArray(const std::vector<unsigned char>& resourceFile);
 
-// Reads the byte array back. Answers nothing and sets *error when the bytes are not a valid
-// array (wrong magic, a length that runs past the declared total, ...).
+// Reads a module's resource array, whose extent only its own header tells. Answers nothing and
+// sets *error when the bytes are not a valid array (wrong magic, damaged resource file, ...).
 std::optional<CompiledResources> ParseResources(const unsigned char* data, std::string* error);
 
-// As above for bytes whose extent is known: the declared total must also fit in size bytes,
-// so a cut-off copy is rejected without reading past its end.
+// As above for an array whose extent is known: the declared length must also fit in size
+// bytes, so a cut-off copy is rejected without reading past its end.
 std::optional<CompiledResources> ParseResources(const unsigned char* data, size_t size,
                                                 std::string* error);
+
+// Reads a compiled resource file (.res) of size bytes: its string blocks, dialog templates and
+// version resource; resources of other types are passed over.
+std::optional<CompiledResources> ParseResourceFile(const unsigned char* data, size_t size,
+                                                   std::string* error);
 
 }  // namespace minihost

@@ -43,59 +43,6 @@ void PutClass(std::vector<WORD>& out, const std::string& windowClass) {
   PutText(out, windowClass);
 }
 
-// Reads WORDs from a template with every read checked against its end.
-class WordReader {
- public:
-  WordReader(const void* data, size_t size)
-      : words(static_cast<const WORD*>(data)), count(size / sizeof(WORD)) {}
-
-  bool Word(WORD* value) {
-    if (at >= count) return false;
-    *value = words[at++];
-    return true;
-  }
-  bool Dword(DWORD* value) {
-    WORD low = 0, high = 0;
-    if (!Word(&low) || !Word(&high)) return false;
-    *value = MAKELONG(low, high);
-    return true;
-  }
-  bool Short(int* value) {
-    WORD w = 0;
-    if (!Word(&w)) return false;
-    *value = static_cast<short>(w);
-    return true;
-  }
-  // A text or an ordinal (then *ordinal is set and text is empty).
-  bool TextOrOrdinal(std::string* text, int* ordinal) {
-    text->clear();
-    *ordinal = -1;
-    WORD first = 0;
-    if (!Word(&first)) return false;
-    if (first == kOrdinalMarker) {
-      WORD value = 0;
-      if (!Word(&value)) return false;
-      *ordinal = value;
-      return true;
-    }
-    for (WORD c = first; c != 0;) {
-      text->push_back(static_cast<char>(c <= 0xFF ? c : '?'));
-      if (!Word(&c)) return false;
-    }
-    return true;
-  }
-  bool Text(std::string* text) {
-    int ordinal = -1;
-    return TextOrOrdinal(text, &ordinal) && ordinal < 0;
-  }
-  void AlignToDword() { at += at % 2; }
-
- private:
-  const WORD* words;
-  size_t count;
-  size_t at = 0;
-};
-
 }  // namespace
 
 std::vector<WORD> DialogTemplateBytes(const DialogTemplate& templ) {
@@ -126,63 +73,6 @@ std::vector<WORD> DialogTemplateBytes(const DialogTemplate& templ) {
     out.push_back(0);  // no creation data
   }
   return out;
-}
-
-std::optional<DialogTemplate> ParseDialogTemplate(const void* data, size_t size) {
-  WordReader in(data, size);
-  DialogTemplate templ;
-  DWORD style = 0, exStyle = 0;
-  WORD count = 0;
-  if (!in.Dword(&style) || !in.Dword(&exStyle) || !in.Word(&count)) return std::nullopt;
-  // The extended form starts with version 1 and the signature 0xFFFF.
-  if (LOWORD(style) == 1 && HIWORD(style) == 0xFFFF) return std::nullopt;
-  templ.style = style;
-  templ.exStyle = exStyle;
-  if (!in.Short(&templ.x) || !in.Short(&templ.y) || !in.Short(&templ.width) ||
-      !in.Short(&templ.height)) {
-    return std::nullopt;
-  }
-  std::string menu, dialogClass;
-  int menuOrdinal = -1, classOrdinal = -1;
-  if (!in.TextOrOrdinal(&menu, &menuOrdinal) || !in.TextOrOrdinal(&dialogClass, &classOrdinal) ||
-      !in.Text(&templ.caption)) {
-    return std::nullopt;
-  }
-  if ((style & DS_SETFONT) != 0) {
-    WORD points = 0;
-    if (!in.Word(&points) || !in.Text(&templ.fontName)) return std::nullopt;
-    templ.fontSize = points;
-  }
-  for (WORD i = 0; i < count; ++i) {
-    in.AlignToDword();
-    DialogControl control;
-    DWORD controlStyle = 0, controlExStyle = 0;
-    WORD id = 0;
-    if (!in.Dword(&controlStyle) || !in.Dword(&controlExStyle) || !in.Short(&control.x) ||
-        !in.Short(&control.y) || !in.Short(&control.width) || !in.Short(&control.height) ||
-        !in.Word(&id)) {
-      return std::nullopt;
-    }
-    control.style = controlStyle;
-    control.exStyle = controlExStyle;
-    control.id = static_cast<short>(id);
-    int atom = -1;
-    if (!in.TextOrOrdinal(&control.windowClass, &atom)) return std::nullopt;
-    for (const PredefinedClass& predefined : kPredefinedClasses) {
-      if (atom == predefined.atom) control.windowClass = predefined.name;
-    }
-    int textOrdinal = -1;
-    WORD extra = 0;
-    if (!in.TextOrOrdinal(&control.text, &textOrdinal) || !in.Word(&extra)) return std::nullopt;
-    // A non-zero first word gives the creation data's size in bytes, itself included.
-    const WORD dataWords = extra > sizeof(WORD) ? (extra - sizeof(WORD) + 1) / 2 : 0;
-    for (WORD skipped = 0; skipped < dataWords; ++skipped) {
-      WORD ignored = 0;
-      if (!in.Word(&ignored)) return std::nullopt;
-    }
-    templ.controls.push_back(control);
-  }
-  return templ;
 }
 
 }  // namespace minihost::windows

@@ -1,14 +1,16 @@
 // The module's string table and dialog templates, compiled by windres into kestrum.dlt and
-// read through the system's resource calls on its instance handle, against what our own
-// resource compiler reads from the same script.
+// read through the system's resource calls on its instance handle, against what the host's
+// reader reads from the resource file windres makes of the same script on Linux.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 
+#include "minihost/compiled_resources/dialog_template_reading.h"
 #include "minihost/compiled_resources/resource_blob.h"
 #include "minihost/platform/windows/dialog_template_bytes.h"
-#include "minihost/tools/rc/script_compiler.h"
 
 namespace {
 
@@ -17,7 +19,14 @@ constexpr int kTextBufferSize = 1024;
 class ModuleResourcesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    script = new minihost::CompiledResources(minihost::rc::CompileScriptFile(KESTRUM_RC_PATH));
+    std::ifstream in(KESTRUM_RES_PATH, std::ios::binary);
+    const std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    std::string error;
+    std::optional<minihost::CompiledResources> parsed =
+        minihost::ParseResourceFile(file.data(), file.size(), &error);
+    EXPECT_TRUE(parsed) << KESTRUM_RES_PATH << ": " << error;
+    script = new minihost::CompiledResources(parsed.value_or(minihost::CompiledResources{}));
   }
   static void TearDownTestSuite() {
     delete script;
@@ -37,7 +46,18 @@ class ModuleResourcesTest : public ::testing::Test {
     HGLOBAL loaded = LoadResource(module, found);
     const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
     if (bytes == nullptr) return std::nullopt;
-    return minihost::windows::ParseDialogTemplate(bytes, SizeofResource(module, found));
+    return ReadTemplate(bytes, SizeofResource(module, found));
+  }
+
+  // The host's reader of a template's bytes; nothing when they do not read.
+  static std::optional<minihost::DialogTemplate> ReadTemplate(const void* bytes, size_t size) {
+    try {
+      return minihost::ReadDialogTemplate(
+          minihost::ResourceBytes(static_cast<const unsigned char*>(bytes), 0, size));
+    } catch (const minihost::ResourceDataError& error) {
+      ADD_FAILURE() << error.what();
+      return std::nullopt;
+    }
   }
 
   static minihost::CompiledResources* script;
@@ -76,19 +96,13 @@ TEST_F(ModuleResourcesTest, BothDialogTemplatesThroughFindResource) {
     EXPECT_EQ(found->fontSize, expected.fontSize) << id;
     EXPECT_EQ(found->width, expected.width) << id;
     EXPECT_EQ(found->height, expected.height) << id;
-    // windres adds DS_SETFONT for the FONT statement; the rest of the style is as written.
-    EXPECT_EQ(found->style & ~static_cast<uint32_t>(DS_SETFONT),
-              expected.style & ~static_cast<uint32_t>(DS_SETFONT))
-        << id;
+    EXPECT_EQ(found->style, expected.style) << id;
     ASSERT_EQ(found->controls.size(), expected.controls.size()) << id;
     for (size_t i = 0; i < expected.controls.size(); ++i) {
       const minihost::DialogControl& want = expected.controls[i];
       const minihost::DialogControl& got = found->controls[i];
       EXPECT_EQ(got.id, want.id) << id << " control " << i;
-      EXPECT_EQ(CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, got.windowClass.c_str(), -1,
-                               want.windowClass.c_str(), -1),
-                CSTR_EQUAL)
-          << id << " control " << i << ": " << got.windowClass << " / " << want.windowClass;
+      EXPECT_EQ(got.windowClass, want.windowClass) << id << " control " << i;
       EXPECT_EQ(got.text, want.text) << id << " control " << i;
       EXPECT_EQ(got.style, want.style) << id << " control " << i << " " << got.text;
       EXPECT_EQ(got.exStyle, want.exStyle) << id << " control " << i;
@@ -104,11 +118,10 @@ TEST_F(ModuleResourcesTest, HostTemplatesSurviveTheSystemLayout) {
   for (const auto& [id, templ] : script->dialogs) {
     std::vector<WORD> bytes = minihost::windows::DialogTemplateBytes(templ);
     std::optional<minihost::DialogTemplate> back =
-        minihost::windows::ParseDialogTemplate(bytes.data(), bytes.size() * sizeof(WORD));
+        ReadTemplate(bytes.data(), bytes.size() * sizeof(WORD));
     ASSERT_TRUE(back.has_value()) << id;
     minihost::DialogTemplate expected = templ;
     expected.id = 0;  // a DLGTEMPLATE carries no id
-    expected.style |= DS_SETFONT;
     EXPECT_EQ(*back, expected) << id;
   }
 }

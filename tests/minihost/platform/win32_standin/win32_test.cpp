@@ -11,6 +11,7 @@
 #include "minihost/platform/win32_standin/cursor.h"
 #include "minihost/ui/custom_controls.h"
 #include "minihost/ui/message_box.h"
+#include "tests/support/compiled_script.h"
 
 namespace {
 
@@ -18,11 +19,9 @@ namespace {
 class StringTableModule : public ::testing::Test {
  protected:
   void SetUp() override {
-    minihost::CompiledResources resources;
-    resources.strings[10] = "Coordinates";
-    resources.strings[11] = "";
-    resources.strings[12] = std::string(300, 'y');
-    bytes = minihost::SerializeResources(resources);
+    const std::string script = "STRINGTABLE\nBEGIN\n  10 \"Coordinates\"\n  11 \"\"\n  12 \"" +
+                               std::string(300, 'y') + "\"\nEND\n";
+    bytes = minihost::ModuleResourceArray(testing_support::CompileScript(script));
     module = minihost::MakeStaticModule(bytes.data(), "strings-test");
   }
   void TearDown() override { minihost::ReleaseStaticModule(module); }
@@ -80,6 +79,42 @@ TEST(LoadString, RefusesAReleasedModuleAndResourcesThatDoNotParse) {
   HINSTANCE none = minihost::MakeStaticModule(nullptr, "no resources");
   EXPECT_EQ(LoadStringA(none, 10, buffer, sizeof buffer), 0);
   minihost::ReleaseStaticModule(none);
+}
+
+// A module whose resource file is damaged: its resources are refused with one line that names
+// the module and the place, and its strings read as empty.
+TEST(LoadString, RefusesADamagedResourceFileWithOneLine) {
+  const std::vector<unsigned char> file =
+      testing_support::CompileScript("STRINGTABLE\nBEGIN\n  10 \"Coordinates\"\nEND\n");
+  struct Case {
+    const char* what;
+    size_t offset;  // into the resource file, past the empty first entry
+    unsigned char byte;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a data size past the end", 32 + 1, 0x7F,
+       "resource data offset 64: a resource's data runs past"},
+      {"a header size below its fields", 32 + 4, 0x02, "shorter than itself"},
+      {"a row longer than its block", 32 + 32 + 2 * 10 + 1, 0x40, "a string row runs past"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<unsigned char> damaged = file;
+    ASSERT_LT(c.offset, damaged.size());
+    damaged[c.offset] = c.byte;
+    const std::vector<unsigned char> array = minihost::ModuleResourceArray(damaged);
+    HINSTANCE module = minihost::MakeStaticModule(array.data(), "damaged.dlt");
+    char buffer[16] = "stale";
+    EXPECT_EQ(LoadStringA(module, 10, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "");
+    std::string error;
+    EXPECT_EQ(minihost::ModuleResources(module, &error), nullptr);
+    EXPECT_EQ(error.rfind("damaged.dlt: ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    minihost::ReleaseStaticModule(module);
+  }
 }
 
 TEST(MessageBox, IsRecordedPrintedAndAnsweredWithOk) {

@@ -1,11 +1,14 @@
-// The module's own resource script: every string row, both rollup pages control by control,
-// and the version resource; and the compiled array linked into the module holds the same.
+// The module's own resource script as windres compiles it: every string row, both rollup pages
+// control by control, and the version resource; the array linked into the module holds the
+// same, and the system header of the cross toolchain gives the same bytes as ours.
 #include <gtest/gtest.h>
 
 #include "host/plugin.h"
 #include "minihost/compiled_resources/resource_blob.h"
-#include "minihost/tools/rc/script_compiler.h"
+#include "tests/support/compiled_script.h"
 #include "tests/support/page_tables.h"
+#include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -23,8 +26,29 @@ constexpr uint32_t kCaption = 0x00C00000;
 constexpr uint32_t kBorder = 0x00800000;
 constexpr uint32_t kPopup = 0x80000000;
 
+// The module's script compiled now, as the build compiles it.
+const std::vector<unsigned char>& ScriptFile() {
+  static const std::vector<unsigned char> file = [] {
+    testing_support::TempDir dir;
+    std::vector<std::string> command =
+        testing_support::WindresCommand(KESTRUM_RC_PATH, dir.File("kestrum.res"));
+    const std::string program = command.front();
+    command.erase(command.begin());
+    const testing_support::ProgramResult run = testing_support::RunProgram(program, command);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    return testing_support::FileBytes(dir.File("kestrum.res"));
+  }();
+  return file;
+}
+
 const CompiledResources& Script() {
-  static const CompiledResources resources = minihost::rc::CompileScriptFile(KESTRUM_RC_PATH);
+  static const CompiledResources resources = [] {
+    std::string error;
+    std::optional<CompiledResources> parsed =
+        minihost::ParseResourceFile(ScriptFile().data(), ScriptFile().size(), &error);
+    EXPECT_TRUE(parsed) << error;
+    return parsed.value_or(CompiledResources{});
+  }();
   return resources;
 }
 
@@ -104,14 +128,32 @@ TEST(KestrumResources, VersionResource) {
   EXPECT_EQ(version.strings, texts);
 }
 
-// The array the build compiled into the module is the script as compiled now: nothing stale,
-// nothing lost on the way through the generated source.
+// The array the build compiled into the module is the script as compiled now, byte for byte:
+// nothing stale, nothing lost on the way through the generated source.
 TEST(KestrumResources, ModuleCarriesTheCompiledScript) {
+  const std::vector<unsigned char> expected = minihost::ModuleResourceArray(ScriptFile());
+  EXPECT_EQ(std::vector<unsigned char>(PluginResourceData, PluginResourceData + expected.size()),
+            expected);
   std::string error;
   const std::optional<CompiledResources> linked = minihost::ParseResources(PluginResourceData,
                                                                            &error);
   ASSERT_TRUE(linked) << error;
   EXPECT_EQ(*linked, Script());
+}
+
+// Our <windows.h> for windres (resources/rc-include) names each constant the script uses with
+// the system's value: windres with its default preprocessor, the cross toolchain's C compiler
+// and its headers, as the Windows build runs it, writes the same bytes.
+TEST(KestrumResources, CrossToolchainHeadersGiveTheSameBytes) {
+  if (std::string(KESTRUM_CROSS_C_COMPILER).empty()) {
+    GTEST_SKIP() << "no mingw-w64 C compiler (tools/install-deps windows installs it)";
+  }
+  testing_support::TempDir dir;
+  const testing_support::ProgramResult run = testing_support::RunProgram(
+      KESTRUM_WINDRES_FOR_TESTS,
+      {"-O", "res", KESTRUM_RC_PATH, dir.File("cross.res")});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(testing_support::FileBytes(dir.File("cross.res")), ScriptFile());
 }
 
 }  // namespace
