@@ -88,8 +88,12 @@ class HOST_API BitmapPixels {
   // Copies count pixels of row y from column x into pixels. Answers 1, or 0 (and copies
   // nothing) when the span lies outside the image.
   int ReadPixels(int x, int y, int count, BMM_Color_64* pixels) const {
-    // Written so that nothing overflows: width - x cannot, since 0 <= x and width <= 65535.
-    if (x < 0 || y < 0 || y >= height || count < 0 || count > width - x) return 0;
+    // Compared unsigned, a negative coordinate or count lies beyond every size, so one
+    // comparison tests both ends of each; x <= width is tested first, so width - x cannot wrap.
+    if (static_cast<unsigned>(y) >= height || static_cast<unsigned>(x) > width ||
+        static_cast<unsigned>(count) > static_cast<unsigned>(width - x)) {
+      return 0;
+    }
     const BMM_Color_64* from = firstPixel + static_cast<std::ptrdiff_t>(y) * rowStride + x;
     // A lookup reads one pixel; a call into memcpy for 8 bytes costs more than the read itself.
     if (count == 1) {

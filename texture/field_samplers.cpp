@@ -50,12 +50,14 @@ inline double Wrap(float coordinate) {
   if (height < 2) return pixel;
   const int band = FieldBand(bandSwap);
   // The top band holds the frame's even rows, the bottom band its odd rows; for an odd height
-  // the top band is a row taller.
+  // the top band is a row taller. Each band ends where the next begins: the top band at row
+  // `top`, the bottom band at the bitmap's height.
   const int top = EvenFieldRows(height);
   const int rows = band != 0 ? height - top : top;
+  const int bandEnd = band != 0 ? height : top;
   const int column = CellIndex(u, storage->Width());
   // v = 0 is the band's bottom row, v near 1 its top row.
-  const int row = band * top + rows - CellIndex(v, rows) - 1;
+  const int row = bandEnd - 1 - CellIndex(v, rows);
   storage->ReadPixels(column, row, 1, &pixel);
   return pixel;
 }
@@ -112,16 +114,33 @@ inline BMM_Color_64 WithAlpha(BMM_Color_64 pixel, uint16_t alpha) {
 // Converting and scaling all four lanes at once keeps the colour in one register; done channel
 // by channel, with the colour split and rejoined through memory, it cost more than finding the
 // pixel did.
-inline RgbaColor ScaledColor(const BMM_Color_64& pixel) {
-  const __m128i words = _mm_cvtsi64_si128(std::bit_cast<long long>(pixel));
+inline __m128i PixelWords(const BMM_Color_64& pixel) {
+  return _mm_cvtsi64_si128(std::bit_cast<long long>(pixel));
+}
+
+inline RgbaColor ScaledWords(__m128i words) {
   const __m128 scaled =
       _mm_mul_ps(_mm_cvtepi32_ps(_mm_cvtepu16_epi32(words)), _mm_set1_ps(kChannelScale));
   return std::bit_cast<RgbaColor>(scaled);
+}
+
+inline RgbaColor ScaledColor(const BMM_Color_64& pixel) { return ScaledWords(PixelWords(pixel)); }
+
+// ScaledColor of the pixel with alpha 65535. The alpha word is set in the register: a pixel
+// rebuilt channel by channel with its new alpha is taken apart and joined again in general
+// registers, which cost more than the scaling.
+inline RgbaColor OpaqueScaledColor(const BMM_Color_64& pixel) {
+  const __m128i opaqueAlpha = _mm_set_epi16(0, 0, 0, 0, static_cast<short>(kOpaqueAlpha), 0, 0, 0);
+  return ScaledWords(_mm_or_si128(PixelWords(pixel), opaqueAlpha));
 }
 #else
 inline RgbaColor ScaledColor(const BMM_Color_64& pixel) {
   return RgbaColor{pixel.r * kChannelScale, pixel.g * kChannelScale, pixel.b * kChannelScale,
                    pixel.a * kChannelScale};
+}
+
+inline RgbaColor OpaqueScaledColor(const BMM_Color_64& pixel) {
+  return ScaledColor(WithAlpha(pixel, kOpaqueAlpha));
 }
 #endif
 
@@ -144,7 +163,7 @@ RgbaColor FieldColorSampler::ColorAt(ShadingContext&, float u, float v) {
   // work stays out of the common lookups.
   if (alphaSource == kAlphaSourceImage) return ScaledColor(BandPixel(bitmap, bandSwap, u, v));
   if (alphaSource == kAlphaSourceNone) {
-    return ScaledColor(WithAlpha(BandPixel(bitmap, bandSwap, u, v), kOpaqueAlpha));
+    return OpaqueScaledColor(BandPixel(bitmap, bandSwap, u, v));
   }
   return ColorWithAlphaSourceAt(u, v);
 }
