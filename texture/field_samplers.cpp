@@ -84,8 +84,10 @@ inline BMM_Color_64 FilteredBandPixel(Bitmap* bitmap, int32_t bandSwap, float u,
   BMM_Color_64 pixel;
   if (bitmap == nullptr) return pixel;
   const int band = FieldBand(bandSwap);
-  const float bitmapV = static_cast<float>(BandBottom(bitmap->Height(), band) -
-                                           BandShare(bitmap->Height(), band) * Wrap(v));
+  // Asked once: the height is a call into the host.
+  const int height = bitmap->Height();
+  const float bitmapV =
+      static_cast<float>(BandBottom(height, band) - BandShare(height, band) * Wrap(v));
   // The filtering is the host's, which builds its tables on first use: a read that fails there
   // gives the zero pixel. It is the one call of a lookup that can; the plain lookups only read.
   const bool read = AtBoundary(false, [&] {
@@ -147,6 +149,7 @@ inline RgbaColor OpaqueScaledColor(const BMM_Color_64& pixel) {
 inline RgbaColor ToColor(const BMM_Color_64& pixel, int32_t alphaSource) {
   // The image's own alpha, the usual source, takes the pixel as read.
   if (alphaSource == kAlphaSourceImage) return ScaledColor(pixel);
+  if (alphaSource == kAlphaSourceNone) return OpaqueScaledColor(pixel);
   return ScaledColor(WithAlpha(pixel, AlphaBySource(pixel, alphaSource)));
 }
 

@@ -78,10 +78,12 @@ MipPyramid::Channels MipPyramid::Bilinear(const Level& level, float u, float v) 
   float yFloor = std::floor(y);
   float fx = x - xFloor;
   float fy = y - yFloor;
-  int x0 = static_cast<int>(xFloor);  // -1 to width - 1
+  // x0 runs from -1 to width - 1 and x1 from 0 to width, so wrapping them takes one step each,
+  // which a comparison makes without the two divisions that a remainder costs.
+  int x0 = static_cast<int>(xFloor);
   int x1 = x0 + 1;
-  x0 = (x0 + level.width) % level.width;
-  x1 = x1 % level.width;
+  if (x0 < 0) x0 += level.width;
+  if (x1 >= level.width) x1 -= level.width;
   int y0 = std::clamp(static_cast<int>(yFloor), 0, level.height - 1);
   int y1 = std::clamp(static_cast<int>(yFloor) + 1, 0, level.height - 1);
   const BMM_Color_64* row0 = level.pixels + static_cast<size_t>(y0) * level.width;

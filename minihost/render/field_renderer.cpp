@@ -175,6 +175,9 @@ void FieldRenderer::RenderField(TimeTicks t, int firstLine, int lineStep,
 void FieldRenderer::ShadeLines(int firstLine, int lineStep, int64_t begin, int64_t end,
                                FieldLineTarget& target) const {
   ShadingContext sc = context;
+  // Held in a local, so that the map's address stays in a register across the lookups rather
+  // than being read from the renderer for each pixel.
+  Texmap& shaded = map;
   const int columns = right - left;
   const float* u = columnU.data();
   std::vector<RgbaColor> scratch;
@@ -185,7 +188,7 @@ void FieldRenderer::ShadeLines(int firstLine, int lineStep, int64_t begin, int64
     RgbaColor* out = row + left;
     for (int i = 0; i < columns; ++i) {
       sc.uvw.x = u[i];
-      out[i] = map.EvaluateColor(sc);
+      out[i] = shaded.EvaluateColor(sc);
     }
     target.LineShaded(y, row);
   }
