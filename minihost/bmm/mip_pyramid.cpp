@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "minihost/bmm/channel_blend.h"
 #include "minihost/bmm/filter_coordinates.h"
 
 namespace minihost::bmm {
 namespace {
 
-constexpr float kMaxChannel = 65535.0f;
 constexpr uint32_t kBoxRounding = 2;  // half of the four pixels averaged
 constexpr int kBoxShift = 2;          // divides by four
 
@@ -32,10 +32,6 @@ void HalveRow(const BMM_Color_64* upper, const BMM_Color_64* lower, int width, B
     int last = width - 1;
     out[pairs] = Box(upper[last], upper[last], lower[last], lower[last]);
   }
-}
-
-uint16_t ToChannel(float value) {
-  return static_cast<uint16_t>(std::clamp(value + 0.5f, 0.0f, kMaxChannel));
 }
 
 }  // namespace
@@ -88,13 +84,8 @@ MipPyramid::Channels MipPyramid::Bilinear(const Level& level, float u, float v) 
   int y1 = std::clamp(static_cast<int>(yFloor) + 1, 0, level.height - 1);
   const BMM_Color_64* row0 = level.pixels + static_cast<size_t>(y0) * level.width;
   const BMM_Color_64* row1 = level.pixels + static_cast<size_t>(y1) * level.width;
-  float w00 = (1 - fx) * (1 - fy), w10 = fx * (1 - fy), w01 = (1 - fx) * fy, w11 = fx * fy;
-  auto mix = [&](uint16_t BMM_Color_64::*channel) {
-    return w00 * float(row0[x0].*channel) + w10 * float(row0[x1].*channel) +
-           w01 * float(row1[x0].*channel) + w11 * float(row1[x1].*channel);
-  };
-  return {mix(&BMM_Color_64::r), mix(&BMM_Color_64::g), mix(&BMM_Color_64::b),
-          mix(&BMM_Color_64::a)};
+  return WeightedSum({row0 + x0, row0 + x1, row1 + x0, row1 + x1, (1 - fx) * (1 - fy),
+                      fx * (1 - fy), (1 - fx) * fy, fx * fy});
 }
 
 BMM_Color_64 MipPyramid::Lookup(float u, float v, float du, float dv) const {
@@ -109,11 +100,9 @@ BMM_Color_64 MipPyramid::Lookup(float u, float v, float du, float dv) const {
   float blend = lod - static_cast<float>(lower);
   Channels c = Bilinear(levels[static_cast<size_t>(lower)], u, v);
   if (blend > 0.0f && lower + 1 < static_cast<int>(levels.size())) {
-    Channels d = Bilinear(levels[static_cast<size_t>(lower) + 1], u, v);
-    c = {c.r + (d.r - c.r) * blend, c.g + (d.g - c.g) * blend, c.b + (d.b - c.b) * blend,
-         c.a + (d.a - c.a) * blend};
+    c = Blend(c, Bilinear(levels[static_cast<size_t>(lower) + 1], u, v), blend);
   }
-  return {ToChannel(c.r), ToChannel(c.g), ToChannel(c.b), ToChannel(c.a)};
+  return RoundedPixel(c);
 }
 
 }  // namespace minihost::bmm

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/bitmap.h"
+#include "minihost/bmm/channel_blend.h"
 #include "minihost/bmm/pixel_storage.h"
 
 namespace minihost::bmm {
@@ -31,9 +32,7 @@ class MipPyramid {
     int height = 0;
     const BMM_Color_64* pixels = nullptr;
   };
-  struct Channels {
-    float r = 0, g = 0, b = 0, a = 0;
-  };
+  using Channels = BlendChannels;
 
   Channels Bilinear(const Level& level, float u, float v) const;
 
