@@ -74,11 +74,11 @@ int HostBitmap::SetFilter(int code) {
   return 1;
 }
 
-bool HostBitmap::TableReady() {
+bool HostBitmap::BuildStaleTable() {
   std::atomic<bool>* stale = filter == kBitmapFilterPyramidal    ? &pyramidStale
                              : filter == kBitmapFilterSummedArea ? &summedAreaStale
                                                                  : nullptr;
-  if (stale == nullptr || !stale->load(std::memory_order_acquire)) return true;
+  if (stale == nullptr) return true;
   std::lock_guard<std::mutex> hold(buildLock);
   if (!stale->load(std::memory_order_relaxed)) return true;  // another lookup built it
   try {

@@ -47,8 +47,16 @@ class HostBitmap final : public Bitmap {
 
  private:
   void MarkStale();
-  // Builds the chosen filter's table if it is stale; answers whether it can be read.
-  bool TableReady();
+  // Builds the chosen filter's table if it is stale; answers whether it can be read. Inline:
+  // every filtered lookup asks, and the answer is almost always the flag's.
+  bool TableReady() {
+    const std::atomic<bool>* stale = filter == kBitmapFilterPyramidal    ? &pyramidStale
+                                     : filter == kBitmapFilterSummedArea ? &summedAreaStale
+                                                                         : nullptr;
+    return stale == nullptr || !stale->load(std::memory_order_acquire) || BuildStaleTable();
+  }
+  // TableReady's build: apart, so that the lookups' path holds no lock or build.
+  [[gnu::noinline]] bool BuildStaleTable();
 
   std::unique_ptr<FrameSequence> frames;
   PixelStorage storage;
