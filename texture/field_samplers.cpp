@@ -65,15 +65,19 @@ inline double Wrap(float coordinate) {
 // Where a band ends and how much of the bitmap it takes, on the bitmap's scale (0 at the top
 // row's top edge, 1 at the bottom row's bottom edge). Each band is half the bitmap for an even
 // height; for an odd height the top band (the even rows) is a row taller than the bottom one.
-inline double BandBottom(int height, int band) {
-  if (height % 2 == 0) return (band + 1) * 0.5;
-  return band != 0 ? 1.0 : static_cast<double>(EvenFieldRows(height)) / height;
-}
+struct BandPlace {
+  double bottom;
+  double share;
+};
 
-inline double BandShare(int height, int band) {
-  if (height % 2 == 0) return 0.5;
+inline BandPlace PlaceOfBand(int height, int band) {
+  constexpr double kHalf = 0.5;
+  constexpr double kWhole = 1.0;
+  if (height % 2 == 0) return {band != 0 ? kWhole : kHalf, kHalf};
   const int rows = band != 0 ? OddFieldRows(height) : EvenFieldRows(height);
-  return static_cast<double>(rows) / height;
+  const double share = static_cast<double>(rows) / height;
+  // The top band ends where its share of the bitmap does.
+  return {band != 0 ? kWhole : share, share};
 }
 
 // The filtered pixel of the band: v is reduced to [0, 1) first, as the plain lookups wrap it, so
@@ -86,8 +90,8 @@ inline BMM_Color_64 FilteredBandPixel(Bitmap* bitmap, int32_t bandSwap, float u,
   const int band = FieldBand(bandSwap);
   // Asked once: the height is a call into the host.
   const int height = bitmap->Height();
-  const float bitmapV =
-      static_cast<float>(BandBottom(height, band) - BandShare(height, band) * Wrap(v));
+  const BandPlace place = PlaceOfBand(height, band);
+  const float bitmapV = static_cast<float>(place.bottom - place.share * Wrap(v));
   // The filtering is the host's, which builds its tables on first use: a read that fails there
   // gives the zero pixel. It is the one call of a lookup that can; the plain lookups only read.
   const bool read = AtBoundary(false, [&] {
