@@ -16,6 +16,20 @@
 namespace minihost::bmm {
 namespace {
 
+TEST(ChannelBlend, ChannelByChannelFormsGiveTheStatedValues) {
+  const BMM_Color_64 a{100, 200, 300, 400}, b{101, 203, 0, 65535};
+  // Equal weights average the four pixels; the halves round up.
+  const BlendChannels average = WeightedSumByChannel({&a, &a, &b, &b, 0.25f, 0.25f, 0.25f, 0.25f});
+  EXPECT_EQ(average, (BlendChannels{100.5f, 201.5f, 150.0f, 32967.5f}));
+  EXPECT_EQ(RoundedPixelByChannel(average), (BMM_Color_64{101, 202, 150, 32968}));
+  EXPECT_EQ(BlendByChannel({0, 10, 20, 30}, {10, 10, 0, 60}, 0.5f),
+            (BlendChannels{5, 10, 10, 45}));
+  // Beyond the 16-bit range a channel is held at its ends.
+  EXPECT_EQ(RoundedPixelByChannel({-3.0f, 70000.0f, 65534.6f, 0.49f}),
+            (BMM_Color_64{0, 65535, 65535, 0}));
+}
+
+#if defined(MINIHOST_CHANNEL_BLEND_SSE41)
 const std::vector<BMM_Color_64>& Pixels() {
   static const std::vector<BMM_Color_64> pixels = [] {
     std::vector<BMM_Color_64> p = {{0, 0, 0, 0},           {65535, 65535, 65535, 65535},
@@ -48,20 +62,6 @@ WeightedQuad QuadOf(const std::vector<BMM_Color_64>& p, size_t i, float fx, floa
           (1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
 }
 
-TEST(ChannelBlend, ChannelByChannelFormsGiveTheStatedValues) {
-  const BMM_Color_64 a{100, 200, 300, 400}, b{101, 203, 0, 65535};
-  // Equal weights average the four pixels; the halves round up.
-  const BlendChannels average = WeightedSumByChannel({&a, &a, &b, &b, 0.25f, 0.25f, 0.25f, 0.25f});
-  EXPECT_EQ(average, (BlendChannels{100.5f, 201.5f, 150.0f, 32967.5f}));
-  EXPECT_EQ(RoundedPixelByChannel(average), (BMM_Color_64{101, 202, 150, 32968}));
-  EXPECT_EQ(BlendByChannel({0, 10, 20, 30}, {10, 10, 0, 60}, 0.5f),
-            (BlendChannels{5, 10, 10, 45}));
-  // Beyond the 16-bit range a channel is held at its ends.
-  EXPECT_EQ(RoundedPixelByChannel({-3.0f, 70000.0f, 65534.6f, 0.49f}),
-            (BMM_Color_64{0, 65535, 65535, 0}));
-}
-
-#if defined(MINIHOST_CHANNEL_BLEND_SSE41)
 TEST(ChannelBlend, AtOnceFormsGiveTheBitsOfTheChannelByChannelForms) {
   const std::vector<BMM_Color_64>& pixels = Pixels();
   int compared = 0;
