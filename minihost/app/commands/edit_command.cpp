@@ -15,6 +15,7 @@
 #include "minihost/app/edit/edit_session.h"
 #include "minihost/app/exit_status.h"
 #include "minihost/app/map/footage_field_order.h"
+#include "minihost/app/map/map_inputs.h"
 #include "minihost/app/map/map_options.h"
 #include "minihost/app/arguments/option_table.h"
 #include "minihost/app/kestrum_identity.h"
@@ -119,6 +120,9 @@ int RunEdit(const Args& args) {
   std::unique_ptr<OpenedMap> opened = OpenMap(options.map, studies, &error, &status);
   if (opened == nullptr) return ReportError(kEditCommand, status, error);
 
+  // The files the map read before the actions stay inputs: a choice does not make them free.
+  OutputCollisions mapFiles;
+  AddMapInputs(mapFiles, MapName(*opened));
   std::string unreadableChoice;
   {
     ui::MaterialEditor materialEditor;
@@ -150,6 +154,12 @@ int RunEdit(const Args& args) {
   if (!options.saveFile.empty() && !unreadableChoice.empty()) {
     return ReportError(kEditCommand, kExitUserError,
                        "not saved to " + options.saveFile + ": " + unreadableChoice);
+  }
+  // The scene may be saved over itself (it is read whole); never over the map's footage.
+  if (!options.saveFile.empty()) {
+    AddMapInputs(mapFiles, MapName(*opened));
+    std::string refused = mapFiles.CheckOutput("the saved scene", options.saveFile, false);
+    if (!refused.empty()) return ReportError(kEditCommand, kExitUserError, refused);
   }
   if (!options.saveFile.empty() &&
       !scene::SaveScene(options.saveFile, opened->Roots(), GetTicksPerFrame(), &error,

@@ -11,9 +11,9 @@
 #include "minihost/app/exit_status.h"
 #include "minihost/app/map/footage_field_order.h"
 #include "minihost/app/map/footage_scan.h"
+#include "minihost/app/map/map_inputs.h"
 #include "minihost/app/arguments/option_table.h"
 #include "minihost/render/output_collisions.h"
-#include "minihost/bmm/image_list.h"
 #include "minihost/process/task_pool.h"
 #include "minihost/render/render_farm.h"
 
@@ -67,18 +67,7 @@ std::string FindOutputCollision(const RenderOptions& options, const std::string&
                                 const FrameRange& frames) {
   OutputCollisions files;
   if (!options.map.sceneFile.empty()) files.AddInput("the scene", options.map.sceneFile);
-  if (bmm::IsImageListName(mapName)) {
-    files.AddInput("the map's list", mapName);
-    bmm::ImageList list;
-    if (!bmm::ReadImageList(mapName, &list).Failed()) {
-      for (const bmm::ImageListEntry& entry : list.entries) {
-        files.AddInput("line " + std::to_string(entry.line) + "'s image of the map's list",
-                       entry.file.string());
-      }
-    }
-  } else {
-    files.AddInput("the map's image", mapName);
-  }
+  AddMapInputs(files, mapName);
   std::string refused;
   if (!options.saveScene.empty()) {
     refused = files.CheckOutput("the saved scene", options.saveScene, true);

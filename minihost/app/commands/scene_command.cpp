@@ -11,6 +11,7 @@
 #include "minihost/app/exit_status.h"
 #include "minihost/app/map/footage_field_order.h"
 #include "minihost/app/inspect/known_chunks.h"
+#include "minihost/app/map/map_inputs.h"
 #include "minihost/app/map/map_options.h"
 #include "minihost/app/arguments/option_table.h"
 #include "minihost/scene/byte_source.h"
@@ -53,6 +54,10 @@ int RunSceneNew(const Args& args) {
   if (opened->Settings() != nullptr) {
     PrintMapFieldOrderWarning(studies, kSceneNewCommand, *opened->Map(),
                               opened->Settings()->GetMapName());
+  }
+  if (std::string refused = FindInputCollision("", MapName(*opened), "the scene file", out);
+      !refused.empty()) {
+    return ReportError(kSceneNewCommand, kExitUserError, refused);
   }
   if (!scene::SaveScene(out, opened->Roots(), GetTicksPerFrame(), &error, opened->Rate())) {
     return ReportError(kSceneNewCommand, kExitUserError, error);

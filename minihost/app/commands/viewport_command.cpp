@@ -9,6 +9,7 @@
 #include "minihost/app/commands.h"
 #include "minihost/app/exit_status.h"
 #include "minihost/app/map/footage_field_order.h"
+#include "minihost/app/map/map_inputs.h"
 #include "minihost/app/map/map_options.h"
 #include "minihost/app/arguments/option_table.h"
 #include "minihost/render/frame_image.h"
@@ -82,6 +83,11 @@ int RunViewport(const Args& args) {
   const ViewportDisplayTexture* texture = FindViewportTexture(value);
   if (texture == nullptr) {
     return ReportError(kViewportCommand, kExitInternalError, "the map's display texture is gone");
+  }
+  if (std::string refused = FindInputCollision(options.map.sceneFile, MapName(*opened),
+                                               "the display texture's image", options.out);
+      !refused.empty()) {
+    return ReportError(kViewportCommand, kExitUserError, refused);
   }
   if (!WriteFrameImage(options.out, ToFrameImage(*texture), OutputDepth::k8, &error)) {
     return ReportError(kViewportCommand, kExitUserError, error);
