@@ -49,6 +49,9 @@ class AtomicOutput {
 
  private:
   bool Fail(const std::string& reason, std::string* error);
+  // Abandons what is open and takes path as the target: its folder and file name. Answers
+  // false when path names a folder.
+  bool StartFor(const std::string& path, std::string* error);
 
   std::string target;
   std::string folder;   // the target's folder, "." for a bare name
@@ -67,6 +70,10 @@ class AtomicOutput {
 // the process (SIGXFSZ ignored). Opening an output does this too; a program calls it first so
 // that a signal before any output is the same.
 void InstallOutputCleanup();
+
+// Writes at most count bytes to the descriptor once (each platform's own call, retried where a
+// signal interrupts it): how many it wrote, or -1 with errno set.
+long long WriteSome(int fd, const void* bytes, size_t count);
 
 // Writes count bytes to target through an AtomicOutput.
 bool WriteFileAtomically(const std::string& target, const void* bytes, size_t count,

@@ -214,29 +214,12 @@ bool MakeParentFolders(const std::string& target, std::string* error) {
   return false;
 }
 
-AtomicOutput::~AtomicOutput() { Abandon(); }
-
 std::string AtomicOutput::TemporaryPath() const {
   return fd >= 0 ? "/proc/self/fd/" + std::to_string(fd) : std::string();
 }
 
-bool AtomicOutput::Fail(const std::string& reason, std::string* error) {
-  Abandon();
-  if (error) *error = "cannot write " + target + ": " + reason;
-  return false;
-}
-
 bool AtomicOutput::Open(const std::string& path, std::string* error) {
-  Abandon();
-  InstallOutputCleanup();
-  target = path;
-  std::filesystem::path split(path);
-  folder = split.has_parent_path() ? split.parent_path().string() : std::string(".");
-  name = split.filename().string();
-  if (name.empty()) {
-    if (error) *error = "cannot write " + target + ": it names a folder, not a file";
-    return false;
-  }
+  if (!StartFor(path, error)) return false;
   folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd < 0) return Fail(ErrnoReason(errno), error);
   if (Swept().FirstVisit(folderFd)) RemoveStaleTemporaries(folderFd);
@@ -264,19 +247,11 @@ bool AtomicOutput::Open(const std::string& path, std::string* error) {
   return true;
 }
 
-bool AtomicOutput::Write(const void* bytes, size_t count, std::string* error) {
-  if (fd < 0) return Fail("the file is not open", error);
-  const auto* next = static_cast<const unsigned char*>(bytes);
-  while (count > 0) {
-    ssize_t written = write(fd, next, count);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return Fail(ErrnoReason(errno), error);
-    // A write that stores nothing and names no error would repeat for ever.
-    if (written == 0) return Fail(ErrnoReason(ENOSPC), error);
-    next += written;
-    count -= static_cast<size_t>(written);
+long long WriteSome(int fd, const void* bytes, size_t count) {
+  for (;;) {
+    const ssize_t written = write(fd, bytes, count);
+    if (written >= 0 || errno != EINTR) return written;
   }
-  return true;
 }
 
 bool AtomicOutput::Commit(std::string* error) {
@@ -329,13 +304,6 @@ void AtomicOutput::Abandon() {
     close(folderFd);
     folderFd = -1;
   }
-}
-
-bool WriteFileAtomically(const std::string& target, const void* bytes, size_t count,
-                         std::string* error) {
-  AtomicOutput output;
-  return output.Open(target, error) && output.Write(bytes, count, error) &&
-         output.Commit(error);
 }
 
 }  // namespace minihost

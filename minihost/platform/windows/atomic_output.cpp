@@ -6,6 +6,8 @@
 #include <stdlib.h>
 
 #include "minihost/process/atomic_output.h"
+
+#include "minihost/platform/windows/system_message.h"
 #include "minihost/process/letter_case.h"
 
 #include <fcntl.h>
@@ -78,17 +80,7 @@ std::string TemporaryName() {
          ".tmp";
 }
 
-std::string SystemReason(DWORD code) {
-  char text[512] = {};
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                nullptr, code, 0, text, sizeof text, nullptr);
-  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' ||
-                        text[length - 1] == ' ' || text[length - 1] == '.')) {
-    text[--length] = 0;
-  }
-  std::string reason = length > 0 ? std::string(text) : "error " + std::to_string(code);
-  return LowerFirstLetter(reason);
-}
+std::string SystemReason(DWORD code) { return LowerFirstLetter(SystemMessage(code)); }
 
 }  // namespace
 
@@ -114,25 +106,8 @@ bool MakeParentFolders(const std::string& target, std::string* error) {
   return false;
 }
 
-AtomicOutput::~AtomicOutput() { Abandon(); }
-
-bool AtomicOutput::Fail(const std::string& reason, std::string* error) {
-  Abandon();
-  if (error) *error = "cannot write " + target + ": " + reason;
-  return false;
-}
-
 bool AtomicOutput::Open(const std::string& path, std::string* error) {
-  Abandon();
-  InstallOutputCleanup();
-  target = path;
-  std::filesystem::path split(path);
-  folder = split.has_parent_path() ? split.parent_path().string() : std::string(".");
-  name = split.filename().string();
-  if (name.empty()) {
-    if (error) *error = "cannot write " + target + ": it names a folder, not a file";
-    return false;
-  }
+  if (!StartFor(path, error)) return false;
   for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
     tempName = TemporaryName();
     fd = _open(TemporaryPath().c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
@@ -150,19 +125,10 @@ bool AtomicOutput::Open(const std::string& path, std::string* error) {
   return true;
 }
 
-bool AtomicOutput::Write(const void* bytes, size_t count, std::string* error) {
-  if (fd < 0) return Fail("the file is not open", error);
-  const auto* next = static_cast<const unsigned char*>(bytes);
-  while (count > 0) {
-    // _write takes an unsigned int count: large buffers go in pieces.
-    const unsigned piece = count > (1u << 30) ? (1u << 30) : static_cast<unsigned>(count);
-    int written = _write(fd, next, piece);
-    if (written < 0) return Fail(ErrnoReason(errno), error);
-    if (written == 0) return Fail(ErrnoReason(ENOSPC), error);
-    next += written;
-    count -= static_cast<size_t>(written);
-  }
-  return true;
+long long WriteSome(int fd, const void* bytes, size_t count) {
+  // _write takes an unsigned int count: large buffers go in pieces.
+  const unsigned piece = count > (1u << 30) ? (1u << 30) : static_cast<unsigned>(count);
+  return _write(fd, bytes, piece);
 }
 
 bool AtomicOutput::Commit(std::string* error) {
@@ -198,13 +164,6 @@ void AtomicOutput::Abandon() {
     slot = -1;
     created = false;
   }
-}
-
-bool WriteFileAtomically(const std::string& target, const void* bytes, size_t count,
-                         std::string* error) {
-  AtomicOutput output;
-  return output.Open(target, error) && output.Write(bytes, count, error) &&
-         output.Commit(error);
 }
 
 }  // namespace minihost
