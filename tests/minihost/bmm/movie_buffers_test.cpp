@@ -12,6 +12,7 @@
 
 #include "tests/support/ffmpeg_clips.h"
 #include "tests/support/program_run.h"
+#include "tests/support/sanitizer_build.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -89,24 +90,11 @@ std::string MakeClip(const TempDir& folder, const WidthCase& c, int width, int h
   return file;
 }
 
-bool BuiltWithAddressSanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#else
-  return false;
-#endif
-#else
-  return false;
-#endif
-}
 
 class MovieBuffers : public testing::TestWithParam<WidthCase> {};
 
 TEST_P(MovieBuffers, HoldEverythingLibswscaleWritesAtEveryWidth) {
-  if (BuiltWithAddressSanitizer()) {
+  if (testing_support::BuiltWithAddressSanitizer()) {
     GTEST_SKIP() << "valgrind cannot run a program built with the address sanitizer; the "
                     "plain build runs this check";
   }

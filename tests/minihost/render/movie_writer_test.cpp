@@ -16,6 +16,7 @@
 #include "minihost/render/movie_writer.h"
 #include "tests/support/image_files.h"
 #include "tests/support/program_run.h"
+#include "tests/support/sanitizer_build.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -84,6 +85,10 @@ void PrintTo(const CheckedMovie& c, std::ostream* out) { *out << c.out << " " <<
 class MovieWriterUnderValgrind : public testing::TestWithParam<CheckedMovie> {};
 
 TEST_P(MovieWriterUnderValgrind, NoReadOrWriteOutsideTheFrames) {
+  if (testing_support::BuiltWithAddressSanitizer()) {
+    GTEST_SKIP() << "valgrind cannot run a program built with the address sanitizer; the "
+                    "plain build runs this check";
+  }
   std::string valgrind;
   for (const char* candidate : {"/usr/bin/valgrind", "/usr/local/bin/valgrind"}) {
     if (fs::exists(candidate)) valgrind = candidate;
