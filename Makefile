@@ -71,7 +71,7 @@ sanitize-build:
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
 sanitize: sanitize-build
-	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+	@tools/sanitize-tests $(SANITIZE_BUILD) $(JOBS)
 
 # Runs every fuzz target for FUZZ_SECONDS on a copy of its seed corpus (fuzz/corpus/TARGET),
 # JOBS targets at a time; new inputs go to $(SANITIZE_BUILD)/fuzz-corpus, findings to
