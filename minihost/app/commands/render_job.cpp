@@ -137,7 +137,13 @@ std::optional<int> OpenJobMap(RenderOptions& options, RenderJob* job, ImageFacts
   const std::string warningLine = studied ? warning.get() : std::string();
   if (!probed) return ReportError(kRenderCommand, kExitUserError, error);
   // The texture loads its footage in the render: the study's scan decides how its chroma is read.
-  if (studied) ShareStudiedScan(studies, opened.Settings()->GetMapName());
+  if (studied) {
+    ShareStudiedScan(studies, opened.Settings()->GetMapName());
+  } else if (options.farm.noFieldOrderWarning && !listsOnly && MapFieldOrder(*opened.Map())) {
+    // A farm task studies nothing: the study its submission made, where one is kept, still
+    // decides how the footage's chroma is read.
+    ShareKeptScan(studies, opened.Settings()->GetMapName());
+  }
   if (!warningLine.empty()) std::fprintf(stderr, "%s\n", warningLine.c_str());
   return std::nullopt;
 }

@@ -61,6 +61,30 @@ analysis::FootageFieldOrder FootageStudies::StudyAfresh(const std::string& image
   return footage;
 }
 
+const analysis::FootageFieldOrder* FootageStudies::Known(const std::string& image,
+                                                        Purpose purpose) {
+  if (auto found = studied.find({image, purpose}); found != studied.end()) {
+    return found->second.get();
+  }
+  const std::optional<std::filesystem::path> folder = analysis::StudyCacheFolder();
+  const std::optional<std::string> key =
+      folder ? analysis::StudyKey(image, FramesFor(purpose), purpose == Purpose::kWarning)
+             : std::nullopt;
+  std::optional<analysis::FootageFieldOrder> kept =
+      key ? analysis::LoadStudy(*folder, *key) : std::nullopt;
+  if (!kept) return nullptr;
+  kept->file = image;
+  auto& entry = studied[{image, purpose}];
+  entry = std::make_unique<analysis::FootageFieldOrder>(std::move(*kept));
+  return entry.get();
+}
+
+const analysis::FootageFieldOrder* FootageStudies::Kept(const std::string& image) {
+  std::lock_guard<std::mutex> hold(mutex);
+  if (const analysis::FootageFieldOrder* choice = Known(image, Purpose::kChoice)) return choice;
+  return Known(image, Purpose::kWarning);
+}
+
 const analysis::FootageFieldOrder* FootageStudies::Study(const std::string& image,
                                                         Purpose purpose, std::string* error) {
   std::lock_guard<std::mutex> hold(mutex);

@@ -40,8 +40,13 @@ class FootageStudies {
   // The study of image for purpose; null with *error when a frame cannot be read.
   const analysis::FootageFieldOrder* Study(const std::string& image, Purpose purpose,
                                            std::string* error);
+  // A study of image already made, by this process or kept in the user's cache folder (one
+  // for the choice, else one for the warning); null when there is none. Reads no frame.
+  const analysis::FootageFieldOrder* Kept(const std::string& image);
 
  private:
+  // The study for purpose already made here or kept in the cache folder; null when none.
+  const analysis::FootageFieldOrder* Known(const std::string& image, Purpose purpose);
   analysis::FootageFieldOrder StudyAfresh(const std::string& image, Purpose purpose,
                                           std::string* error) const;
 

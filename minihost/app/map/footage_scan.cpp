@@ -4,10 +4,9 @@
 
 namespace minihost::app {
 
-void ShareStudiedScan(FootageStudies& studies, const std::string& image) {
-  std::string unread;  // a clip that cannot be read fails in the render, which says why
-  const analysis::FootageFieldOrder* footage =
-      studies.Study(image, FootageStudies::Purpose::kWarning, &unread);
+namespace {
+
+void ShareScan(const analysis::FootageFieldOrder* footage, const std::string& image) {
   if (footage == nullptr) return;
   switch (footage->detection.order) {
     case analysis::DetectedFieldOrder::kEven:
@@ -20,6 +19,17 @@ void ShareStudiedScan(FootageStudies& studies, const std::string& image) {
     case analysis::DetectedFieldOrder::kUndecided:
       return;
   }
+}
+
+}  // namespace
+
+void ShareStudiedScan(FootageStudies& studies, const std::string& image) {
+  std::string unread;  // a clip that cannot be read fails in the render, which says why
+  ShareScan(studies.Study(image, FootageStudies::Purpose::kWarning, &unread), image);
+}
+
+void ShareKeptScan(FootageStudies& studies, const std::string& image) {
+  ShareScan(studies.Kept(image), image);
 }
 
 }  // namespace minihost::app

@@ -15,4 +15,9 @@ namespace minihost::app {
 // the study could not decide or read.
 void ShareStudiedScan(FootageStudies& studies, const std::string& image);
 
+// The same from a study made before, by this process or another run on the same footage (a
+// farm task's submission studies it once and the task studies nothing): nothing when none is
+// kept.
+void ShareKeptScan(FootageStudies& studies, const std::string& image);
+
 }  // namespace minihost::app

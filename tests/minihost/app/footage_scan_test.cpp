@@ -63,4 +63,42 @@ TEST(FootageScan, AFieldRenderOfProgressiveFlaggedInterlacedFootageReadsEachFiel
   }
 }
 
+std::string Contents(const std::string& file) {
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  std::string bytes;
+  if (in == nullptr) return bytes;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) bytes.append(buffer, n);
+  std::fclose(in);
+  return bytes;
+}
+
+// A farm task (--no-field-order-warning) studies nothing, but the study its submission kept
+// decides its chroma as the submission's own render would; with no study kept the movie's flags
+// decide, as before.
+TEST(FootageScan, ATaskWithoutAStudyTakesTheScanItsSubmissionKept) {
+  TempDir folder;
+  const std::string source = testing_support::WritePanningInterlacedSource(
+      folder.File("source.mkv"), kWidth, kHeight, kFrames);
+  const std::string movie = folder.File("flagged_progressive.mkv");
+  testing_support::RunFfmpeg({"-i", source, "-vf", "scale=interl=1,format=yuv420p", "-c:v",
+                              "ffv1", "-field_order", "progressive", movie});
+  auto render = [&](const std::string& cache, const std::string& out, bool task) {
+    std::vector<std::string> args = {"XDG_CACHE_HOME=" + folder.File(cache), MINIHOST_PROGRAM,
+                                     "render", "--map", movie, "--out", folder.File(out),
+                                     "--fields", "even", "--field-order", "even", "--filter",
+                                     "none", "--depth", "8", "--frames", "2-2"};
+    if (task) args.push_back("--no-field-order-warning");
+    testing_support::ProgramResult run = testing_support::RunProgram("/usr/bin/env", args);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    return Contents(folder.File(out).replace(folder.File(out).find("%04d"), 4, "0002"));
+  };
+  const std::string submission = render("kept", "submission/f%04d.png", false);
+  const std::string task = render("kept", "task/f%04d.png", true);
+  const std::string alone = render("empty", "alone/f%04d.png", true);
+  ASSERT_FALSE(submission.empty());
+  EXPECT_EQ(task, submission) << "the task read the chroma otherwise than its submission";
+  EXPECT_NE(alone, submission) << "without a kept study the flags decide, frame-wide";
+}
+
 }  // namespace
