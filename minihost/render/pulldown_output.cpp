@@ -48,17 +48,7 @@ RenderLoopResult RenderPulldownFrames(
     FieldRenderer& wholeFrames, const PulldownLayout& layout, const RenderLoopOptions& options,
     const std::function<WriteBehindQueue::Writer(int64_t)>& writerFor, ProgressBar& progress) {
   RenderLoopResult result;
-  std::vector<OutputPixels> spare;
-  WriteBehindQueue queue(options.encoderThreads, options.maxInFlight);
-  auto takeOldest = [&] {
-    WriteBehindQueue::Outcome done = queue.TakeOldest();
-    if (done.error.Failed() && !result.writeFailed) {
-      result.writeFailed = true;
-      result.writeError = std::move(done.error.text);
-    }
-    if (!result.writeFailed) progress.Step();
-    spare.push_back(std::move(done.pixels));
-  };
+  FramesToWrite frames(options, result, progress);
   // A video frame shows at most two film frames, and the next one shows the later of them or
   // the one after it: two rendered film frames are all that is kept.
   RenderedFilm kept[2];
@@ -73,15 +63,8 @@ RenderLoopResult RenderPulldownFrames(
   };
   const int64_t videoFrames = VideoFrameCount(layout);
   for (int64_t n = 0; n < videoFrames && !result.writeFailed; ++n) {
-    if (!queue.HasRoom()) {
-      takeOldest();
-      if (result.writeFailed) break;
-    }
     OutputPixels pixels;
-    if (!spare.empty()) {
-      pixels = std::move(spare.back());
-      spare.pop_back();
-    }
+    if (!frames.NextPixels(&pixels)) break;
     const RenderedFilm& first = filmFrame(FilmFrameOfField(layout, 2 * n));
     const RenderedFilm& second = filmFrame(FilmFrameOfField(layout, 2 * n + 1));
     pixels.Resize(first.pixels.Width(), first.pixels.Height(), first.pixels.Layout());
@@ -96,9 +79,9 @@ RenderLoopResult RenderPulldownFrames(
       }
       if (result.firstFailure.empty()) result.firstFailure = shown->result.text;
     }
-    queue.Push(std::move(pixels), writerFor(n));
+    frames.Push(std::move(pixels), writerFor(n));
   }
-  while (!queue.Empty()) takeOldest();
+  frames.Finish();
   return result;
 }
 

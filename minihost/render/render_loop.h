@@ -42,6 +42,32 @@ struct RenderLoopResult {
   int64_t skipped = 0;  // frames that skip left alone
 };
 
+// The frames a render loop hands to its writers: a write-behind queue of at most
+// options.maxInFlight frames, the buffers of written frames kept for the frames that follow, and
+// each write's outcome recorded in result (the first failure stops the render). Steps progress
+// once per frame written.
+class FramesToWrite {
+ public:
+  FramesToWrite(const RenderLoopOptions& options, RenderLoopResult& result, ProgressBar& progress);
+  // Waits until a frame may be added, then hands the buffer to render it into (a written
+  // frame's, when one is kept). False, with result.writeFailed, once a write has failed.
+  bool NextPixels(OutputPixels* pixels);
+  // Queues the rendered frame's pixels for write.
+  void Push(OutputPixels pixels, WriteBehindQueue::Writer write);
+  // Keeps the buffer of a frame that is not written for the frames that follow.
+  void GiveBack(OutputPixels pixels);
+  // Waits for every queued write.
+  void Finish();
+
+ private:
+  void TakeOldest();
+
+  RenderLoopResult& result;
+  ProgressBar& progress;
+  WriteBehindQueue queue;
+  std::vector<OutputPixels> spare;
+};
+
 // Renders every frame of the range with renderer and writes frame n (unless its source failed
 // to load) with writerFor(n), which
 // is called on the calling thread; the writer it answers runs on an encoder thread. Steps

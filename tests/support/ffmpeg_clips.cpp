@@ -73,6 +73,14 @@ std::string WritePanningInterlacedSource(const fs::path& file, int width, int he
   return file.string();
 }
 
+std::string WriteWovenSmallMovie(const fs::path& file, int frames) {
+  RunFfmpeg({"-f", "lavfi", "-i",
+             "testsrc2=s=64x48:r=60,format=gbrp,tinterlace=mode=interleave_top", "-frames:v",
+             std::to_string(frames), "-vf", "scale=interl=1,format=yuv420p", "-c:v", "ffv1",
+             "-field_order", "tt", file.string()});
+  return file.string();
+}
+
 DecodedMovie DecodeWithFfmpeg(const fs::path& movie, int width, int height,
                               const std::string& filter, int bits) {
   TempDir folder;

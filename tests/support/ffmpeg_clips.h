@@ -29,6 +29,10 @@ std::string ProbeStreamEntry(const std::filesystem::path& movie, const std::stri
 std::string WritePanningInterlacedSource(const std::filesystem::path& file, int width,
                                          int height, int frames);
 
+// A small interlaced 4:2:0 FFV1 movie (64x48): two moving pictures of testsrc2 woven into
+// each of frames frames, top field first, subsampled field by field, tagged tt. Answers file.
+std::string WriteWovenSmallMovie(const std::filesystem::path& file, int frames);
+
 // A movie decoded by ffmpeg: each frame's pixels as RGB, 8 or 16 bits a channel, row after row.
 struct DecodedMovie {
   int width = 0;

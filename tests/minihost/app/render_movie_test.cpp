@@ -26,13 +26,7 @@ constexpr int kFrames = 3;
 
 // An interlaced source movie: two moving pictures woven into each frame.
 std::string MakeSource(const TempDir& folder) {
-  std::string file = folder.File("source.mkv");
-  testing_support::RunFfmpeg({"-f", "lavfi", "-i",
-                              "testsrc2=s=64x48:r=60,format=gbrp,tinterlace=mode=interleave_top",
-                              "-frames:v", std::to_string(kFrames), "-vf",
-                              "scale=interl=1,format=yuv420p", "-c:v", "ffv1", "-field_order",
-                              "tt", file});
-  return file;
+  return testing_support::WriteWovenSmallMovie(folder.File("source.mkv"), kFrames);
 }
 
 std::vector<std::vector<BMM_Color_64>> ReadAll(const std::string& file) {

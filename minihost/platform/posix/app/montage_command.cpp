@@ -122,38 +122,37 @@ void AddMontageOptions(OptionTable& table, MontageOptions& options) {
   });
 }
 
-// The image's size from its header alone, through the bitmap manager's own reader with its
-// guards for damaged files and its one-line reasons.
-bool ReadPictureSize(const std::string& file, int* width, int* height) {
+// Opens the image through the bitmap manager's own reader, with its guards for damaged files
+// and its one-line reasons, and refuses a size this command does not lay out.
+std::unique_ptr<bmm::FrameReader> OpenPicture(const std::string& file) {
   std::unique_ptr<bmm::FrameReader> reader;
   if (bmm::BmmError error = bmm::OpenFrameReader(file, &reader); error.Failed()) {
     ReportError(kMontageCommand, kExitUserError, error.text);
-    return false;
+    return nullptr;
   }
   const bmm::ImageHeader& header = reader->Header();
   if (int64_t{header.width} * header.height > kMaxImagePixels) {
     ReportError(kMontageCommand, kExitUserError,
                 file + ": an image size this command does not lay out");
-    return false;
+    return nullptr;
   }
-  *width = header.width;
-  *height = header.height;
+  return reader;
+}
+
+// The image's size from its header alone.
+bool ReadPictureSize(const std::string& file, int* width, int* height) {
+  std::unique_ptr<bmm::FrameReader> reader = OpenPicture(file);
+  if (!reader) return false;
+  *width = reader->Header().width;
+  *height = reader->Header().height;
   return true;
 }
 
 // Reads the image's pixels; colours come as the file stores them, not premultiplied by alpha.
 bool ReadPicture(const std::string& file, Picture& picture) {
-  std::unique_ptr<bmm::FrameReader> reader;
-  if (bmm::BmmError error = bmm::OpenFrameReader(file, &reader); error.Failed()) {
-    ReportError(kMontageCommand, kExitUserError, error.text);
-    return false;
-  }
+  std::unique_ptr<bmm::FrameReader> reader = OpenPicture(file);
+  if (!reader) return false;
   const bmm::ImageHeader& header = reader->Header();
-  if (int64_t{header.width} * header.height > kMaxImagePixels) {
-    ReportError(kMontageCommand, kExitUserError,
-                file + ": an image size this command does not lay out");
-    return false;
-  }
   bmm::PixelStorage storage(header.width, header.height);
   if (bmm::BmmError error = reader->ReadFrame(0, &storage); error.Failed()) {
     ReportError(kMontageCommand, kExitUserError, error.text);
