@@ -537,7 +537,7 @@ bool MovieWriter::State::MakeFrame(std::string* error) {
   frame->width = settings.width;
   frame->height = padded ? (settings.height + 3) / 4 * 4 : settings.height;
   int code = av_frame_get_buffer(frame.get(), 0);
-  if (code < 0) return Fail(AvErrorText(code), error);
+  if (code < 0) return Fail("no frame for the encoder: " + AvErrorText(code), error);
   frame->height = settings.height;
   return true;
 }
@@ -659,13 +659,14 @@ bool MovieWriter::State::Convert(const OutputPixels& image, std::string* error) 
 
 bool MovieWriter::State::Drain(std::string* error) {
   for (;;) {
+    bmm::LibraryLogCapture log;
     int code = avcodec_receive_packet(encoder.get(), packet.get());
     if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return true;
-    if (code < 0) return Fail("the encoder failed: " + AvErrorText(code), error);
+    if (code < 0) return LibraryFail("the encoder failed", code, log, error);
     av_packet_rescale_ts(packet.get(), encoder->time_base, stream->time_base);
     packet->stream_index = stream->index;
     code = av_interleaved_write_frame(format.get(), packet.get());
-    if (code < 0) return Fail(AvErrorText(code), error);
+    if (code < 0) return LibraryFail("the container refused a packet", code, log, error);
   }
 }
 
@@ -689,21 +690,27 @@ bool MovieWriter::WriteFrame(const OutputPixels& image, std::string* error) {
   s.frame->color_range = s.encoder->color_range;
   s.frame->color_primaries = s.encoder->color_primaries;
   s.frame->color_trc = s.encoder->color_trc;
+  bmm::LibraryLogCapture log;
   int code = avcodec_send_frame(s.encoder.get(), s.frame.get());
-  if (code < 0) return s.Fail("the encoder refused a frame: " + AvErrorText(code), error);
+  if (code < 0) return s.LibraryFail("the encoder refused a frame", code, log, error);
   return s.Drain(error);
 }
 
 bool MovieWriter::Finish(std::string* error) {
   State& s = *state;
+  bmm::LibraryLogCapture log;
   int code = avcodec_send_frame(s.encoder.get(), nullptr);
-  if (code < 0 && code != AVERROR_EOF) return s.Fail(AvErrorText(code), error);
+  if (code < 0 && code != AVERROR_EOF) {
+    return s.LibraryFail("the encoder cannot be ended", code, log, error);
+  }
   if (!s.Drain(error)) return false;
   if ((code = av_write_trailer(s.format.get())) < 0) {
-    return s.Fail("the container cannot be ended: " + AvErrorText(code), error);
+    return s.LibraryFail("the container cannot be ended", code, log, error);
   }
   avio_flush(s.output.get());
-  if (s.output->error < 0) return s.Fail(AvErrorText(s.output->error), error);
+  if (s.output->error < 0) {
+    return s.LibraryFail("the file cannot be written", s.output->error, log, error);
+  }
   return s.file.Commit(error);
 }
 
