@@ -136,9 +136,29 @@ bool KnownExtension(const fs::path& file) {
   return known.count(extension) != 0;
 }
 
+// Some of OpenImageIO's readers name the file in their reason ("\"a.exr\" is not an OpenEXR
+// file", "Premature end of JPEG file (\"a.jpg\")"), which the error names already: the reason
+// drops its own mentions of it.
+std::string WithoutFileName(std::string reason, const fs::path& file) {
+  const std::string quoted = "\"" + file.string() + "\"";
+  auto erase = [&reason](const std::string& text, const std::string& with) {
+    for (size_t at = reason.find(text); at != std::string::npos; at = reason.find(text, at)) {
+      reason.replace(at, text.size(), with);
+      at += with.size();
+    }
+  };
+  const std::string leading = quoted + " is ";
+  if (reason.compare(0, leading.size(), leading) == 0) reason.erase(0, leading.size());
+  erase(" (" + quoted + ")", "");
+  erase(" " + quoted, "");
+  erase(quoted, "the file");
+  return reason;
+}
+
 // The status of a file that OpenImageIO could not open: damaged when its extension names a
 // format that can be read, unsupported otherwise.
-BmmError OpenFailure(const fs::path& file, const std::string& reason) {
+BmmError OpenFailure(const fs::path& file, std::string reason) {
+  reason = WithoutFileName(std::move(reason), file);
   if (KnownExtension(file)) {
     return FileError(kBmmBadFile, file.string(), "damaged or not a valid image: " + reason);
   }
@@ -154,7 +174,7 @@ ImageFile::ImageFile(fs::path file, std::unique_ptr<OIIO::ImageInput> in)
 ImageFile::~ImageFile() = default;
 
 BmmError ImageFile::Failure(BitmapStatus status, const std::string& reason) const {
-  return FileError(status, path.string(), reason);
+  return FileError(status, path.string(), WithoutFileName(reason, path));
 }
 
 namespace {
@@ -188,7 +208,7 @@ BmmError ImageFile::Open(const fs::path& file, std::unique_ptr<ImageFile>* opene
     config.attribute("oiio:UnassociatedAlpha", 1);
     input = OIIO::ImageInput::open(file.string(), &config);
   } catch (const std::exception& e) {
-    return FileError(kBmmBadFile, file.string(), OneLine(e.what()));
+    return FileError(kBmmBadFile, file.string(), WithoutFileName(OneLine(e.what()), file));
   }
   if (!input) return OpenFailure(file, OneLine(OIIO::geterror()));
   if (BmmError error = RefuseUnsafeFormat(file, input->format_name()); error.Failed()) {
@@ -303,7 +323,7 @@ BmmError ResizePixels(const fs::path& file, const PixelStorage& from, PixelStora
   } catch (const std::bad_alloc&) {
     return FileError(kBmmNoMemory, file.string(), "out of memory");
   } catch (const std::exception& e) {
-    return FileError(kBmmBadFile, file.string(), OneLine(e.what()));
+    return FileError(kBmmBadFile, file.string(), WithoutFileName(OneLine(e.what()), file));
   }
   return BmmError::Ok();
 }

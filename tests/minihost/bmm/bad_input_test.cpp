@@ -74,6 +74,10 @@ std::vector<BadCase> BadCases() {
       {"ZeroBytes", [](D d) { return testing_support::WriteBytes(d.Path() / "zero.png", {}); },
        kBmmBadFile, "empty file"},
       {"GarbagePng", [](D d) { return Garbage(d.Path() / "garbage.png"); }, kBmmBadFile, "damaged"},
+      {"GarbageJpeg", [](D d) { return Garbage(d.Path() / "garbage.jpg"); }, kBmmBadFile,
+       "damaged"},
+      {"GarbageExr", [](D d) { return Garbage(d.Path() / "garbage.exr"); }, kBmmBadFile,
+       "damaged"},
       {"GarbageUnknownFormat", [](D d) { return Garbage(d.Path() / "garbage.xyz"); },
        kBmmUnsupported, "not an image format"},
       {"TruncatedPng",
@@ -143,7 +147,11 @@ TEST_P(BadFileTest, AnswersItsStatusAndNamesTheFile) {
   EXPECT_EQ(loaded.status, c.status);
   std::string error = TheManager->LastError();
   std::string named = c.namedFile != nullptr ? dir.File(c.namedFile) : name;
-  EXPECT_NE(error.find(named), std::string::npos) << error;
+  const size_t namedAt = error.find(named);
+  EXPECT_NE(namedAt, std::string::npos) << error;
+  if (!named.empty()) {
+    EXPECT_EQ(error.find(named, namedAt + 1), std::string::npos) << "named twice: " << error;
+  }
   EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   ASSERT_EQ(errors.shown.size(), 1u);
