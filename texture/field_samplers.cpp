@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include <bit>
 
@@ -124,20 +125,43 @@ inline __m128i PixelWords(const BMM_Color_64& pixel) {
   return _mm_cvtsi64_si128(std::bit_cast<long long>(pixel));
 }
 
-inline RgbaColor ScaledWords(__m128i words) {
-  const __m128 scaled =
-      _mm_mul_ps(_mm_cvtepi32_ps(_mm_cvtepu16_epi32(words)), _mm_set1_ps(kChannelScale));
-  return std::bit_cast<RgbaColor>(scaled);
+// 128.0f, whose last mantissa bit is worth 2^-16: a channel c set in its low mantissa bits makes
+// the float 128 + c * 2^-16, from which taking 128 away leaves c * 2^-16 exactly. An OR and a
+// subtraction, where a conversion and a multiplication take twice as long to give the same.
+constexpr int kScaledBase = 0x43000000;
+
+// The colour in the two registers the calling convention hands it back in, red and green in
+// one, blue and alpha in the other. Copied out as one 16-byte value, the compiler stores the
+// register and loads its halves again, a store-forwarding round trip in every lookup.
+inline RgbaColor ColorOfLanes(__m128 lanes) {
+  using Half = float __attribute__((vector_size(8)));
+  const Half low = __builtin_shufflevector(lanes, lanes, 0, 1);
+  const Half high = __builtin_shufflevector(lanes, lanes, 2, 3);
+  RgbaColor color;
+  std::memcpy(&color.r, &low, sizeof low);
+  std::memcpy(&color.b, &high, sizeof high);
+  return color;
 }
 
-inline RgbaColor ScaledColor(const BMM_Color_64& pixel) { return ScaledWords(PixelWords(pixel)); }
+// The four channels widened to 32 bits and set in the base's mantissas; `base` holds the base
+// in every lane, alpha's lane perhaps with more mantissa bits set.
+inline RgbaColor ScaledWords(__m128i words, __m128i base) {
+  const __m128i based = _mm_or_si128(_mm_cvtepu16_epi32(words), base);
+  return ColorOfLanes(
+      _mm_sub_ps(_mm_castsi128_ps(based), _mm_castsi128_ps(_mm_set1_epi32(kScaledBase))));
+}
 
-// ScaledColor of the pixel with alpha 65535. The alpha word is set in the register: a pixel
-// rebuilt channel by channel with its new alpha is taken apart and joined again in general
-// registers, which cost more than the scaling.
+inline RgbaColor ScaledColor(const BMM_Color_64& pixel) {
+  return ScaledWords(PixelWords(pixel), _mm_set1_epi32(kScaledBase));
+}
+
+// ScaledColor of the pixel with alpha 65535. The alpha is set in the register, with the base:
+// a pixel rebuilt channel by channel with its new alpha is taken apart and joined again in
+// general registers, which cost more than the scaling.
 inline RgbaColor OpaqueScaledColor(const BMM_Color_64& pixel) {
-  const __m128i opaqueAlpha = _mm_set_epi16(0, 0, 0, 0, static_cast<short>(kOpaqueAlpha), 0, 0, 0);
-  return ScaledWords(_mm_or_si128(PixelWords(pixel), opaqueAlpha));
+  return ScaledWords(PixelWords(pixel),
+                     _mm_set_epi32(kScaledBase | kOpaqueAlpha, kScaledBase, kScaledBase,
+                                   kScaledBase));
 }
 #else
 inline RgbaColor ScaledColor(const BMM_Color_64& pixel) {
