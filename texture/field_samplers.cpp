@@ -89,8 +89,10 @@ inline BMM_Color_64 FilteredBandPixel(Bitmap* bitmap, int32_t bandSwap, float u,
   BMM_Color_64 pixel;
   if (bitmap == nullptr) return pixel;
   const int band = FieldBand(bandSwap);
-  // Asked once: the height is a call into the host.
-  const int height = bitmap->Height();
+  // The height of the bitmap's pixels, read inline where it has storage: asking the bitmap is a
+  // call into the host, which also makes the lookup keep its coordinates in memory across it.
+  const BitmapPixels* storage = bitmap->Storage();
+  const int height = storage != nullptr ? storage->Height() : bitmap->Height();
   const BandPlace place = PlaceOfBand(height, band);
   const float bitmapV = static_cast<float>(place.bottom - place.share * Wrap(v));
   // The filtering is the host's, which builds its tables on first use: a read that fails there
@@ -204,6 +206,19 @@ RgbaColor FieldColorSampler::ColorWithAlphaSourceAt(float u, float v) const {
 }
 
 RgbaColor FieldColorSampler::FilteredColorAt(ShadingContext&, float u, float v, float du, float dv) {
+  // Split by alpha source as ColorAt is: with the intensity's work beside them, the common
+  // sources took the pixel apart channel by channel and joined it again before scaling it.
+  if (alphaSource == kAlphaSourceImage) {
+    return ScaledColor(FilteredBandPixel(bitmap, bandSwap, u, v, du, dv));
+  }
+  if (alphaSource == kAlphaSourceNone) {
+    return OpaqueScaledColor(FilteredBandPixel(bitmap, bandSwap, u, v, du, dv));
+  }
+  return FilteredColorWithAlphaSourceAt(u, v, du, dv);
+}
+
+RgbaColor FieldColorSampler::FilteredColorWithAlphaSourceAt(float u, float v, float du,
+                                                            float dv) const {
   return ToColor(FilteredBandPixel(bitmap, bandSwap, u, v, du, dv), alphaSource);
 }
 

@@ -30,6 +30,9 @@ class FieldColorSampler final : public MapSamplerInterface {
  private:
   // ColorAt with an alpha source other than the image's own alpha.
   [[gnu::noinline]] RgbaColor ColorWithAlphaSourceAt(float u, float v) const;
+  // FilteredColorAt with an alpha source other than the image's own alpha.
+  [[gnu::noinline]] RgbaColor FilteredColorWithAlphaSourceAt(float u, float v, float du,
+                                                             float dv) const;
 
   Bitmap* bitmap = nullptr;  // the texture's, not owned
   int32_t fieldOrder = kFieldOrderEven;

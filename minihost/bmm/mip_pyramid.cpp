@@ -66,7 +66,9 @@ void MipPyramid::Clear() {
   ownLevels = {};
 }
 
-MipPyramid::Channels MipPyramid::Bilinear(const Level& level, float u, float v) const {
+// Inlined into Lookup: as a call, its four channels came back through memory.
+[[gnu::always_inline]] inline MipPyramid::Channels MipPyramid::Bilinear(const Level& level,
+                                                                       float u, float v) const {
   // Pixel centres sit at half-integers: find the four around the point.
   float x = WrapUnit(u) * static_cast<float>(level.width) - 0.5f;
   float y = ClampUnit(v) * static_cast<float>(level.height) - 0.5f;
