@@ -16,52 +16,80 @@ namespace {
 
 constexpr int kRgba = 4;
 
+// The row conversions round with the processor's own conversion to the nearest integer (ties
+// to even), which the program leaves in its default mode, and reach round-half-away results:
+//  - 8 bits: c × 255 is exact in double precision and is a half-integer only for c = 0.5
+//    (255 c = k + 1/2 needs c = (2k + 1) / 510, a binary fraction only for 2k + 1 = 255), whose
+//    tie 127.5 goes to the even 128, as away from zero does. So the nearest integer of the
+//    product is the rounding, without adding a half first.
+//  - 16 bits: c × 65536 is exact in single precision, and so is the difference between it and
+//    its nearest integer; where that difference is exactly a half, the tie went to the even
+//    neighbour below and one is added. 65536 (from c = 1) saturates to 65535 in the packing.
+// Every float of [0, 1] gives what ToEightBit and ToSixteenBit give; the clamp first brings
+// every other input (NaN to 0: maxps answers its second operand when the first is NaN) there.
+
 #if defined(__SSE4_1__)
-// One pixel's four channels clamped, scaled and rounded as ToEightBit and ToSixteenBit do
-// them: the same double-precision products, two lanes at a time. maxps answers its second
-// operand when the first is NaN, so NaN becomes 0 before the upper clamp.
-inline __m128i RoundedChannels(const RgbaColor& pixel, __m128d scale, __m128d top) {
+inline __m128 ClampedLanes(const RgbaColor& pixel) {
   __m128 c;
   std::memcpy(&c, &pixel, sizeof c);
-  c = _mm_min_ps(_mm_max_ps(c, _mm_setzero_ps()), _mm_set1_ps(1.0f));
-  const __m128d half = _mm_set1_pd(0.5);
-  const __m128d low = _mm_min_pd(_mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(c), scale), half), top);
-  const __m128d high = _mm_min_pd(
-      _mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(c, c)), scale), half), top);
-  return _mm_unpacklo_epi64(_mm_cvttpd_epi32(low), _mm_cvttpd_epi32(high));
+  return _mm_min_ps(_mm_max_ps(c, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+}
+
+// One pixel's four channels at 8 bits, as 32-bit lanes.
+inline __m128i EightBitLanes(const RgbaColor& pixel) {
+  const __m128 c = ClampedLanes(pixel);
+  const __m128d scale = _mm_set1_pd(255.0);
+  const __m128i low = _mm_cvtpd_epi32(_mm_mul_pd(_mm_cvtps_pd(c), scale));
+  const __m128i high = _mm_cvtpd_epi32(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(c, c)), scale));
+  return _mm_unpacklo_epi64(low, high);
+}
+
+// Channels already times 65536 rounded half away from zero, as 32-bit lanes (65536 for 1).
+inline __m128i SixteenBitScaled(__m128 scaled) {
+  const __m128i nearest = _mm_cvtps_epi32(scaled);
+  const __m128 tie = _mm_cmpeq_ps(_mm_sub_ps(scaled, _mm_cvtepi32_ps(nearest)), _mm_set1_ps(0.5f));
+  return _mm_sub_epi32(nearest, _mm_castps_si128(tie));  // a tie's mask is -1
+}
+
+inline __m128i SixteenBitLanes(const RgbaColor& pixel) {
+  return SixteenBitScaled(_mm_mul_ps(ClampedLanes(pixel), _mm_set1_ps(65536.0f)));
 }
 #endif
 
 #if defined(MINIHOST_HAS_AVX2_PATH)
-// Two pixels' eight channels clamped, scaled and rounded as RoundedChannels does them, four
-// double lanes at a time. With AVX2 alone (no FMA enabled) the multiply and the add stay two
-// operations, each rounded as the baseline rounds it: the values are the same.
-__attribute__((target("avx2"))) inline void RoundedPair(const RgbaColor* pixels, __m256d scale,
-                                                        __m256d top, __m128i* first,
-                                                        __m128i* second) {
+// Two pixels' eight channels clamped to [0, 1].
+__attribute__((target("avx2"))) inline __m256 ClampedPair(const RgbaColor* pixels) {
   __m256 c;
   std::memcpy(&c, pixels, sizeof c);
-  c = _mm256_min_ps(_mm256_max_ps(c, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
-  const __m256d half = _mm256_set1_pd(0.5);
-  const __m256d low = _mm256_min_pd(
-      _mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(c)), scale), half), top);
-  const __m256d high = _mm256_min_pd(
-      _mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(c, 1)), scale), half),
-      top);
-  *first = _mm256_cvttpd_epi32(low);
-  *second = _mm256_cvttpd_epi32(high);
+  return _mm256_min_ps(_mm256_max_ps(c, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
+}
+
+// Two pixels at 8 bits, as 32-bit lanes, each pixel in one half.
+__attribute__((target("avx2"))) inline void EightBitPair(const RgbaColor* pixels, __m128i* first,
+                                                         __m128i* second) {
+  const __m256 c = ClampedPair(pixels);
+  const __m256d scale = _mm256_set1_pd(255.0);
+  *first = _mm256_cvtpd_epi32(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(c)), scale));
+  *second = _mm256_cvtpd_epi32(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(c, 1)), scale));
+}
+
+// Two pixels at 16 bits before saturation, as SixteenBitScaled makes them, eight lanes at once.
+__attribute__((target("avx2"))) inline __m256i SixteenBitPair(const RgbaColor* pixels) {
+  const __m256 scaled = _mm256_mul_ps(ClampedPair(pixels), _mm256_set1_ps(65536.0f));
+  const __m256i nearest = _mm256_cvtps_epi32(scaled);
+  const __m256 tie = _mm256_cmp_ps(_mm256_sub_ps(scaled, _mm256_cvtepi32_ps(nearest)),
+                                   _mm256_set1_ps(0.5f), _CMP_EQ_OQ);
+  return _mm256_sub_epi32(nearest, _mm256_castps_si256(tie));
 }
 
 // Four RGBA pixels at a time; answers how many pixels it converted (a multiple of four).
 __attribute__((target("avx2"))) size_t EightBitRgbaAvx2(const RgbaColor* in, size_t count,
                                                         uint8_t* out) {
-  const __m256d scale = _mm256_set1_pd(255.0);
-  const __m256d top = _mm256_set1_pd(255.0);
   size_t i = 0;
   for (; i + 3 < count; i += 4) {
     __m128i a, b, c, d;
-    RoundedPair(in + i, scale, top, &a, &b);
-    RoundedPair(in + i + 2, scale, top, &c, &d);
+    EightBitPair(in + i, &a, &b);
+    EightBitPair(in + i + 2, &c, &d);
     const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(a, b), _mm_packus_epi32(c, d));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * kRgba), bytes);
   }
@@ -70,15 +98,14 @@ __attribute__((target("avx2"))) size_t EightBitRgbaAvx2(const RgbaColor* in, siz
 
 __attribute__((target("avx2"))) size_t SixteenBitRgbaAvx2(const RgbaColor* in, size_t count,
                                                           uint16_t* out) {
-  const __m256d scale = _mm256_set1_pd(65536.0);
-  const __m256d top = _mm256_set1_pd(65535.0);
   size_t i = 0;
   for (; i + 3 < count; i += 4) {
-    __m128i a, b, c, d;
-    RoundedPair(in + i, scale, top, &a, &b);
-    RoundedPair(in + i + 2, scale, top, &c, &d);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * kRgba), _mm_packus_epi32(a, b));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (i + 2) * kRgba), _mm_packus_epi32(c, d));
+    const __m256i ab = SixteenBitPair(in + i);
+    const __m256i cd = SixteenBitPair(in + i + 2);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * kRgba),
+                     _mm_packus_epi32(_mm256_castsi256_si128(ab), _mm256_extracti128_si256(ab, 1)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (i + 2) * kRgba),
+                     _mm_packus_epi32(_mm256_castsi256_si128(cd), _mm256_extracti128_si256(cd, 1)));
   }
   return i;
 }
@@ -102,11 +129,9 @@ void ConvertToEightBit(const RgbaColor* in, size_t count, int channels, uint8_t*
 #endif
 #if defined(__SSE4_1__)
   if (channels == kRgba) {
-    const __m128d scale = _mm_set1_pd(255.0);
-    const __m128d top = _mm_set1_pd(255.0);
     for (; i + 1 < count; i += 2) {
-      const __m128i a = RoundedChannels(in[i], scale, top);
-      const __m128i b = RoundedChannels(in[i + 1], scale, top);
+      const __m128i a = EightBitLanes(in[i]);
+      const __m128i b = EightBitLanes(in[i + 1]);
       const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(a, b), _mm_setzero_si128());
       _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i * kRgba), bytes);
     }
@@ -130,11 +155,9 @@ void ConvertToSixteenBit(const RgbaColor* in, size_t count, int channels, uint16
 #endif
 #if defined(__SSE4_1__)
   if (channels == kRgba) {
-    const __m128d scale = _mm_set1_pd(65536.0);
-    const __m128d top = _mm_set1_pd(65535.0);
     for (; i + 1 < count; i += 2) {
-      const __m128i a = RoundedChannels(in[i], scale, top);
-      const __m128i b = RoundedChannels(in[i + 1], scale, top);
+      const __m128i a = SixteenBitLanes(in[i]);
+      const __m128i b = SixteenBitLanes(in[i + 1]);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * kRgba), _mm_packus_epi32(a, b));
     }
   }

@@ -7,7 +7,8 @@
 // No library rounding call is needed: a clamped float times 255 or 65536 is exact in double
 // precision (24 bits of mantissa times at most 17 bits), and for a non-negative x whose
 // binary fraction ends well above double precision, truncating x + 0.5 is round(x). The
-// row conversions do the same arithmetic four channels at a time.
+// row conversions reach the same values several channels at a time with the processor's
+// rounding to nearest (channel_quantization.cpp says why they agree).
 #pragma once
 
 #include <cstddef>
