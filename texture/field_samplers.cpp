@@ -118,6 +118,12 @@ inline BMM_Color_64 WithAlpha(BMM_Color_64 pixel, uint16_t alpha) {
   return pixel;
 }
 
+// The pixel with the bits of bits set, as one 64-bit OR: the sampler's alpha bits set the alpha
+// word to 65535 for opaque lookups and leave the pixel as read otherwise.
+inline BMM_Color_64 WithAlphaBits(BMM_Color_64 pixel, uint64_t bits) {
+  return std::bit_cast<BMM_Color_64>(std::bit_cast<uint64_t>(pixel) | bits);
+}
+
 #if defined(__SSE4_1__) && defined(__x86_64__)
 // The colour of a pixel: each channel c as the float c * 2^-16.
 // Converting and scaling all four lanes at once keeps the colour in one register; done channel
@@ -145,41 +151,21 @@ inline RgbaColor ColorOfLanes(__m128 lanes) {
   return color;
 }
 
-// The four channels widened to 32 bits and set in the base's mantissas; `base` holds the base
-// in every lane, alpha's lane perhaps with more mantissa bits set.
-inline RgbaColor ScaledWords(__m128i words, __m128i base) {
-  const __m128i based = _mm_or_si128(_mm_cvtepu16_epi32(words), base);
-  return ColorOfLanes(
-      _mm_sub_ps(_mm_castsi128_ps(based), _mm_castsi128_ps(_mm_set1_epi32(kScaledBase))));
-}
-
+// The four channels widened to 32 bits, set in the base's mantissas and the base taken away.
 inline RgbaColor ScaledColor(const BMM_Color_64& pixel) {
-  return ScaledWords(PixelWords(pixel), _mm_set1_epi32(kScaledBase));
-}
-
-// ScaledColor of the pixel with alpha 65535. The alpha is set in the register, with the base:
-// a pixel rebuilt channel by channel with its new alpha is taken apart and joined again in
-// general registers, which cost more than the scaling.
-inline RgbaColor OpaqueScaledColor(const BMM_Color_64& pixel) {
-  return ScaledWords(PixelWords(pixel),
-                     _mm_set_epi32(kScaledBase | kOpaqueAlpha, kScaledBase, kScaledBase,
-                                   kScaledBase));
+  const __m128i base = _mm_set1_epi32(kScaledBase);
+  const __m128i based = _mm_or_si128(_mm_cvtepu16_epi32(PixelWords(pixel)), base);
+  return ColorOfLanes(_mm_sub_ps(_mm_castsi128_ps(based), _mm_castsi128_ps(base)));
 }
 #else
 inline RgbaColor ScaledColor(const BMM_Color_64& pixel) {
   return RgbaColor{pixel.r * kChannelScale, pixel.g * kChannelScale, pixel.b * kChannelScale,
                    pixel.a * kChannelScale};
 }
-
-inline RgbaColor OpaqueScaledColor(const BMM_Color_64& pixel) {
-  return ScaledColor(WithAlpha(pixel, kOpaqueAlpha));
-}
 #endif
 
+// The colour of a pixel under the lookups' other alpha sources.
 inline RgbaColor ToColor(const BMM_Color_64& pixel, int32_t alphaSource) {
-  // The image's own alpha, the usual source, takes the pixel as read.
-  if (alphaSource == kAlphaSourceImage) return ScaledColor(pixel);
-  if (alphaSource == kAlphaSourceNone) return OpaqueScaledColor(pixel);
   return ScaledColor(WithAlpha(pixel, AlphaBySource(pixel, alphaSource)));
 }
 
@@ -192,13 +178,10 @@ inline float Intensity(const BMM_Color_64& pixel) {
 
 RgbaColor FieldColorSampler::ColorAt(ShadingContext&, float u, float v) {
   // The image's own alpha, the usual source, takes the pixel as read, and opaque, what footage
-  // without alpha shows, only sets its alpha; the intensity is a call of its own, so that its
-  // work stays out of the common lookups.
-  if (alphaSource == kAlphaSourceImage) return ScaledColor(BandPixel(bitmap, bandSwap, u, v));
-  if (alphaSource == kAlphaSourceNone) {
-    return OpaqueScaledColor(BandPixel(bitmap, bandSwap, u, v));
-  }
-  return ColorWithAlphaSourceAt(u, v);
+  // without alpha shows, only sets its alpha word: one path for both, without a branch between
+  // them. The intensity is a call of its own, so that its work stays out of the common lookups.
+  if (!alphaAsRead) return ColorWithAlphaSourceAt(u, v);
+  return ScaledColor(WithAlphaBits(BandPixel(bitmap, bandSwap, u, v), alphaBits));
 }
 
 RgbaColor FieldColorSampler::ColorWithAlphaSourceAt(float u, float v) const {
@@ -206,15 +189,8 @@ RgbaColor FieldColorSampler::ColorWithAlphaSourceAt(float u, float v) const {
 }
 
 RgbaColor FieldColorSampler::FilteredColorAt(ShadingContext&, float u, float v, float du, float dv) {
-  // Split by alpha source as ColorAt is: with the intensity's work beside them, the common
-  // sources took the pixel apart channel by channel and joined it again before scaling it.
-  if (alphaSource == kAlphaSourceImage) {
-    return ScaledColor(FilteredBandPixel(bitmap, bandSwap, u, v, du, dv));
-  }
-  if (alphaSource == kAlphaSourceNone) {
-    return OpaqueScaledColor(FilteredBandPixel(bitmap, bandSwap, u, v, du, dv));
-  }
-  return FilteredColorWithAlphaSourceAt(u, v, du, dv);
+  if (!alphaAsRead) return FilteredColorWithAlphaSourceAt(u, v, du, dv);
+  return ScaledColor(WithAlphaBits(FilteredBandPixel(bitmap, bandSwap, u, v, du, dv), alphaBits));
 }
 
 RgbaColor FieldColorSampler::FilteredColorWithAlphaSourceAt(float u, float v, float du,

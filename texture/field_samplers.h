@@ -2,6 +2,7 @@
 // bitmap. Each lookup reads only the band of rows of the field being rendered.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "host/bitmap.h"
@@ -22,7 +23,11 @@ class FieldColorSampler final : public MapSamplerInterface {
     fieldOrder = order;
     bandSwap = order != kFieldOrderEven ? 1 : 0;
   }
-  void SetAlphaSource(int32_t source) { alphaSource = source; }
+  void SetAlphaSource(int32_t source) {
+    alphaSource = source;
+    alphaAsRead = source == kAlphaSourceImage || source == kAlphaSourceNone;
+    alphaBits = source == kAlphaSourceNone ? std::bit_cast<uint64_t>(kOpaqueAlphaWord) : 0;
+  }
   Bitmap* GetBitmap() const { return bitmap; }
   int32_t FieldOrder() const { return fieldOrder; }
   int32_t AlphaSource() const { return alphaSource; }
@@ -38,6 +43,12 @@ class FieldColorSampler final : public MapSamplerInterface {
   int32_t fieldOrder = kFieldOrderEven;
   int32_t bandSwap = 0;  // 1 when an odd field order swaps the bands the parities show
   int32_t alphaSource = kAlphaSourceImage;
+  // Whether a lookup's alpha is the pixel's word as read, with alphaBits set in it: true for
+  // the image's own alpha (no bits) and for opaque (the alpha word's bits).
+  bool alphaAsRead = true;
+  uint64_t alphaBits = 0;
+
+  static constexpr BMM_Color_64 kOpaqueAlphaWord{0, 0, 0, 65535};
 };
 
 // Reads the image's own alpha as a mono value from the band of the current field.
