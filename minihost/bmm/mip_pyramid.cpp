@@ -41,7 +41,7 @@ void MipPyramid::Build(const PixelStorage& pixels) {
   int height = pixels.Height();
   levels.clear();
   if (width == 0 || height == 0) return;
-  levels.push_back({width, height, pixels.Data()});
+  levels.emplace_back(width, height, pixels.Data());
   size_t own = 0;
   while (width > 1 || height > 1) {
     const Level below = levels.back();
@@ -56,7 +56,7 @@ void MipPyramid::Build(const PixelStorage& pixels) {
       const BMM_Color_64* lower = below.pixels + static_cast<size_t>(lowerRow) * below.width;
       HalveRow(upper, lower, below.width, level.data() + static_cast<size_t>(y) * width);
     }
-    levels.push_back({width, height, level.data()});
+    levels.emplace_back(width, height, level.data());
   }
   ownLevels.resize(own);
 }
@@ -70,8 +70,8 @@ void MipPyramid::Clear() {
 [[gnu::always_inline]] inline MipPyramid::Channels MipPyramid::Bilinear(const Level& level,
                                                                        float u, float v) const {
   // Pixel centres sit at half-integers: find the four around the point.
-  float x = WrapUnit(u) * static_cast<float>(level.width) - 0.5f;
-  float y = ClampUnit(v) * static_cast<float>(level.height) - 0.5f;
+  float x = WrapUnit(u) * level.widthValue - 0.5f;
+  float y = ClampUnit(v) * level.heightValue - 0.5f;
   float xFloor = std::floor(x);
   float yFloor = std::floor(y);
   float fx = x - xFloor;
@@ -93,8 +93,7 @@ void MipPyramid::Clear() {
 BMM_Color_64 MipPyramid::Lookup(float u, float v, float du, float dv) const {
   if (levels.empty()) return {};
   const Level& base = levels.front();
-  float footprint = std::max(SpanOf(du) * static_cast<float>(base.width),
-                             SpanOf(dv) * static_cast<float>(base.height));
+  float footprint = std::max(SpanOf(du) * base.widthValue, SpanOf(dv) * base.heightValue);
   float top = static_cast<float>(levels.size() - 1);
   // log2 of a footprint below one pixel is negative (or -inf for 0): level 0.
   float lod = footprint > 1.0f ? std::min(std::log2(footprint), top) : 0.0f;

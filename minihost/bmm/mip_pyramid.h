@@ -28,8 +28,15 @@ class MipPyramid {
 
  private:
   struct Level {
+    Level() = default;
+    Level(int w, int h, const BMM_Color_64* p)
+        : width(w), height(h), widthValue(static_cast<float>(w)),
+          heightValue(static_cast<float>(h)), pixels(p) {}
     int width = 0;
     int height = 0;
+    // The sizes as floats, which every lookup scales by: converted once, not per lookup.
+    float widthValue = 0;
+    float heightValue = 0;
     const BMM_Color_64* pixels = nullptr;
   };
   using Channels = BlendChannels;

@@ -85,19 +85,22 @@ void DefaultUVGen::Rotate(float& u, float& v) const {
   v = static_cast<float>(cosAngle * dv - sinAngle * du + kTileCentre);
 }
 
-void DefaultUVGen::Footprint(const ShadingContext& sc, float& du, float& dv) const {
-  float fu = std::fabs(sc.duvw.x);
-  float fv = std::fabs(sc.duvw.y);
-  if (rotated) {
-    // The box of the turned footprint.
-    double c = std::fabs(cosAngle);
-    double s = std::fabs(sinAngle);
-    float turnedU = static_cast<float>(c * fu + s * fv);
-    fv = static_cast<float>(s * fu + c * fv);
-    fu = turnedU;
-  }
-  du = fu * std::fabs(settings.uTiling) * settings.blur;
-  dv = fv * std::fabs(settings.vTiling) * settings.blur;
+void DefaultUVGen::TurnFootprint(float& fu, float& fv) const {
+  // The box of the turned footprint.
+  double c = std::fabs(cosAngle);
+  double s = std::fabs(sinAngle);
+  float turnedU = static_cast<float>(c * fu + s * fv);
+  fv = static_cast<float>(s * fu + c * fv);
+  fu = turnedU;
+}
+
+void DefaultUVGen::UpdateFootprintScale() {
+  const float uTiling = std::fabs(settings.uTiling);
+  const float vTiling = std::fabs(settings.vTiling);
+  // (f × tiling) × blur is f × (tiling × blur) bit for bit when either factor is 1.
+  footprintInOneProduct = settings.blur == 1.0f || (uTiling == 1.0f && vTiling == 1.0f);
+  uFootprintScale = uTiling * settings.blur;
+  vFootprintScale = vTiling * settings.blur;
 }
 
 RgbaColor DefaultUVGen::LookupColor(ShadingContext& sc, MapSamplerInterface* sampler, int filter) {
@@ -166,11 +169,12 @@ int DefaultUVGen::SymmetryFlags(int) { return kGeneratorTileU | kGeneratorTileV;
 
 void DefaultUVGen::Initialize(int type) { slotType = type; }
 
-void DefaultUVGen::SetFloatParameter(float value, TimeTicks) { settings.blur = value; }
+void DefaultUVGen::SetFloatParameter(float value, TimeTicks) { SetBlur(value); }
 
 void DefaultUVGen::SetSettings(const UVGenSettings& s) {
   settings = s;
   UpdateRotation();
+  UpdateFootprintScale();
 }
 
 void DefaultUVGen::SetOffset(float u, float v) {
@@ -181,6 +185,7 @@ void DefaultUVGen::SetOffset(float u, float v) {
 void DefaultUVGen::SetTiling(float u, float v) {
   settings.uTiling = u;
   settings.vTiling = v;
+  UpdateFootprintScale();
 }
 
 void DefaultUVGen::SetWAngle(float radians) {
@@ -188,7 +193,10 @@ void DefaultUVGen::SetWAngle(float radians) {
   UpdateRotation();
 }
 
-void DefaultUVGen::SetBlur(float blur) { settings.blur = blur; }
+void DefaultUVGen::SetBlur(float blur) {
+  settings.blur = blur;
+  UpdateFootprintScale();
+}
 
 void DefaultUVGen::UpdateRotation() {
   rotated = settings.wAngle != 0.0f;

@@ -3,6 +3,7 @@
 // map's sampler, filtered over the shaded pixel's footprint when the map asks for filtering.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "host/types.h"
@@ -83,13 +84,29 @@ class DefaultUVGen final : public UVGen {
     mappedU = u * settings.uTiling + settings.uOffset;
     mappedV = v * settings.vTiling + settings.vOffset;
   }
-  // The footprint (du, dv) that filtered lookups average over for sc.
-  void Footprint(const ShadingContext& sc, float& du, float& dv) const;
+  // The footprint (du, dv) that filtered lookups average over for sc: the pixel's footprint
+  // (turned with the image) times the tiling, times the blur. Inline for the same reason as
+  // MapCoordinates; the two scales are one product where that gives the same bits.
+  void Footprint(const ShadingContext& sc, float& du, float& dv) const {
+    float fu = std::fabs(sc.duvw.x);
+    float fv = std::fabs(sc.duvw.y);
+    if (rotated) TurnFootprint(fu, fv);
+    if (footprintInOneProduct) {
+      du = fu * uFootprintScale;
+      dv = fv * vFootprintScale;
+      return;
+    }
+    du = fu * std::fabs(settings.uTiling) * settings.blur;
+    dv = fv * std::fabs(settings.vTiling) * settings.blur;
+  }
 
  private:
   float MonoAt(ShadingContext& sc, MapSamplerInterface* sampler, int filter, float u,
                    float v, float du, float dv) const;
   void UpdateRotation();
+  void UpdateFootprintScale();
+  // Turns the footprint's box with the image.
+  void TurnFootprint(float& fu, float& fv) const;
   // Turns (u, v) clockwise about the tile centre by the generator's angle.
   void Rotate(float& u, float& v) const;
 
@@ -98,6 +115,11 @@ class DefaultUVGen final : public UVGen {
   bool rotated = false;
   double cosAngle = 1.0;
   double sinAngle = 0.0;
+  // |tiling| × blur on each axis, and whether the footprint is the pixel's times them in one
+  // product (true when the blur or both tilings are 1).
+  bool footprintInOneProduct = true;
+  float uFootprintScale = 1.0f;
+  float vFootprintScale = 1.0f;
 };
 
 }  // namespace minihost

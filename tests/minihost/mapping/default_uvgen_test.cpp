@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -125,6 +127,57 @@ TEST(DefaultUVGen, FilteredLookupsAverageOverThePixelFootprintScaledByTilingAndB
       EXPECT_FLOAT_EQ(call.v, 0.5f * k.vTiling);
       EXPECT_FLOAT_EQ(call.du, std::fabs(k.du * k.uTiling) * k.blur);
       EXPECT_FLOAT_EQ(call.dv, std::fabs(k.dv * k.vTiling) * k.blur);
+    }
+  }
+}
+
+// The footprint is the pixel's times |tiling|, then times the blur, bit for bit, however the
+// settings were last set: in one go, by the tiling and blur setters, or by the float parameter
+// after them (the generator keeps the two scales as one product where that is exact).
+TEST(DefaultUVGen, FootprintIsTheTwoProductsBitForBitWhicheverSetterRanLast) {
+  const float tilings[] = {1.0f, -1.0f, 3.0f, 0.7f, -1.3f};
+  const float blurs[] = {1.0f, 0.1f, 3.7f};
+  const float footprints[] = {1.0f / 3, 1.0f / 719, -1.0f / 1079, 1e-30f, 5.5f};
+  enum class Setter { kSettings, kTilingThenBlur, kBlurThenTiling, kFloatParameter };
+  for (Setter setter : {Setter::kSettings, Setter::kTilingThenBlur, Setter::kBlurThenTiling,
+                        Setter::kFloatParameter}) {
+    for (float uTiling : tilings) {
+      for (float vTiling : tilings) {
+        for (float blur : blurs) {
+          auto generator = NewGenerator();
+          // Settings that the ones under test replace, so that a setter that leaves the
+          // generator's own copy stale shows.
+          generator->SetSettings({0.0f, 0.0f, 2.0f, 2.0f, 0.0f, 0.5f});
+          switch (setter) {
+            case Setter::kSettings:
+              generator->SetSettings({0.0f, 0.0f, uTiling, vTiling, 0.0f, blur});
+              break;
+            case Setter::kTilingThenBlur:
+              generator->SetTiling(uTiling, vTiling);
+              generator->SetBlur(blur);
+              break;
+            case Setter::kBlurThenTiling:
+              generator->SetBlur(blur);
+              generator->SetTiling(uTiling, vTiling);
+              break;
+            case Setter::kFloatParameter:
+              generator->SetTiling(uTiling, vTiling);
+              generator->SetFloatParameter(blur, 0);
+              break;
+          }
+          for (float f : footprints) {
+            ShadingContext sc = ContextAt(0.25f, 0.5f, f, -f * 0.75f);
+            float du = 0.0f, dv = 0.0f;
+            generator->Footprint(sc, du, dv);
+            const float expectedU = std::fabs(sc.duvw.x) * std::fabs(uTiling) * blur;
+            const float expectedV = std::fabs(sc.duvw.y) * std::fabs(vTiling) * blur;
+            ASSERT_EQ(std::bit_cast<uint32_t>(du), std::bit_cast<uint32_t>(expectedU))
+                << static_cast<int>(setter) << " " << uTiling << " " << blur << " " << f;
+            ASSERT_EQ(std::bit_cast<uint32_t>(dv), std::bit_cast<uint32_t>(expectedV))
+                << static_cast<int>(setter) << " " << vTiling << " " << blur << " " << f;
+          }
+        }
+      }
     }
   }
 }
