@@ -40,6 +40,7 @@ void MipPyramid::Build(const PixelStorage& pixels) {
   int width = pixels.Width();
   int height = pixels.Height();
   levels.clear();
+  levelCount = 0;
   if (width == 0 || height == 0) return;
   levels.emplace_back(width, height, pixels.Data());
   size_t own = 0;
@@ -59,11 +60,13 @@ void MipPyramid::Build(const PixelStorage& pixels) {
     levels.emplace_back(width, height, level.data());
   }
   ownLevels.resize(own);
+  levelCount = static_cast<int>(levels.size());
 }
 
 void MipPyramid::Clear() {
   levels = {};
   ownLevels = {};
+  levelCount = 0;
 }
 
 // Inlined into Lookup: as a call, its four channels came back through memory.
@@ -91,16 +94,18 @@ void MipPyramid::Clear() {
 }
 
 BMM_Color_64 MipPyramid::Lookup(float u, float v, float du, float dv) const {
-  if (levels.empty()) return {};
+  // A build that stopped part of the way (memory ran out) left the count at 0.
+  const int count = levelCount;
+  if (count == 0) return {};
   const Level& base = levels.front();
   float footprint = std::max(SpanOf(du) * base.widthValue, SpanOf(dv) * base.heightValue);
-  float top = static_cast<float>(levels.size() - 1);
+  float top = static_cast<float>(count - 1);
   // log2 of a footprint below one pixel is negative (or -inf for 0): level 0.
   float lod = footprint > 1.0f ? std::min(std::log2(footprint), top) : 0.0f;
   int lower = static_cast<int>(lod);
   float blend = lod - static_cast<float>(lower);
   Channels c = Bilinear(levels[static_cast<size_t>(lower)], u, v);
-  if (blend > 0.0f && lower + 1 < static_cast<int>(levels.size())) {
+  if (blend > 0.0f && lower + 1 < count) {
     c = Blend(c, Bilinear(levels[static_cast<size_t>(lower) + 1], u, v), blend);
   }
   return RoundedPixel(c);

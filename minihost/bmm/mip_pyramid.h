@@ -24,7 +24,8 @@ class MipPyramid {
   // clamped to [0, 1] (0 at the top); any float is accepted (filter_coordinates.h).
   BMM_Color_64 Lookup(float u, float v, float du, float dv) const;
 
-  int LevelCount() const { return static_cast<int>(levels.size()); }
+  // Kept apart from the levels, so that a lookup does not divide by a level's size to count them.
+  int LevelCount() const { return levelCount; }
 
  private:
   struct Level {
@@ -45,6 +46,7 @@ class MipPyramid {
 
   std::vector<Level> levels;
   std::vector<std::vector<BMM_Color_64>> ownLevels;  // levels 1 and up
+  int levelCount = 0;                                 // levels.size()
 };
 
 }  // namespace minihost::bmm
