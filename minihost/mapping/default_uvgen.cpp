@@ -107,6 +107,11 @@ RgbaColor DefaultUVGen::LookupColor(ShadingContext& sc, MapSamplerInterface* sam
   float u, v;
   MapCoordinates(sc.uvw.x, sc.uvw.y, u, v);
   if (filter == 0) return sampler->ColorAt(sc, u, v);
+  return FilteredColorAt(sc, sampler, u, v);
+}
+
+RgbaColor DefaultUVGen::FilteredColorAt(ShadingContext& sc, MapSamplerInterface* sampler, float u,
+                                        float v) const {
   float du, dv;
   Footprint(sc, du, dv);
   return sampler->FilteredColorAt(sc, u, v, du, dv);

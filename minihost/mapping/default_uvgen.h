@@ -103,6 +103,10 @@ class DefaultUVGen final : public UVGen {
  private:
   float MonoAt(ShadingContext& sc, MapSamplerInterface* sampler, int filter, float u,
                    float v, float du, float dv) const;
+  // LookupColor's filtered lookup at the mapped (u, v), apart from it: the footprint's work
+  // inline in LookupColor made its plain lookups keep more registers.
+  [[gnu::noinline]] RgbaColor FilteredColorAt(ShadingContext& sc, MapSamplerInterface* sampler,
+                                              float u, float v) const;
   void UpdateRotation();
   void UpdateFootprintScale();
   // Turns the footprint's box with the image.
