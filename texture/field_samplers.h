@@ -33,9 +33,9 @@ class FieldColorSampler final : public MapSamplerInterface {
   int32_t AlphaSource() const { return alphaSource; }
 
  private:
-  // ColorAt with an alpha source other than the image's own alpha.
+  // ColorAt with an alpha source other than the image's own alpha or opaque.
   [[gnu::noinline]] RgbaColor ColorWithAlphaSourceAt(float u, float v) const;
-  // FilteredColorAt with an alpha source other than the image's own alpha.
+  // FilteredColorAt with an alpha source other than the image's own alpha or opaque.
   [[gnu::noinline]] RgbaColor FilteredColorWithAlphaSourceAt(float u, float v, float du,
                                                              float dv) const;
 

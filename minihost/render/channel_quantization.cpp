@@ -44,7 +44,8 @@ inline __m128i EightBitLanes(const RgbaColor& pixel) {
   return _mm_unpacklo_epi64(low, high);
 }
 
-// Channels already times 65536 rounded half away from zero, as 32-bit lanes (65536 for 1).
+// Channels already multiplied by 65536, rounded half away from zero, as 32-bit lanes (65536
+// for 1).
 inline __m128i SixteenBitScaled(__m128 scaled) {
   const __m128i nearest = _mm_cvtps_epi32(scaled);
   const __m128 tie = _mm_cmpeq_ps(_mm_sub_ps(scaled, _mm_cvtepi32_ps(nearest)), _mm_set1_ps(0.5f));
