@@ -1,30 +1,20 @@
 #include "minihost/analysis/declared_field_order.h"
 
+#include <memory>
+
 #include "minihost/analysis/dpx_field_order.h"
-#include "minihost/bmm/frame_reader.h"
-#include "minihost/bmm/listed_frames.h"
-#if !defined(_WIN32)
-// Movies are read through FFmpeg's libraries, which the Windows build does not have.
-#include "minihost/bmm/movie_stream.h"
-#endif
+#include "minihost/bmm/footage_probe.h"
 
 namespace minihost::analysis {
 
 DeclaredFieldOrder DeclaredFieldOrderOf(const std::filesystem::path& file) {
-  if (bmm::NamesListedFrames(file)) {
-    std::shared_ptr<const bmm::ImageList> list;
-    if (bmm::ReadListedFrames(file, &list).Failed() || list->entries.empty()) {
-      return DeclaredFieldOrder::kUnknown;
-    }
-    // A list never names another list (ReadImageList refuses that), nor does a pattern name a
-    // pattern, so this goes one level.
-    return DeclaredFieldOrderOf(list->entries.front().file);
-  }
-  if (auto dpx = DpxDeclaredFieldOrder(file)) return *dpx;
-#if !defined(_WIN32)
-  if (bmm::IsMovieName(file)) return bmm::ProbeDeclaredFieldOrder(file);
-#endif
-  return DeclaredFieldOrder::kUnknown;
+  // The footage's probe holds its first file's header: a movie's declared order is read there,
+  // with no open of its own.
+  std::shared_ptr<const bmm::FootageProbe> probe;
+  if (bmm::ProbeFootage(file, &probe).Failed()) return DeclaredFieldOrder::kUnknown;
+  if (probe->header.movie) return probe->header.fieldOrder;
+  // Of still images only DPX files declare an order, in a header of their own.
+  return DpxDeclaredFieldOrder(probe->FirstFile()).value_or(DeclaredFieldOrder::kUnknown);
 }
 
 }  // namespace minihost::analysis

@@ -9,7 +9,7 @@ BmmError MissingFileError(const std::string& file) {
   return FileError(kBmmNoFile, file, kFileNotFound);
 }
 
-BmmError CheckReadableFile(const std::filesystem::path& file, FileStamp* stamp) {
+BmmError StampOf(const std::filesystem::path& file, FileStamp* stamp) {
   namespace fs = std::filesystem;
   *stamp = {};
   if (file.empty()) return {kBmmNoFile, "no file name given"};
@@ -28,10 +28,16 @@ BmmError CheckReadableFile(const std::filesystem::path& file, FileStamp* stamp) 
   if (error) return fail(kBmmUnreadable, error.message());
   fs::file_time_type modified = fs::last_write_time(file, error);
   if (error) return fail(kBmmUnreadable, error.message());
-  if (!std::ifstream(file, std::ios::binary)) {
-    return fail(kBmmUnreadable, "cannot be opened for reading");
-  }
   *stamp = {static_cast<int64_t>(bytes), modified};
+  return BmmError::Ok();
+}
+
+BmmError CheckReadableFile(const std::filesystem::path& file, FileStamp* stamp) {
+  if (BmmError error = StampOf(file, stamp); error.Failed()) return error;
+  if (!std::ifstream(file, std::ios::binary)) {
+    *stamp = {};
+    return FileError(kBmmUnreadable, file.string(), "cannot be opened for reading");
+  }
   return BmmError::Ok();
 }
 

@@ -25,4 +25,9 @@ BmmError MissingFileError(const std::string& file);
 // answers its stamp.
 BmmError CheckReadableFile(const std::filesystem::path& file, FileStamp* stamp);
 
+// The stamp of an existing regular file, from its metadata alone: the file is not opened, so
+// whether it can be read is left to whoever opens it next. The failures for no name, no file,
+// a folder and another kind of file are CheckReadableFile's.
+BmmError StampOf(const std::filesystem::path& file, FileStamp* stamp);
+
 }  // namespace minihost::bmm

@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "minihost/bmm/bmm_error.h"
+#include "minihost/bmm/movie_facts.h"
 #include "minihost/bmm/pixel_storage.h"
+#include "minihost/core/frame_rate.h"
 
 namespace minihost::bmm {
 
@@ -34,6 +37,11 @@ struct ImageHeader {
   // 16); 0 where the reader cannot tell.
   int channels = 0;
   int bitsPerChannel = 0;
+  // What a movie's stream declares, read with its header (no pixel decoded): its frame rate as
+  // FFmpeg's tools take it (footage_rate.h), and its codec facts (movie_facts.h). None for still
+  // images, and for a movie that declares no rate.
+  std::optional<FrameRate> frameRate;
+  std::optional<MovieFacts> stream;
 };
 
 class FrameReader {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "minihost/bmm/bmm_error.h"
+#include "minihost/bmm/file_checks.h"
+#include "minihost/bmm/footage_probe.h"
 #include "minihost/bmm/frame_reader.h"
 #include "minihost/bmm/image_list.h"
 #include "minihost/bmm/pixel_storage.h"
@@ -22,9 +24,10 @@ class DecodeAhead;
 
 class FrameSequence {
  public:
-  // Opens what file names and reads its first frame's header. An image list must be valid
-  // (image_list.h), a pattern's numbers must have no gap (numbered_sequence.h), and every image
-  // either names must exist.
+  // Opens what file names, with its first frame's header from the footage's probe
+  // (footage_probe.h), whose failures it answers. An image list must be valid (image_list.h), a
+  // pattern's numbers must have no gap (numbered_sequence.h), and every image either names must
+  // exist.
   static BmmError Open(const std::filesystem::path& file, std::unique_ptr<FrameSequence>* opened);
 
   int Width() const { return width; }
@@ -64,13 +67,15 @@ class FrameSequence {
   void SetPixelScan(PixelScan scan);
 
  private:
-  BmmError OpenList(const std::filesystem::path& file);
-  void TakeHeader(const FrameReader& first);
   // The file that shows frame: its entry's frames run from entry.first for entry.repeat.
   const ImageListEntry& EntryOf(int32_t frame) const;
   BmmError ReadVideoFrame(int32_t frame, PixelStorage* storage);
   BmmError ReadFilmFrame(const FilmFrame& film, PixelStorage* storage);
-  BmmError Decode(const ImageListEntry& entry, int64_t subimage, PixelStorage* storage);
+  std::unique_ptr<FrameReader> TakeProbedReaderFor(const std::filesystem::path& file,
+                                                   const FileStamp& stamp) const;
+  // stamp: the entry's file's, as the read found it.
+  BmmError Decode(const ImageListEntry& entry, int64_t subimage, const FileStamp& stamp,
+                  PixelStorage* storage);
   // Queues the still images of the frames after `frame` for ahead's decoders (none: nothing).
   void QueueFramesAfter(int32_t frame, DecodeAhead* ahead);
 
@@ -79,6 +84,8 @@ class FrameSequence {
   std::shared_ptr<const ImageList> files;
   bool movie = false;  // a movie opened as itself, one frame per subimage
   std::unique_ptr<FrameReader> openMovie;
+  // The footage's probe, whose reader the first decode of its first file may take.
+  std::shared_ptr<const FootageProbe> probe;
   int width = 0;
   int height = 0;
   bool hasAlpha = false;

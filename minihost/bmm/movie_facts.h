@@ -7,8 +7,11 @@
 #include <string>
 
 #include "minihost/bmm/bmm_error.h"
+#include "minihost/core/frame_rate.h"
 
 namespace minihost::bmm {
+
+struct MovieStream;
 
 struct MovieFacts {
   std::string codec;        // the decoder's short name: "prores", "ffv1", "mpeg2video"
@@ -20,5 +23,11 @@ struct MovieFacts {
 
 // Opens file's best video stream (no frame is decoded) and describes it; failures name the file.
 BmmError ProbeMovieFacts(const std::filesystem::path& file, MovieFacts* facts);
+
+// The same of a stream already open, and the rate FFmpeg's own tools take for it (the
+// container's and the codec's declarations weighed as they weigh them); none when it declares
+// none.
+MovieFacts DescribeMovieStream(const MovieStream& movie);
+std::optional<FrameRate> DeclaredMovieRate(const MovieStream& movie);
 
 }  // namespace minihost::bmm

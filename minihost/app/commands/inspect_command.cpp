@@ -15,7 +15,7 @@
 #include "minihost/app/exit_status.h"
 #include "minihost/app/inspect/inspect_pulldown.h"
 #include "minihost/app/arguments/option_table.h"
-#include "minihost/bmm/footage_rate.h"
+#include "minihost/bmm/footage_probe.h"
 #include "minihost/bmm/frame_reader.h"
 #include "minihost/bmm/frame_sequence.h"
 #include "minihost/bmm/image_list.h"
@@ -65,16 +65,6 @@ std::optional<std::string> Positive(int value) {
   return value > 0 ? std::optional<std::string>(std::to_string(value)) : std::nullopt;
 }
 
-// The file whose header tells the channels and depth: the first image of a list or of a
-// numbered sequence, else the file.
-std::filesystem::path HeaderFile(const std::filesystem::path& clip) {
-  std::shared_ptr<const bmm::ImageList> list;
-  if (bmm::NamesListedFrames(clip) && !bmm::ReadListedFrames(clip, &list).Failed()) {
-    return list->entries.front().file;
-  }
-  return clip;
-}
-
 std::string KindOf(const std::filesystem::path& clip, const bmm::ImageHeader& header) {
   if (bmm::IsImageListName(clip)) return "image list";
   if (bmm::NamesListedFrames(clip)) return "image sequence";
@@ -83,18 +73,15 @@ std::string KindOf(const std::filesystem::path& clip, const bmm::ImageHeader& he
 
 void AddHeader(Facts& facts, const std::filesystem::path& clip,
                const bmm::FrameSequence& sequence) {
-  const std::filesystem::path headerFile = HeaderFile(clip);
-  std::unique_ptr<bmm::FrameReader> reader;
+  // The header of the footage's first file, as its probe read it when the sequence opened: no
+  // file is opened again for it.
+  std::shared_ptr<const bmm::FootageProbe> probe;
   bmm::ImageHeader header;
-  if (!bmm::OpenFrameReader(headerFile, &reader).Failed()) header = reader->Header();
-  bmm::MovieFacts movie;
-#if defined(_WIN32)
-  const bool isMovie = false;  // movies are read through FFmpeg, which this build has not
-#else
-  const bool isMovie = header.movie && !bmm::ProbeMovieFacts(headerFile, &movie).Failed();
-#endif
-  const int channels = isMovie ? movie.channels : header.channels;
-  const int depth = isMovie ? movie.depth : header.bitsPerChannel;
+  if (!bmm::ProbeFootage(clip, &probe).Failed()) header = probe->header;
+  const std::optional<bmm::MovieFacts>& movie = header.stream;
+  const bool isMovie = header.movie && movie.has_value();
+  const int channels = isMovie ? movie->channels : header.channels;
+  const int depth = isMovie ? movie->depth : header.bitsPerChannel;
   Add(facts, "file", clip.string());
   Add(facts, "kind", KindOf(clip, header));
   AddNumber(facts, "frames", std::to_string(sequence.FrameCount()));
@@ -102,15 +89,17 @@ void AddHeader(Facts& facts, const std::filesystem::path& clip,
   AddNumber(facts, "channels", Positive(channels));
   Add(facts, "alpha", sequence.HasAlpha() ? "yes" : "no");
   AddNumber(facts, "depth", Positive(depth), "bits");
-  const std::optional<FrameRate> rate = bmm::FootageFrameRate(headerFile);
+  const std::optional<FrameRate>& rate = header.frameRate;
   Add(facts, "frame rate", rate ? std::optional<std::string>(FrameRateText(*rate)) : std::nullopt);
   if (isMovie) {
-    Add(facts, "codec", movie.codec.empty() ? std::nullopt : std::optional<std::string>(movie.codec));
-    Add(facts, "pixel format", movie.pixelFormat.empty()
+    Add(facts, "codec",
+        movie->codec.empty() ? std::nullopt : std::optional<std::string>(movie->codec));
+    Add(facts, "pixel format", movie->pixelFormat.empty()
                                    ? std::nullopt
-                                   : std::optional<std::string>(movie.pixelFormat));
+                                   : std::optional<std::string>(movie->pixelFormat));
     AddNumber(facts, "duration",
-              movie.duration ? std::optional<std::string>(Fixed(*movie.duration, 6)) : std::nullopt,
+              movie->duration ? std::optional<std::string>(Fixed(*movie->duration, 6))
+                              : std::nullopt,
               "s");
   }
 }

@@ -4,9 +4,10 @@
 #include <future>
 #include <string>
 
-#include "host/bitmap.h"
 #include "host/ticks.h"
+#include "minihost/analysis/footage_pulldown.h"
 #include "minihost/app/commands.h"
+#include "minihost/bmm/footage_probe.h"
 #include "minihost/render/default_output_range.h"
 #include "minihost/app/exit_status.h"
 #include "minihost/app/map/footage_field_order.h"
@@ -27,28 +28,41 @@ struct ImageFacts {
   int32_t lastFrame = 0;
 };
 
-// Loads the map's image once through the bitmap manager: it must be there and readable, and
-// its size and frame range are the render's defaults.
+// The frames the map shows of its footage: the film frames where a pulldown registered for it
+// removes one (footage_pulldown.h), else its video frames.
+bool MapFrameCount(const char* name, const bmm::FootageProbe& probe, int64_t* frames,
+                   std::string* error) {
+  *frames = probe.frameCount;
+  bmm::BmmError failure;
+  std::optional<analysis::PulldownResolution> resolution =
+      analysis::ResolvedFootagePulldown(name, &failure);
+  if (failure.Failed()) {
+    *error = failure.text;
+    return false;
+  }
+  if (!resolution || resolution->segments.empty()) return true;
+  const size_t film = bmm::FilmFramesOf(resolution->segments).size();
+  if (film > 0) *frames = static_cast<int64_t>(film);
+  return true;
+}
+
+// The map's image as its probe found it: it must be there with a readable header, and its
+// size and frame range are the render's defaults. No frame is decoded here: a frame that cannot
+// be decoded fails the render where the texture loads it, naming the file.
 bool ProbeImage(const char* name, ImageFacts& facts, std::string* error) {
   if (name == nullptr || name[0] == '\0') {
     *error = "the map names no image";
     return false;
   }
-  BitmapInfo info;
-  info.SetName(name);
-  int previous = TheManager->SetSilentMode(1);
-  BitmapStatus status = kBmmOk;
-  Bitmap* bitmap = TheManager->Load(&info, &status);
-  TheManager->SetSilentMode(previous);
-  if (bitmap == nullptr) {
-    const char* reason = TheManager->LastError();
-    *error = reason != nullptr && reason[0] != '\0' ? std::string(reason)
-                                                     : std::string(name) + ": cannot be read";
+  std::shared_ptr<const bmm::FootageProbe> probe;
+  if (bmm::BmmError failure = bmm::ProbeFootage(name, &probe); failure.Failed()) {
+    *error = failure.text;
     return false;
   }
-  bitmap->DeleteThis();
-  facts.size = {info.width, info.height};
-  facts.lastFrame = info.lastFrame;
+  int64_t frames = 0;
+  if (!MapFrameCount(name, *probe, &frames, error)) return false;
+  facts.size = {probe->header.width, probe->header.height};
+  facts.lastFrame = static_cast<int32_t>(frames - 1);
   return true;
 }
 

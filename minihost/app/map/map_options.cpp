@@ -14,7 +14,7 @@
 #include "minihost/app/failure.h"
 #include "minihost/app/arguments/pulldown_option.h"
 #include "minihost/bmm/file_checks.h"
-#include "minihost/bmm/footage_rate.h"
+#include "minihost/bmm/footage_probe.h"
 #include "minihost/bmm/listed_frames.h"
 #include "minihost/core/class_registry.h"
 #include "minihost/core/ticks.h"
@@ -123,10 +123,13 @@ std::unique_ptr<OpenedMap> OpenSceneMap(const MapOptions& options, std::string* 
 
 // The time line of a map made from footage: as the options set it, else at the footage's own
 // rate when it declares one that a whole number of ticks per frame can run, else the default.
-FrameRate ImageMapRate(const MapOptions& options) {
+// probe: the footage's, null when it could not be probed.
+FrameRate ImageMapRate(const MapOptions& options, const bmm::FootageProbe* probe) {
   if (options.fps) return *options.fps;
   if (options.ticksPerFrame) return FrameRateOfTicks(*options.ticksPerFrame);
-  std::optional<FrameRate> footage = bmm::FootageFrameRate(options.mapImage);
+  // Still images, lists and numbered sequences declare no rate, whatever their first file does.
+  std::optional<FrameRate> footage =
+      probe != nullptr && probe->movie ? probe->header.frameRate : std::nullopt;
   // Footage whose pulldown is removed runs at the rate of its film frames.
   if (footage) footage = RateWithPulldownRemoved(options.mapImage, *footage);
   std::optional<int> ticks = footage ? TicksPerFrameOfRate(*footage) : std::nullopt;
@@ -134,27 +137,39 @@ FrameRate ImageMapRate(const MapOptions& options) {
   return FrameRateOfTicks(kDefaultTicksPerFrame);
 }
 
+// The check that the map's image is there and can be read, as the user named it: a missing
+// file, a folder or an unreadable file is refused here, naming it. For one file the footage's
+// probe (probed, its outcome) is that check; a list's own file is checked, and a numbered
+// pattern's numbers must name files. Other faults of the footage (a damaged header) are left to
+// what reads it, which says so in its own words.
+bmm::BmmError CheckMapImage(const std::string& image, const bmm::BmmError& probed) {
+  if (!bmm::NamesListedFrames(image)) {
+    const bool unreadable = probed.status == kBmmNoFile || probed.status == kBmmUnreadable;
+    return unreadable ? probed : bmm::BmmError::Ok();
+  }
+  bmm::FileStamp stamp;
+  bmm::BmmError readable = bmm::CheckReadableFile(image, &stamp);
+  // A numbered pattern ("f%04d.png") names the files it numbers; the bitmap manager reads
+  // them, and a gap or no file at all is said here, naming the file.
+  if (readable.status == kBmmNoFile) {
+    std::shared_ptr<const bmm::ImageList> numbered;
+    readable = bmm::ReadListedFrames(image, &numbered);
+  }
+  return readable;
+}
+
 std::unique_ptr<OpenedMap> OpenImageMap(const MapOptions& options, std::string* error,
                                         int* exitStatus) {
+  // The footage's one probe, made here and shared by everything after: the rate below, the
+  // field-order study, the render's plan and the texture's load (footage_probe.h).
+  std::shared_ptr<const bmm::FootageProbe> probe;
+  const bmm::BmmError probed = bmm::ProbeFootage(options.mapImage, &probe);
   if (!options.allowMissingImage) {
-    bmm::FileStamp stamp;
-    bmm::BmmError readable = bmm::CheckReadableFile(options.mapImage, &stamp);
-    // A numbered pattern ("f%04d.png") names the files it numbers; the bitmap manager reads
-    // them, and a gap or no file at all is said here, naming the file.
-    std::shared_ptr<const bmm::ImageList> numbered;
-    if (readable.status == kBmmNoFile && bmm::NamesListedFrames(options.mapImage)) {
-      readable = bmm::ReadListedFrames(options.mapImage, &numbered);
-    }
-    if (readable.status == kBmmNoFile && !bmm::NamesListedFrames(options.mapImage)) {
-      return HandBackError<NoMap>(kExitUserError, bmm::MissingFileError(options.mapImage).text,
-                                  error, exitStatus);
-    }
-    // A folder or a file that cannot be opened: the reason says which.
-    if (readable.Failed()) {
+    if (bmm::BmmError readable = CheckMapImage(options.mapImage, probed); readable.Failed()) {
       return HandBackError<NoMap>(kExitUserError, readable.text, error, exitStatus);
     }
   }
-  const FrameRate rate = ImageMapRate(options);
+  const FrameRate rate = ImageMapRate(options, probe.get());
   SetTicksPerFrame(options.ticksPerFrame.value_or(
       TicksPerFrameOfRate(rate).value_or(kDefaultTicksPerFrame)));
   std::string why;

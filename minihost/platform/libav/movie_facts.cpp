@@ -14,6 +14,18 @@ BmmError ProbeMovieFacts(const std::filesystem::path& file, MovieFacts* facts) {
   *facts = {};
   MovieStream movie;
   if (BmmError error = OpenMovieStream(file, &movie); error.Failed()) return error;
+  *facts = DescribeMovieStream(movie);
+  return BmmError::Ok();
+}
+
+std::optional<FrameRate> DeclaredMovieRate(const MovieStream& movie) {
+  const AVRational rate = av_guess_frame_rate(movie.format.get(), movie.Stream(), nullptr);
+  return ReducedFrameRate(rate.num, rate.den);
+}
+
+MovieFacts DescribeMovieStream(const MovieStream& movie) {
+  MovieFacts result;
+  MovieFacts* facts = &result;
   const AVStream& stream = *movie.Stream();
   const AVCodecParameters& parameters = *stream.codecpar;
   if (const AVCodecDescriptor* codec = avcodec_descriptor_get(parameters.codec_id)) {
@@ -30,7 +42,7 @@ BmmError ProbeMovieFacts(const std::filesystem::path& file, MovieFacts* facts) {
   } else if (movie.format->duration != AV_NOPTS_VALUE && movie.format->duration > 0) {
     facts->duration = static_cast<double>(movie.format->duration) / AV_TIME_BASE;
   }
-  return BmmError::Ok();
+  return result;
 }
 
 }  // namespace minihost::bmm

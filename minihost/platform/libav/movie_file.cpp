@@ -10,6 +10,7 @@ extern "C" {
 
 #include "minihost/bmm/file_checks.h"
 #include "minihost/bmm/image_limits.h"
+#include "minihost/bmm/movie_facts.h"
 
 namespace minihost::bmm {
 namespace {
@@ -77,6 +78,9 @@ BmmError MovieFile::Open(const fs::path& file, std::unique_ptr<MovieFile>* opene
   header.height = parameters.height;
   header.movie = true;
   header.fieldOrder = StreamFieldOrder(parameters);
+  // Read with the header, so that what the stream declares is learnt from this one open.
+  header.frameRate = DeclaredMovieRate(movie);
+  header.stream = DescribeMovieStream(movie);
   const AVPixFmtDescriptor* format =
       av_pix_fmt_desc_get(static_cast<AVPixelFormat>(parameters.format));
   header.hasAlpha = format != nullptr && (format->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
