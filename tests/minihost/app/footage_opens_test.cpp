@@ -14,6 +14,7 @@
 
 #include "tests/support/ffmpeg_clips.h"
 #include "tests/support/program_run.h"
+#include "tests/support/sanitizer_build.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -45,6 +46,9 @@ struct Footage {
 };
 
 TEST(FootageOpens, OneRenderedFrameOpensTheFirstFileOnlyForItsProbeAndItsDecode) {
+  if (testing_support::BuiltWithAddressSanitizer()) {
+    GTEST_SKIP() << "the leak checker cannot run under strace's tracing; the plain build counts";
+  }
   std::string strace;
   try {
     strace = testing_support::FindProgram("strace");
