@@ -51,6 +51,10 @@ constexpr int kConversionBandRows = 64;
 constexpr int kPixelsPerFfv1Slice = 1 << 16;
 constexpr int kFfv1SliceCounts[] = {1, 4, 6, 9, 12, 16, 20, 24};
 constexpr const char* kFfv1SlicedLevel = "3";
+// x265 dates the decoding of its first packets by the time from its first frame to the frame
+// its B-frames delay it by, at most its third; it learns that time only when that frame comes,
+// and until then reads a member it never set.
+constexpr int64_t kX265MostBFrameDelay = 2;
 
 using WriteBytes =
 #if defined(FF_API_AVIO_WRITE_NONCONST) && !FF_API_AVIO_WRITE_NONCONST
@@ -261,7 +265,8 @@ struct MovieWriter::State {
   bool OpenOutput(std::string* error);
   bool StartContainer(const AVCodec& codec, std::string* error);
   bool Convert(const OutputPixels& image, std::string* error);
-  bool Drain(std::string* error);
+  bool Drain(bool ending, std::string* error);
+  void DateUndatedDecoding(bool ending);
 };
 
 MovieWriter::MovieWriter() : state(std::make_unique<State>()) {}
@@ -657,12 +662,23 @@ bool MovieWriter::State::Convert(const OutputPixels& image, std::string* error) 
   return true;
 }
 
-bool MovieWriter::State::Drain(std::string* error) {
+// A movie x265 ends before the frame that tells it its B-frames' delay has packets whose
+// decoding times are undefined, which a muxer refuses when they happen to fall after their
+// showing times. So few frames are coded in order (the last one never waits for a later
+// one), so each packet is decoded when it is shown.
+void MovieWriter::State::DateUndatedDecoding(bool ending) {
+  if (ending && nextPts <= kX265MostBFrameDelay && std::string(encoder->codec->name) == "libx265") {
+    packet->dts = packet->pts;
+  }
+}
+
+bool MovieWriter::State::Drain(bool ending, std::string* error) {
   for (;;) {
     bmm::LibraryLogCapture log;
     int code = avcodec_receive_packet(encoder.get(), packet.get());
     if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return true;
     if (code < 0) return LibraryFail("the encoder failed", code, log, error);
+    DateUndatedDecoding(ending);
     av_packet_rescale_ts(packet.get(), encoder->time_base, stream->time_base);
     packet->stream_index = stream->index;
     code = av_interleaved_write_frame(format.get(), packet.get());
@@ -693,7 +709,7 @@ bool MovieWriter::WriteFrame(const OutputPixels& image, std::string* error) {
   bmm::LibraryLogCapture log;
   int code = avcodec_send_frame(s.encoder.get(), s.frame.get());
   if (code < 0) return s.LibraryFail("the encoder refused a frame", code, log, error);
-  return s.Drain(error);
+  return s.Drain(false, error);
 }
 
 bool MovieWriter::Finish(std::string* error) {
@@ -703,7 +719,7 @@ bool MovieWriter::Finish(std::string* error) {
   if (code < 0 && code != AVERROR_EOF) {
     return s.LibraryFail("the encoder cannot be ended", code, log, error);
   }
-  if (!s.Drain(error)) return false;
+  if (!s.Drain(true, error)) return false;
   if ((code = av_write_trailer(s.format.get())) < 0) {
     return s.LibraryFail("the container cannot be ended", code, log, error);
   }

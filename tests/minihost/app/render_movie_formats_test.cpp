@@ -380,10 +380,8 @@ TEST(EncoderLog, NothingOfTheEncodersReachesTheTerminal) {
   const std::string source = MakeSource(folder);
   for (const char* codec : {"libx265", "libx264", "libvpx-vp9"}) {
     const std::string movie = folder.File(std::string("quiet-") + codec + ".mkv");
-    // One thread: x265 with frame threads on a loaded machine failed now and then to write
-    // (a muxer refusal without its reason), which this test is not about.
-    ProgramResult run = RunMinihost(RenderArgs(
-        source, movie, {"--codec", codec, "--fields", "none", "--frames", "0-1", "--threads", "1"}));
+    ProgramResult run = RunMinihost(
+        RenderArgs(source, movie, {"--codec", codec, "--fields", "none", "--frames", "0-1"}));
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.err, "") << codec;
   }

@@ -2,7 +2,7 @@
 // that file's place after it was opened does not redirect the movie's bytes. The frames it
 // hands to FFmpeg's libraries (whose reads and writes the sanitizers do not see) are checked
 // under valgrind: 4:2:0 by field at heights that are not a multiple of 4, bands of rows
-// converted on several threads.
+// converted on several threads, packets of an x265 movie too short to date them itself.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -115,6 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CheckedMovie{"a.mkv", "18x487", {"--fields", "even", "--pix-fmt", "yuv420p"}},
                     CheckedMovie{"b.ts", "18x486", {"--fields", "odd"}},
                     CheckedMovie{"c.mov", "30x150", {"--codec", "prores_ks"}},
-                    CheckedMovie{"d.mkv", "21x131", {"--fields", "none", "--depth", "8"}}));
+                    CheckedMovie{"d.mkv", "21x131", {"--fields", "none", "--depth", "8"}},
+                    // Fewer frames than x265's B-frame delay: the packets' decoding times.
+                    // (Its 8-bit assembly reads what valgrind takes for unset memory; its
+                    // deeper C code, at a size its look-ahead handles, does not.)
+                    CheckedMovie{"e.mp4",
+                                 "64x48",
+                                 {"--codec", "libx265", "--fields", "none", "--depth", "16"}}));
 
 }  // namespace
