@@ -6,21 +6,23 @@
 #include <mutex>
 #include <string>
 #include <system_error>
-#include <thread>
+
+#include "minihost/process/task_pool.h"
 
 namespace minihost::bmm {
 namespace {
 
 // Decoder threads: one per processor, up to a number past which a frame-threaded decoder only
 // holds more frames in flight without decoding faster.
-constexpr unsigned kMaxDecoderThreads = 8;
+constexpr int kMaxDecoderThreads = 8;
 
 std::atomic<int> chosenThreads{0};
 
 int DecoderThreads() {
   if (int chosen = chosenThreads.load(); chosen > 0) return chosen;
-  unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-  return static_cast<int>(std::min(processors, kMaxDecoderThreads));
+  // The processors this process may run on, not the machine's: threads beyond them only take
+  // turns, each holding frames of its own.
+  return std::min(UsableProcessors(), kMaxDecoderThreads);
 }
 
 BmmError OpenFormat(const std::filesystem::path& file, FormatInput* opened) {

@@ -230,7 +230,11 @@ struct MovieWriter::State {
   std::unique_ptr<AVFormatContext, FreeOutputFormat> format;
   bmm::CodecContext encoder;
   AVStream* stream = nullptr;
-  bmm::FramePtr frame;
+  // The frames the conversion fills, kept from frame to frame: an encoder that holds the last
+  // frame it was given (FFV1 does, until the next) leaves the one before it to be filled again,
+  // so no frame's memory is made afresh for each frame.
+  std::vector<bmm::FramePtr> frames;
+  AVFrame* frame = nullptr;  // the one being filled and sent
   bmm::PacketPtr packet;
   std::vector<ConversionPart> parts;
   std::unique_ptr<TaskPool> converters;
@@ -262,6 +266,7 @@ struct MovieWriter::State {
   bool OpenEncoder(const AVCodec& codec, std::string* error);
   bool MakeScalers(std::string* error);
   bool MakeFrame(std::string* error);
+  bool TakeWritableFrame(std::string* error);
   bool OpenOutput(std::string* error);
   bool StartContainer(const AVCodec& codec, std::string* error);
   bool Convert(const OutputPixels& image, std::string* error);
@@ -536,12 +541,14 @@ bool MovieWriter::State::MakeScalers(std::string* error) {
 // two rows of each field, which at a height that is not a multiple of 4 is one chroma row more
 // than the frame has: the buffer has room for it, and the encoder reads the frame's height.
 bool MovieWriter::State::MakeFrame(std::string* error) {
-  av_frame_unref(frame.get());
+  frames.emplace_back(av_frame_alloc());
+  frame = frames.back().get();
+  if (frame == nullptr) return Fail("out of memory", error);
   const bool padded = byField && SubsamplesRows(encoder->pix_fmt);
   frame->format = encoder->pix_fmt;
   frame->width = settings.width;
   frame->height = padded ? (settings.height + 3) / 4 * 4 : settings.height;
-  int code = av_frame_get_buffer(frame.get(), 0);
+  int code = av_frame_get_buffer(frame, 0);
   if (code < 0) return Fail("no frame for the encoder: " + AvErrorText(code), error);
   frame->height = settings.height;
   return true;
@@ -604,9 +611,8 @@ bool MovieWriter::Open(const std::string& path, const MovieOutputSettings& setti
   if (codec == nullptr) return false;
   if (!s.OpenEncoder(*codec, error) || !s.MakeScalers(error)) return false;
   s.stream = avformat_new_stream(s.format.get(), nullptr);
-  s.frame.reset(av_frame_alloc());
   s.packet.reset(av_packet_alloc());
-  if (s.stream == nullptr || !s.frame || !s.packet) return s.Fail("out of memory", error);
+  if (s.stream == nullptr || !s.packet) return s.Fail("out of memory", error);
   avcodec_parameters_from_context(s.stream->codecpar, s.encoder.get());
   s.stream->time_base = s.encoder->time_base;
   s.stream->avg_frame_rate = s.encoder->framerate;
@@ -623,9 +629,19 @@ bool MovieWriter::Open(const std::string& path, const MovieOutputSettings& setti
   return true;
 }
 
+// A frame the encoder no longer holds, else a new one.
+bool MovieWriter::State::TakeWritableFrame(std::string* error) {
+  for (const bmm::FramePtr& kept : frames) {
+    if (av_frame_is_writable(kept.get())) {
+      frame = kept.get();
+      return true;
+    }
+  }
+  return MakeFrame(error);
+}
+
 bool MovieWriter::State::Convert(const OutputPixels& image, std::string* error) {
-  // A frame the encoder still holds is left to it; a fresh one is filled.
-  if (!av_frame_is_writable(frame.get()) && !MakeFrame(error)) return false;
+  if (!TakeWritableFrame(error)) return false;
   const uint8_t* pixels = static_cast<const uint8_t*>(image.Data());
   const int rgbStride = static_cast<int>(image.RowBytes());
   const int step = byField ? 2 : 1;
@@ -707,7 +723,7 @@ bool MovieWriter::WriteFrame(const OutputPixels& image, std::string* error) {
   s.frame->color_primaries = s.encoder->color_primaries;
   s.frame->color_trc = s.encoder->color_trc;
   bmm::LibraryLogCapture log;
-  int code = avcodec_send_frame(s.encoder.get(), s.frame.get());
+  int code = avcodec_send_frame(s.encoder.get(), s.frame);
   if (code < 0) return s.LibraryFail("the encoder refused a frame", code, log, error);
   return s.Drain(false, error);
 }
