@@ -9,6 +9,8 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include "minihost/bmm/movie_row_widening.h"
+
 namespace minihost::bmm {
 namespace {
 
@@ -25,18 +27,6 @@ constexpr int kSwsMatrixCount = 11;  // libswscale's matrices follow FFmpeg's co
 constexpr int kEightBits = 8;
 constexpr int kRgbChannels = 3;
 constexpr int kRgbaChannels = 4;
-constexpr uint16_t kWiden = 257;  // 8-bit s is 16-bit 257 × s
-constexpr uint16_t kOpaque = 65535;
-
-// Widens one row of 8-bit RGB or RGBA pixels into 16-bit RGBA.
-void WidenRow(const uint8_t* in, int channels, int width, BMM_Color_64* out) {
-  for (int i = 0; i < width; ++i, in += channels) {
-    out[i].r = static_cast<uint16_t>(in[0] * kWiden);
-    out[i].g = static_cast<uint16_t>(in[1] * kWiden);
-    out[i].b = static_cast<uint16_t>(in[2] * kWiden);
-    out[i].a = channels == kRgbaChannels ? static_cast<uint16_t>(in[3] * kWiden) : kOpaque;
-  }
-}
 
 size_t PartIndex(FramePart part) { return static_cast<size_t>(part); }
 
@@ -197,7 +187,7 @@ void MovieFrameConverter::Store(FramePart part, PixelStorage* storage) const {
     if (picture.Format() == AV_PIX_FMT_RGBA64) {
       std::memcpy(out, picture.Row(r), sizeof(BMM_Color_64) * static_cast<size_t>(width));
     } else {
-      WidenRow(picture.Row(r), channels, width, out);
+      WidenMovieRow(picture.Row(r), channels, width, out);
     }
   }
 }
