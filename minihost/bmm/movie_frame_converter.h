@@ -10,17 +10,20 @@
 // sampled from that field's own rows, so each field is upsampled from its own rows alone.
 // Progressive frames are converted whole. Whole frames and fields alike are converted into
 // buffers laid out as libswscale writes them (movie_scaler_picture.h), then moved into the
-// storage row by row.
+// storage row by row. The two fields of a frame are converted on two threads where the process
+// may use two processors.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "minihost/bmm/libav_handles.h"
 #include "minihost/bmm/movie_field_planes.h"
 #include "minihost/bmm/movie_scaler_picture.h"
 #include "minihost/bmm/pixel_storage.h"
+#include "minihost/process/task_pool.h"
 
 namespace minihost::bmm {
 
@@ -56,10 +59,22 @@ class MovieFrameConverter {
   };
 
   SwsContext* ScalerFor(const Setup& setup);
-  // Converts one part of frame into its own picture, of the target's width and, for a field,
-  // the field's rows.
-  bool ConvertPart(const AVFrame& frame, FramePart part, AVPixelFormat targetFormat,
-                   int targetWidth, int targetHeight, std::string* failure);
+  // What one part's conversion reads, and the scaler that converts it.
+  struct PreparedPart {
+    SwsContext* context = nullptr;
+    const uint8_t* const* planes = nullptr;
+    const int* strides = nullptr;
+    int rows = 0;
+  };
+  // Readies the conversion of one part of frame into its own picture, of the target's width
+  // and, for a field, the field's rows: the part's planes, its scaler and its picture.
+  bool PreparePart(const AVFrame& frame, FramePart part, AVPixelFormat targetFormat,
+                   int targetWidth, int targetHeight, PreparedPart* prepared,
+                   std::string* failure);
+  // Converts a prepared part into its picture and stores it; touches only that part's own
+  // scaler, picture and rows of the storage.
+  bool ConvertPrepared(FramePart part, const PreparedPart& prepared, PixelStorage* storage,
+                       std::string* failure);
   // Moves a part's converted rows into the storage's 16-bit RGBA: a whole frame's rows in turn,
   // a field's to every second row from its first.
   void Store(FramePart part, PixelStorage* storage) const;
@@ -68,7 +83,11 @@ class MovieFrameConverter {
   std::array<Scaler, 3> scalers;
   // What each part is converted into (8-bit RGB or RGBA, or 16-bit RGBA), kept between frames.
   std::array<ScalerPicture, 3> pictures;
-  MovieFieldPlanes fieldPlanes;
+  // Each field's planes, seen or copied.
+  std::array<MovieFieldPlanes, 2> fieldPlanes;
+  // The second thread that converts one field while the caller converts the other; none on
+  // one processor. Made at the first frame converted by field.
+  std::unique_ptr<TaskPool> fieldHelper;
 };
 
 }  // namespace minihost::bmm

@@ -1,8 +1,8 @@
 #include "minihost/bmm/movie_frame_converter.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
-#include <span>
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include "minihost/bmm/movie_row_widening.h"
+#include "minihost/process/task_pool.h"
 
 namespace minihost::bmm {
 namespace {
@@ -140,15 +141,17 @@ SwsContext* MovieFrameConverter::ScalerFor(const Setup& setup) {
   return context;
 }
 
-bool MovieFrameConverter::ConvertPart(const AVFrame& frame, FramePart part,
+bool MovieFrameConverter::PreparePart(const AVFrame& frame, FramePart part,
                                       AVPixelFormat targetFormat, int targetWidth,
-                                      int targetHeight, std::string* failure) {
+                                      int targetHeight, PreparedPart* prepared,
+                                      std::string* failure) {
   const bool whole = part == FramePart::kWhole;
-  if (!whole && !fieldPlanes.Take(frame, FieldOf(part))) throw std::bad_alloc();
+  MovieFieldPlanes& field = fieldPlanes[static_cast<size_t>(FieldOf(part))];
+  if (!whole && !field.Take(frame, FieldOf(part))) throw std::bad_alloc();
   Setup setup;
   setup.sourceFormat = WithoutRangeAlias(static_cast<AVPixelFormat>(frame.format));
   setup.sourceWidth = frame.width;
-  setup.sourceHeight = whole ? frame.height : fieldPlanes.Height();
+  setup.sourceHeight = whole ? frame.height : field.Height();
   setup.targetWidth = targetWidth;
   setup.targetHeight = whole ? targetHeight : setup.sourceHeight;
   setup.targetFormat = targetFormat;
@@ -166,13 +169,22 @@ bool MovieFrameConverter::ConvertPart(const AVFrame& frame, FramePart part,
   if (!picture.Resize(targetFormat, setup.targetWidth, setup.targetHeight)) {
     throw std::bad_alloc();
   }
-  const uint8_t* const* planes = whole ? frame.data : fieldPlanes.Planes();
-  const int* strides = whole ? frame.linesize : fieldPlanes.Strides();
-  if (sws_scale(context, planes, strides, 0, setup.sourceHeight, picture.Planes(),
-                picture.Strides()) <= 0) {
+  prepared->context = context;
+  prepared->planes = whole ? frame.data : field.Planes();
+  prepared->strides = whole ? frame.linesize : field.Strides();
+  prepared->rows = setup.sourceHeight;
+  return true;
+}
+
+bool MovieFrameConverter::ConvertPrepared(FramePart part, const PreparedPart& prepared,
+                                          PixelStorage* storage, std::string* failure) {
+  ScalerPicture& picture = pictures[PartIndex(part)];
+  if (sws_scale(prepared.context, prepared.planes, prepared.strides, 0, prepared.rows,
+                picture.Planes(), picture.Strides()) <= 0) {
     *failure = "the frame cannot be converted to RGB";
     return false;
   }
+  Store(part, storage);
   return true;
 }
 
@@ -207,14 +219,36 @@ bool MovieFrameConverter::Convert(const AVFrame& frame, bool interlaced, PixelSt
   const AVPixelFormat target = descriptor->comp[0].depth > kEightBits ? AV_PIX_FMT_RGBA64
                                : alpha                               ? AV_PIX_FMT_RGBA
                                                                      : AV_PIX_FMT_RGB24;
+  const int width = storage->Width();
+  const int height = storage->Height();
+  if (!byField) {
+    PreparedPart whole;
+    return PreparePart(frame, FramePart::kWhole, target, width, height, &whole, failure) &&
+           ConvertPrepared(FramePart::kWhole, whole, storage, failure);
+  }
+  // The scalers and buffers are made (or kept) here; the fields, which share nothing then
+  // (each has its scaler, its picture and its rows of the storage), are converted at once
+  // where a second processor can take one.
   static constexpr FramePart kFields[] = {FramePart::kEvenField, FramePart::kOddField};
-  static constexpr FramePart kWholeFrame[] = {FramePart::kWhole};
-  for (FramePart part : byField ? std::span<const FramePart>(kFields)
-                                : std::span<const FramePart>(kWholeFrame)) {
-    if (!ConvertPart(frame, part, target, storage->Width(), storage->Height(), failure)) {
+  std::array<PreparedPart, 2> prepared;
+  for (size_t i = 0; i < prepared.size(); ++i) {
+    if (!PreparePart(frame, kFields[i], target, width, height, &prepared[i], failure)) {
       return false;
     }
-    Store(part, storage);
+  }
+  if (!fieldHelper) fieldHelper = std::make_unique<TaskPool>(UsableProcessors() > 1 ? 1 : 0);
+  std::array<std::string, 2> failures;
+  std::array<bool, 2> converted{};
+  ParallelFor(fieldHelper.get(), 2, 1, [&](int64_t begin, int64_t end) {
+    for (auto i = static_cast<size_t>(begin); i < static_cast<size_t>(end); ++i) {
+      converted[i] = ConvertPrepared(kFields[i], prepared[i], storage, &failures[i]);
+    }
+  });
+  for (size_t i = 0; i < failures.size(); ++i) {
+    if (!converted[i]) {
+      *failure = failures[i];
+      return false;
+    }
   }
   return true;
 }
