@@ -20,8 +20,9 @@ struct MovieStream {
   AVStream* Stream() const { return format->streams[streamIndex]; }
 };
 
-// How many threads each movie decoder uses from now on: 0 (the default) one per processor, up
-// to eight; 1 decodes on the calling thread alone, so that a run reproduces exactly.
+// How many threads each movie decoder uses from now on: 0 (the default) one per processor the
+// process may run on (its affinity), up to eight; 1 decodes on the calling thread alone, so
+// that a run reproduces exactly.
 void SetMovieDecoderThreads(int count);
 
 // Opens file's best video stream and its decoder. Failures name the file.
