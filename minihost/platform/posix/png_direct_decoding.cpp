@@ -4,13 +4,16 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "minihost/bmm/eight_bit_widening.h"
+#if defined(__SSE4_1__)
+#include <smmintrin.h>
+#endif
+
 #include "minihost/bmm/png_file.h"
+#include "minihost/bmm/png_row_filters.h"
 #include "minihost/process/frame_memory.h"
 
 namespace minihost::bmm {
@@ -23,7 +26,6 @@ constexpr size_t kChunkOverhead = 12;  // length, type, CRC
 constexpr int kStorageChannels = 4;
 // A file's bytes and its inflated rows: frame-sized, in frame memory (large pages).
 using Buffer = std::vector<unsigned char, FrameAllocator<unsigned char>>;
-enum Filter : unsigned char { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };
 
 uint32_t BigEndian32(const unsigned char* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
@@ -93,66 +95,60 @@ bool ImageData(const Buffer& bytes, const PngHeader& expected, Buffer* joined,
   return true;
 }
 
-inline unsigned char Paeth(int a, int b, int c) {
-  const int p = a + b - c;
-  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-  if (pa <= pb && pa <= pc) return static_cast<unsigned char>(a);
-  return static_cast<unsigned char>(pb <= pc ? b : c);
-}
+constexpr uint16_t kOpaque = 0xFFFF;
 
-// Undoes row's filter in place, bpp bytes per pixel, above the row before (unfiltered) or
-// zeros. Answers false for a filter PNG does not have.
-bool Unfilter(unsigned char filter, unsigned char* row, const unsigned char* above, size_t bytes,
-              size_t bpp) {
-  switch (filter) {
-    case kNone: return true;
-    case kSub:
-      for (size_t i = bpp; i < bytes; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - bpp]);
-      return true;
-    case kUp:
-      for (size_t i = 0; i < bytes; ++i) row[i] = static_cast<unsigned char>(row[i] + above[i]);
-      return true;
-    case kAverage:
-      for (size_t i = 0; i < bytes; ++i) {
-        const int left = i >= bpp ? row[i - bpp] : 0;
-        row[i] = static_cast<unsigned char>(row[i] + ((left + above[i]) >> 1));
-      }
-      return true;
-    case kPaeth:
-      for (size_t i = 0; i < bytes; ++i) {
-        const int left = i >= bpp ? row[i - bpp] : 0;
-        const int corner = i >= bpp ? above[i - bpp] : 0;
-        row[i] = static_cast<unsigned char>(row[i] + Paeth(left, above[i], corner));
-      }
-      return true;
-    default: return false;
+// Row y of 8-bit pixels into the storage's row y: each value v as 257 × v, which is v in both
+// bytes of its 16-bit slot; alpha 65535 where the file has none.
+void StoreEightBitRow(const unsigned char* row, size_t width, int channels, BMM_Color_64* out) {
+  size_t x = 0;
+#if defined(__SSE4_1__)
+  // Four pixels at a time, of 16 bytes read (the last four of which three channels leave for
+  // the next round) while they lie inside the row.
+  const __m128i spread = channels == kStorageChannels
+                             ? _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)
+                             : _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i alpha = channels == kStorageChannels ? _mm_setzero_si128()
+                                                     : _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  for (; x * channels + 16 <= width * channels; x += 4) {
+    const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x * channels));
+    const __m128i bytes = _mm_or_si128(_mm_shuffle_epi8(in, spread), alpha);
+    auto* lanes = reinterpret_cast<__m128i*>(out + x);
+    _mm_storeu_si128(lanes, _mm_unpacklo_epi8(bytes, bytes));
+    _mm_storeu_si128(lanes + 1, _mm_unpackhi_epi8(bytes, bytes));
+  }
+#endif
+  for (; x < width; ++x) {
+    const unsigned char* p = row + x * channels;
+    out[x] = {static_cast<uint16_t>(p[0] * 257), static_cast<uint16_t>(p[1] * 257),
+              static_cast<uint16_t>(p[2] * 257),
+              channels == kStorageChannels ? static_cast<uint16_t>(p[3] * 257) : kOpaque};
   }
 }
 
-// One unfiltered row into the storage's row y: 8-bit RGBA packed from the storage's start
-// (widened afterwards), 16-bit values swapped into the machine's order in their slots.
-void StoreRow(const unsigned char* row, const PngHeader& header, int y, PixelStorage* storage) {
-  const size_t width = header.width;
-  const int channels = header.colourType == kColourRgba ? 4 : 3;
-  if (header.bitDepth == 8) {
-    unsigned char* out = reinterpret_cast<unsigned char*>(storage->Data()) + y * width * kStorageChannels;
-    if (channels == kStorageChannels) {
-      std::memcpy(out, row, width * kStorageChannels);
-      return;
-    }
-    for (size_t x = 0; x < width; ++x, row += 3, out += 4) {
-      out[0] = row[0];
-      out[1] = row[1];
-      out[2] = row[2];
-      out[3] = 0xFF;
-    }
-    return;
+// Row y of 16-bit pixels (big-endian) into the storage's row y in the machine's order; alpha
+// 65535 where the file has none.
+void StoreSixteenBitRow(const unsigned char* row, size_t width, int channels, BMM_Color_64* out) {
+  const size_t pixelBytes = static_cast<size_t>(channels) * 2;
+  size_t x = 0;
+#if defined(__SSE4_1__)
+  // Two pixels at a time, of 16 bytes read while they lie inside the row.
+  const __m128i swap = channels == kStorageChannels
+                           ? _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14)
+                           : _mm_setr_epi8(1, 0, 3, 2, 5, 4, -1, -1, 7, 6, 9, 8, 11, 10, -1, -1);
+  const __m128i alpha = channels == kStorageChannels
+                            ? _mm_setzero_si128()
+                            : _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  for (; x * pixelBytes + 16 <= width * pixelBytes; x += 2) {
+    const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x * pixelBytes));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                     _mm_or_si128(_mm_shuffle_epi8(in, swap), alpha));
   }
-  BMM_Color_64* out = storage->Data() + y * width;
+#endif
   auto value = [](const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); };
-  for (size_t x = 0; x < width; ++x, row += channels * 2) {
-    out[x] = {value(row), value(row + 2), value(row + 4),
-              channels == kStorageChannels ? value(row + 6) : uint16_t{0xFFFF}};
+  for (; x < width; ++x) {
+    const unsigned char* p = row + x * pixelBytes;
+    out[x] = {value(p), value(p + 2), value(p + 4),
+              channels == kStorageChannels ? value(p + 6) : kOpaque};
   }
 }
 
@@ -186,15 +182,21 @@ bool DecodePngDirectly(const std::filesystem::path& file, const PngHeader& expec
                                  nullptr) != LIBDEFLATE_SUCCESS) {
     return false;
   }
+  // Each row unfiltered and at once, while it is in the cache, stored in the frame's pixels.
+  const int channels = expected.colourType == kColourRgba ? 4 : 3;
   std::vector<unsigned char> zeros(rowBytes, 0);
   const unsigned char* above = zeros.data();
   for (uint32_t y = 0; y < expected.height; ++y) {
     unsigned char* row = &inflated[y * (rowBytes + 1)];
-    if (!Unfilter(row[0], row + 1, above, rowBytes, bpp)) return false;
-    StoreRow(row + 1, expected, static_cast<int>(y), storage);
+    if (!UnfilterPngRow(row[0], row + 1, above, rowBytes, bpp)) return false;
+    BMM_Color_64* out = storage->Row(static_cast<int>(y));
+    if (expected.bitDepth == 8) {
+      StoreEightBitRow(row + 1, expected.width, channels, out);
+    } else {
+      StoreSixteenBitRow(row + 1, expected.width, channels, out);
+    }
     above = row + 1;
   }
-  if (expected.bitDepth == 8) WidenEightBit(kStorageChannels, storage);
   return true;
 }
 

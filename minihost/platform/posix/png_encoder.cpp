@@ -10,7 +10,12 @@
 #include <memory>
 #include <new>
 
+#include "minihost/bmm/png_row_filters.h"
 #include "minihost/process/frame_memory.h"
+
+#if defined(__SSE4_1__)
+#include <smmintrin.h>
+#endif
 
 namespace minihost {
 namespace {
@@ -20,11 +25,12 @@ constexpr uint32_t kMaxSide = 0x7FFFFFFF;      // PNG's limit on either side
 constexpr size_t kMaxChunkData = 0x7FFFFFFF;   // PNG's limit on one chunk's length
 constexpr int kHeaderBytes = 13;
 constexpr unsigned char kColourType[] = {0, 4, 2, 6};  // by channels: grey, grey+alpha, RGB, RGBA
-constexpr unsigned char kFilterUp = 2;
-// libdeflate's fastest level (of 1 to 12). With rows filtered by "up" it compressed frames of
-// 1920 x 1080 interlaced test footage (FFmpeg's testsrc2) faster than any other level and
-// filter tried, into 3 % fewer bytes than FFmpeg's PNG encoder writes for them.
-constexpr int kCompressionLevel = 1;
+// libdeflate's level 6 (of 1 to 12), lazy matching, over rows filtered each by the filter that
+// suits it: on frames of interlaced test footage (FFmpeg's testsrc2 at 1920 x 1080 and
+// 3840 x 2160 16-bit, minihost's own clip at 720 x 486) 1 to 21 % fewer bytes than FFmpeg's PNG
+// encoder writes, and faster than level 1 (whose searches are cheaper, but whose many small
+// blocks each cost a Huffman code) over rows filtered by "up" alone.
+constexpr int kCompressionLevel = 6;
 
 void PutBigEndian32(uint32_t value, unsigned char* out) {
   out[0] = static_cast<unsigned char>(value >> 24);
@@ -46,25 +52,37 @@ void AppendChunk(const char* type, const unsigned char* data, size_t size, Encod
   file->insert(file->end(), field, field + 4);
 }
 
+// The 16-bit values of in (bytes long) big-endian into out, as PNG stores them.
+void StoreBigEndian(const unsigned char* in, size_t bytes, unsigned char* out) {
+  size_t i = 0;
+#if defined(__SSE4_1__)
+  const __m128i swap = _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+  for (; i + 16 <= bytes; i += 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                     _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), swap));
+  }
+#endif
+  for (; i + 1 < bytes; i += 2) {
+    uint16_t value;
+    std::memcpy(&value, in + i, sizeof value);
+    out[i] = static_cast<unsigned char>(value >> 8);
+    out[i + 1] = static_cast<unsigned char>(value);
+  }
+}
+
 // Row y as PNG stores it: 16-bit values big-endian. 8-bit rows are used where they lie.
 const unsigned char* StoredRow(const PngPixels& pixels, int y, size_t bytes,
                                std::vector<unsigned char>* swapped) {
   const auto* row = static_cast<const unsigned char*>(pixels.data) + static_cast<size_t>(y) * pixels.rowBytes;
   if (pixels.bits == 8) return row;
-  unsigned char* out = swapped->data();
-  for (size_t i = 0; i + 1 < bytes; i += 2) {
-    uint16_t value;
-    std::memcpy(&value, row + i, sizeof value);
-    out[i] = static_cast<unsigned char>(value >> 8);
-    out[i + 1] = static_cast<unsigned char>(value);
-  }
-  return out;
+  StoreBigEndian(row, bytes, swapped->data());
+  return swapped->data();
 }
 
-// The image data before compression: each row after its filter byte, filtered by "up" (each
-// byte less the byte above it), which suits video frames, whose rows resemble their
-// neighbours, and costs one subtraction per byte.
+// The image data before compression: each row after its filter byte, filtered by the filter
+// that leaves it the longest runs of equal bytes.
 void FilterRows(const PngPixels& pixels, size_t rowBytes, unsigned char* out) {
+  const size_t pixelBytes = static_cast<size_t>(pixels.channels) * (pixels.bits / 8);
   std::vector<unsigned char> zeros(rowBytes, 0);
   std::vector<unsigned char> swapped[2];
   if (pixels.bits == 16) {
@@ -74,8 +92,9 @@ void FilterRows(const PngPixels& pixels, size_t rowBytes, unsigned char* out) {
   const unsigned char* above = zeros.data();
   for (int y = 0; y < pixels.height; ++y) {
     const unsigned char* row = StoredRow(pixels, y, rowBytes, &swapped[y % 2]);
-    *out++ = kFilterUp;
-    for (size_t i = 0; i < rowBytes; ++i) out[i] = static_cast<unsigned char>(row[i] - above[i]);
+    const bmm::PngRowFilter filter = bmm::ChoosePngRowFilter(row, above, rowBytes, pixelBytes);
+    *out++ = static_cast<unsigned char>(filter);
+    bmm::FilterPngRow(filter, row, above, rowBytes, pixelBytes, out);
     out += rowBytes;
     above = row;
   }

@@ -1,0 +1,330 @@
+#include "minihost/bmm/png_row_filters.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE4_1__)
+#include <smmintrin.h>
+#endif
+
+namespace minihost::bmm {
+namespace {
+
+constexpr size_t kMaxPixelBytes = 8;
+
+// Byte i's neighbours: left (a), above (b) and above-left (c), 0 outside the row.
+struct Neighbours {
+  int a, b, c;
+};
+
+inline Neighbours At(const unsigned char* row, const unsigned char* above, size_t i, size_t bpp) {
+  return {i >= bpp ? row[i - bpp] : 0, above[i], i >= bpp ? above[i - bpp] : 0};
+}
+
+inline int PaethPrediction(int a, int b, int c) {
+  const int p = a + b - c;
+  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+  if (pa <= pb && pa <= pc) return a;
+  return pb <= pc ? b : c;
+}
+
+inline int Prediction(PngRowFilter filter, Neighbours n) {
+  switch (filter) {
+    case PngRowFilter::kSub: return n.a;
+    case PngRowFilter::kUp: return n.b;
+    case PngRowFilter::kAverage: return (n.a + n.b) >> 1;
+    case PngRowFilter::kPaeth: return PaethPrediction(n.a, n.b, n.c);
+    case PngRowFilter::kNone: break;
+  }
+  return 0;
+}
+
+// Byte i of row filtered by filter.
+inline unsigned char Filtered(PngRowFilter filter, const unsigned char* row,
+                              const unsigned char* above, size_t i, size_t bpp) {
+  return static_cast<unsigned char>(row[i] - Prediction(filter, At(row, above, i, bpp)));
+}
+
+constexpr PngRowFilter kEveryFilter[kPngRowFilters] = {
+    PngRowFilter::kNone, PngRowFilter::kSub, PngRowFilter::kUp, PngRowFilter::kAverage,
+    PngRowFilter::kPaeth};
+
+// For each filter, adds to repeats[filter] how many bytes of row equal the byte before them
+// once filtered.
+void CountRepeatsOneByOne(const unsigned char* row, const unsigned char* above, size_t bytes,
+                          size_t bpp, size_t* repeats) {
+  for (size_t i = 1; i < bytes; ++i) {
+    for (int f = 0; f < kPngRowFilters; ++f) {
+      repeats[f] += Filtered(kEveryFilter[f], row, above, i, bpp) ==
+                    Filtered(kEveryFilter[f], row, above, i - 1, bpp);
+    }
+  }
+}
+
+#if defined(__SSE4_1__)
+// Sixteen bytes at a time: the first sixteen with the neighbours outside the row made 0, then
+// every sixteen after, the last sixteen ending at the row's end (overlapping those before, whose
+// bytes it leaves as they were counted). The predictions use the rows' own bytes, never a
+// filtered one, so the sixteen lanes are independent. Rows shorter than that go one by one.
+constexpr size_t kLanes = 16;
+
+struct Lanes {
+  __m128i x, a, b, c;
+};
+
+inline __m128i Load(const unsigned char* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+inline Lanes LoadLanes(const unsigned char* row, const unsigned char* above, size_t i, size_t bpp) {
+  return {Load(row + i), Load(row + i - bpp), Load(above + i), Load(above + i - bpp)};
+}
+
+inline __m128i LaneIndex() {
+  return _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+}
+
+// The first sixteen bytes' neighbours: each lane takes the lane bpp before it, 0 before lane 0.
+inline Lanes FirstLanes(const unsigned char* row, const unsigned char* above, size_t bpp) {
+  const __m128i shift = _mm_set1_epi8(static_cast<char>(bpp));
+  // A lane below bpp gets an index with its top bit set, for which the shuffle gives 0.
+  const __m128i left =
+      _mm_or_si128(_mm_sub_epi8(LaneIndex(), shift), _mm_cmpgt_epi8(shift, LaneIndex()));
+  const __m128i x = Load(row), b = Load(above);
+  return {x, _mm_shuffle_epi8(x, left), b, _mm_shuffle_epi8(b, left)};
+}
+
+// Lanes at or after lane `from` (0 to 16) as 0xFF, the others 0.
+inline __m128i LanesFrom(size_t from) {
+  return _mm_cmpgt_epi8(LaneIndex(), _mm_set1_epi8(static_cast<char>(from - 1)));
+}
+
+// floor((a + b) / 2): the rounded-up mean less the bit that rounding added.
+inline __m128i FloorMean(__m128i a, __m128i b) {
+  return _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi8(1)));
+}
+
+// Paeth's prediction in bytes: pa = |b - c| and pb = |a - c| fit a byte; pc = |a + b - 2c| is
+// their sum where a and b lie on the same side of c (saturating at 255, which changes no
+// comparison with pa or pb, both at most 255) and their difference otherwise.
+inline __m128i PaethLanes(__m128i a, __m128i b, __m128i c) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bOverC = _mm_subs_epu8(b, c), cOverB = _mm_subs_epu8(c, b);
+  const __m128i aOverC = _mm_subs_epu8(a, c), cOverA = _mm_subs_epu8(c, a);
+  const __m128i pa = _mm_or_si128(bOverC, cOverB);
+  const __m128i pb = _mm_or_si128(aOverC, cOverA);
+  const __m128i sameSide =
+      _mm_cmpeq_epi8(_mm_cmpeq_epi8(bOverC, zero), _mm_cmpeq_epi8(aOverC, zero));
+  const __m128i difference = _mm_or_si128(_mm_subs_epu8(pa, pb), _mm_subs_epu8(pb, pa));
+  const __m128i pc = _mm_blendv_epi8(difference, _mm_adds_epu8(pa, pb), sameSide);
+  const __m128i least = _mm_min_epu8(pa, _mm_min_epu8(pb, pc));
+  const __m128i bOrC = _mm_blendv_epi8(c, b, _mm_cmpeq_epi8(pb, least));
+  return _mm_blendv_epi8(bOrC, a, _mm_cmpeq_epi8(pa, least));
+}
+
+inline __m128i FilteredLanes(PngRowFilter filter, const Lanes& n) {
+  switch (filter) {
+    case PngRowFilter::kSub: return _mm_sub_epi8(n.x, n.a);
+    case PngRowFilter::kUp: return _mm_sub_epi8(n.x, n.b);
+    case PngRowFilter::kAverage: return _mm_sub_epi8(n.x, FloorMean(n.a, n.b));
+    case PngRowFilter::kPaeth: return _mm_sub_epi8(n.x, PaethLanes(n.a, n.b, n.c));
+    case PngRowFilter::kNone: break;
+  }
+  return n.x;
+}
+
+// Per filter: its last sixteen filtered bytes, and per lane how many bytes equalled the byte
+// before them (up to 255, added up before any can overflow).
+struct RepeatLanes {
+  __m128i before[kPngRowFilters];
+  __m128i counts[kPngRowFilters];
+};
+constexpr size_t kCountRounds = 255;
+
+// Counts the kept lanes of one filter's bytes that equal the byte before them (for lane 0, the
+// last of the sixteen before).
+template <bool kAllKept>
+inline void CountFilter(int f, __m128i filtered, __m128i kept, RepeatLanes* r) {
+  __m128i repeats = _mm_cmpeq_epi8(filtered, _mm_alignr_epi8(filtered, r->before[f], kLanes - 1));
+  if (!kAllKept) repeats = _mm_and_si128(repeats, kept);
+  r->counts[f] = _mm_sub_epi8(r->counts[f], repeats);  // each repeat is -1
+  r->before[f] = filtered;
+}
+
+// Every filter's bytes at once, written out so that each filter's lanes stay in registers.
+template <bool kAllKept>
+inline void CountLanes(const Lanes& n, __m128i kept, RepeatLanes* r) {
+  CountFilter<kAllKept>(0, n.x, kept, r);
+  CountFilter<kAllKept>(1, _mm_sub_epi8(n.x, n.a), kept, r);
+  CountFilter<kAllKept>(2, _mm_sub_epi8(n.x, n.b), kept, r);
+  CountFilter<kAllKept>(3, _mm_sub_epi8(n.x, FloorMean(n.a, n.b)), kept, r);
+  CountFilter<kAllKept>(4, _mm_sub_epi8(n.x, PaethLanes(n.a, n.b, n.c)), kept, r);
+}
+
+inline void AddUp(RepeatLanes* r, size_t* repeats) {
+  for (int f = 0; f < kPngRowFilters; ++f) {
+    const __m128i sums = _mm_sad_epu8(r->counts[f], _mm_setzero_si128());
+    repeats[f] += static_cast<size_t>(_mm_cvtsi128_si64(sums)) +
+                  static_cast<size_t>(_mm_extract_epi64(sums, 1));
+    r->counts[f] = _mm_setzero_si128();
+  }
+}
+
+// Counts repeats (as CountRepeatsOneByOne) over a whole row of at least sixteen bytes.
+void CountRepeatsInLanes(const unsigned char* row, const unsigned char* above, size_t bytes,
+                         size_t bpp, size_t* repeats) {
+  RepeatLanes r = {};
+  CountLanes<false>(FirstLanes(row, above, bpp), LanesFrom(1), &r);  // byte 0 has none before
+  const __m128i all = _mm_set1_epi8(-1);
+  size_t i = kLanes;
+  size_t rounds = 1;  // since the counts were last added up
+  while (i + kLanes <= bytes) {
+    for (; rounds < kCountRounds && i + kLanes <= bytes; ++rounds, i += kLanes) {
+      CountLanes<true>(LoadLanes(row, above, i, bpp), all, &r);
+    }
+    AddUp(&r, repeats);
+    rounds = 0;
+  }
+  if (i < bytes) {
+    // Lane k of the last sixteen is byte bytes - 16 + k: those before byte i are counted, and
+    // byte i compares with the byte before it in these same lanes.
+    const size_t last = bytes - kLanes;
+    CountLanes<false>(LoadLanes(row, above, last, bpp), LanesFrom(i - last), &r);
+    AddUp(&r, repeats);
+  }
+}
+#endif
+
+}  // namespace
+
+void FilterPngRow(PngRowFilter filter, const unsigned char* row, const unsigned char* above,
+                  size_t bytes, size_t bpp, unsigned char* out) {
+#if defined(__SSE4_1__)
+  if (bytes >= kLanes) {
+    auto store = [out](size_t i, __m128i lanes) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), lanes);
+    };
+    store(0, FilteredLanes(filter, FirstLanes(row, above, bpp)));
+    size_t i = kLanes;
+    for (; i + kLanes <= bytes; i += kLanes) {
+      store(i, FilteredLanes(filter, LoadLanes(row, above, i, bpp)));
+    }
+    if (i < bytes) {
+      store(bytes - kLanes, FilteredLanes(filter, LoadLanes(row, above, bytes - kLanes, bpp)));
+    }
+    return;
+  }
+#endif
+  for (size_t i = 0; i < bytes; ++i) out[i] = Filtered(filter, row, above, i, bpp);
+}
+
+PngRowFilter ChoosePngRowFilter(const unsigned char* row, const unsigned char* above, size_t bytes,
+                                size_t bpp) {
+  size_t repeats[kPngRowFilters] = {};
+#if defined(__SSE4_1__)
+  if (bytes >= kLanes) {
+    CountRepeatsInLanes(row, above, bytes, bpp, repeats);
+  } else {
+    CountRepeatsOneByOne(row, above, bytes, bpp, repeats);
+  }
+#else
+  CountRepeatsOneByOne(row, above, bytes, bpp, repeats);
+#endif
+  int best = 0;
+  for (int f = 1; f < kPngRowFilters; ++f) {
+    if (repeats[f] > repeats[best]) best = f;
+  }
+  return kEveryFilter[best];
+}
+
+namespace {
+
+// Undoing a filter goes pixel by pixel, since each pixel's prediction uses the one decoded
+// before it; a pixel's bytes are independent of each other and go together.
+void UnfilterOneByOne(PngRowFilter filter, unsigned char* row, const unsigned char* above,
+                      size_t bytes, size_t bpp) {
+  for (size_t i = 0; i < bytes; ++i) {
+    row[i] = static_cast<unsigned char>(row[i] + Prediction(filter, At(row, above, i, bpp)));
+  }
+}
+
+#if defined(__SSE4_1__)
+template <size_t kBpp>
+inline __m128i LoadPixel(const unsigned char* p) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, p, kBpp);
+  return _mm_cvtsi64_si128(static_cast<long long>(bits));
+}
+
+template <size_t kBpp>
+inline void StorePixel(unsigned char* p, __m128i pixel) {
+  const uint64_t bits = static_cast<uint64_t>(_mm_cvtsi128_si64(pixel));
+  std::memcpy(p, &bits, kBpp);
+}
+
+// Sub, average and Paeth with the pixel to the left (and above-left) in registers: the first
+// pixel's left neighbours are 0.
+template <size_t kBpp>
+void UnfilterPixels(PngRowFilter filter, unsigned char* row, const unsigned char* above,
+                    size_t bytes) {
+  __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();
+  for (size_t i = 0; i + kBpp <= bytes; i += kBpp) {
+    const __m128i x = LoadPixel<kBpp>(row + i);
+    const __m128i b = LoadPixel<kBpp>(above + i);
+    __m128i prediction = a;
+    if (filter == PngRowFilter::kAverage) prediction = FloorMean(a, b);
+    if (filter == PngRowFilter::kPaeth) prediction = PaethLanes(a, b, c);
+    a = _mm_add_epi8(x, prediction);
+    c = b;
+    StorePixel<kBpp>(row + i, a);
+  }
+}
+
+void UnfilterByPixels(PngRowFilter filter, unsigned char* row, const unsigned char* above,
+                      size_t bytes, size_t bpp) {
+  switch (bpp) {
+    case 1: return UnfilterPixels<1>(filter, row, above, bytes);
+    case 2: return UnfilterPixels<2>(filter, row, above, bytes);
+    case 3: return UnfilterPixels<3>(filter, row, above, bytes);
+    case 4: return UnfilterPixels<4>(filter, row, above, bytes);
+    case 5: return UnfilterPixels<5>(filter, row, above, bytes);
+    case 6: return UnfilterPixels<6>(filter, row, above, bytes);
+    case 7: return UnfilterPixels<7>(filter, row, above, bytes);
+    case 8: return UnfilterPixels<8>(filter, row, above, bytes);
+    default: return UnfilterOneByOne(filter, row, above, bytes, bpp);
+  }
+}
+#endif
+
+}  // namespace
+
+bool UnfilterPngRow(unsigned char filter, unsigned char* row, const unsigned char* above,
+                    size_t bytes, size_t bpp) {
+  if (filter >= kPngRowFilters) return false;
+  const auto kind = static_cast<PngRowFilter>(filter);
+  if (kind == PngRowFilter::kNone) return true;
+  if (kind == PngRowFilter::kUp) {
+    // No byte depends on another of its row.
+    size_t i = 0;
+#if defined(__SSE4_1__)
+    for (; i + kLanes <= bytes; i += kLanes) {
+      auto* lanes = reinterpret_cast<__m128i*>(row + i);
+      _mm_storeu_si128(lanes, _mm_add_epi8(_mm_loadu_si128(lanes),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + i))));
+    }
+#endif
+    for (; i < bytes; ++i) row[i] = static_cast<unsigned char>(row[i] + above[i]);
+    return true;
+  }
+#if defined(__SSE4_1__)
+  if (bpp <= kMaxPixelBytes) {
+    UnfilterByPixels(kind, row, above, bytes, bpp);
+    return true;
+  }
+#endif
+  UnfilterOneByOne(kind, row, above, bytes, bpp);
+  return true;
+}
+
+}  // namespace minihost::bmm
