@@ -250,34 +250,107 @@ void UnfilterOneByOne(PngRowFilter filter, unsigned char* row, const unsigned ch
 }
 
 #if defined(__SSE4_1__)
+// A pixel's bytes as one number, loaded and stored in pieces of 4, 2 and 1 bytes: copying an
+// odd count through memory would read back a wider value than the pieces just written there,
+// which the processor cannot forward and makes every pixel wait.
+template <size_t kBpp>
+inline uint64_t LoadPixelBits(const unsigned char* p) {
+  uint64_t bits = 0;
+  if constexpr (kBpp == 8) {
+    std::memcpy(&bits, p, 8);
+    return bits;
+  }
+  size_t at = 0;
+  if constexpr (kBpp >= 4) {
+    uint32_t four;
+    std::memcpy(&four, p, 4);
+    bits = four;
+    at = 4;
+  }
+  if constexpr (kBpp % 4 >= 2) {
+    uint16_t two;
+    std::memcpy(&two, p + at, 2);
+    bits |= uint64_t{two} << (8 * at);
+    at += 2;
+  }
+  if constexpr (kBpp % 2 == 1) bits |= uint64_t{p[at]} << (8 * at);
+  return bits;
+}
+
+template <size_t kBpp>
+inline void StorePixelBits(unsigned char* p, uint64_t bits) {
+  if constexpr (kBpp == 8) {
+    std::memcpy(p, &bits, 8);
+    return;
+  }
+  size_t at = 0;
+  if constexpr (kBpp >= 4) {
+    const auto four = static_cast<uint32_t>(bits);
+    std::memcpy(p, &four, 4);
+    at = 4;
+  }
+  if constexpr (kBpp % 4 >= 2) {
+    const auto two = static_cast<uint16_t>(bits >> (8 * at));
+    std::memcpy(p + at, &two, 2);
+    at += 2;
+  }
+  if constexpr (kBpp % 2 == 1) p[at] = static_cast<unsigned char>(bits >> (8 * at));
+}
+
 template <size_t kBpp>
 inline __m128i LoadPixel(const unsigned char* p) {
-  uint64_t bits = 0;
-  std::memcpy(&bits, p, kBpp);
-  return _mm_cvtsi64_si128(static_cast<long long>(bits));
+  return _mm_cvtsi64_si128(static_cast<long long>(LoadPixelBits<kBpp>(p)));
 }
 
 template <size_t kBpp>
 inline void StorePixel(unsigned char* p, __m128i pixel) {
-  const uint64_t bits = static_cast<uint64_t>(_mm_cvtsi128_si64(pixel));
-  std::memcpy(p, &bits, kBpp);
+  StorePixelBits<kBpp>(p, static_cast<uint64_t>(_mm_cvtsi128_si64(pixel)));
 }
 
-// Sub, average and Paeth with the pixel to the left (and above-left) in registers: the first
-// pixel's left neighbours are 0.
+// Sub and average with the pixel to the left in a register (0 left of the first pixel).
+template <size_t kBpp, PngRowFilter kFilter>
+void UnfilterFromLeft(unsigned char* row, const unsigned char* above, size_t bytes) {
+  __m128i a = _mm_setzero_si128();
+  for (size_t i = 0; i + kBpp <= bytes; i += kBpp) {
+    __m128i prediction = a;
+    if constexpr (kFilter == PngRowFilter::kAverage) prediction = FloorMean(a, LoadPixel<kBpp>(above + i));
+    a = _mm_add_epi8(LoadPixel<kBpp>(row + i), prediction);
+    StorePixel<kBpp>(row + i, a);
+  }
+}
+
+// Paeth in 16-bit lanes, where pa = |b - c| and e = b - c come from the row above alone: each
+// pixel waits on the one before only for pb = |a - c| and pc = |(a - c) + e| and the choice.
+template <size_t kBpp>
+void UnfilterPaeth(unsigned char* row, const unsigned char* above, size_t bytes) {
+  __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();
+  const __m128i lowByte = _mm_set1_epi16(0xFF);
+  for (size_t i = 0; i + kBpp <= bytes; i += kBpp) {
+    const __m128i x = _mm_cvtepu8_epi16(LoadPixel<kBpp>(row + i));
+    const __m128i b = _mm_cvtepu8_epi16(LoadPixel<kBpp>(above + i));
+    const __m128i e = _mm_sub_epi16(b, c);
+    const __m128i pa = _mm_abs_epi16(e);
+    const __m128i d = _mm_sub_epi16(a, c);
+    const __m128i pb = _mm_abs_epi16(d);
+    const __m128i pc = _mm_abs_epi16(_mm_add_epi16(d, e));
+    const __m128i bOrC = _mm_blendv_epi8(b, c, _mm_cmpgt_epi16(pb, pc));
+    const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+    a = _mm_and_si128(_mm_add_epi16(x, _mm_blendv_epi8(a, bOrC, notA)), lowByte);
+    c = b;
+    StorePixel<kBpp>(row + i, _mm_packus_epi16(a, a));
+  }
+}
+
 template <size_t kBpp>
 void UnfilterPixels(PngRowFilter filter, unsigned char* row, const unsigned char* above,
                     size_t bytes) {
-  __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();
-  for (size_t i = 0; i + kBpp <= bytes; i += kBpp) {
-    const __m128i x = LoadPixel<kBpp>(row + i);
-    const __m128i b = LoadPixel<kBpp>(above + i);
-    __m128i prediction = a;
-    if (filter == PngRowFilter::kAverage) prediction = FloorMean(a, b);
-    if (filter == PngRowFilter::kPaeth) prediction = PaethLanes(a, b, c);
-    a = _mm_add_epi8(x, prediction);
-    c = b;
-    StorePixel<kBpp>(row + i, a);
+  switch (filter) {
+    case PngRowFilter::kSub: return UnfilterFromLeft<kBpp, PngRowFilter::kSub>(row, above, bytes);
+    case PngRowFilter::kAverage:
+      return UnfilterFromLeft<kBpp, PngRowFilter::kAverage>(row, above, bytes);
+    case PngRowFilter::kPaeth: return UnfilterPaeth<kBpp>(row, above, bytes);
+    case PngRowFilter::kNone:
+    case PngRowFilter::kUp: break;
   }
 }
 
