@@ -191,8 +191,8 @@ void CountRepeatsInLanes(const unsigned char* row, const unsigned char* above, s
     // byte i compares with the byte before it in these same lanes.
     const size_t last = bytes - kLanes;
     CountLanes<false>(LoadLanes(row, above, last, bpp), LanesFrom(i - last), &r);
-    AddUp(&r, repeats);
   }
+  AddUp(&r, repeats);
 }
 #endif
 

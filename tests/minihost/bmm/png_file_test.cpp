@@ -246,6 +246,41 @@ TEST(PngFile, CommonKindsAreDecodedDirectlyAsLibpngDecodesThem) {
   }
 }
 
+// Each row filter alone in each kind decoded without libpng (pixels of 3, 4, 6 and 8 bytes, which
+// the decoder undoes pixel by pixel in vector registers), at a width that is no multiple of the
+// sixteen bytes its vector loops take.
+TEST(PngFile, EveryFilterOfTheDirectKindsIsUndoneAsLibpngDoes) {
+  testing_support::TempDir folder;
+  constexpr int kWidth = 45;
+  constexpr int kHeight = 9;
+  const int kinds[][2] = {{PNG_COLOR_TYPE_RGB, 8}, {PNG_COLOR_TYPE_RGB_ALPHA, 8},
+                          {PNG_COLOR_TYPE_RGB, 16}, {PNG_COLOR_TYPE_RGB_ALPHA, 16}};
+  const int filters[] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG,
+                         PNG_FILTER_PAETH};
+  for (const auto& kindOf : kinds) {
+    for (int filter : filters) {
+      const PngCase kind{"filtered", kindOf[0], kindOf[1], false, false, filter};
+      SCOPED_TRACE("colour type " + std::to_string(kind.colourType) + ", " +
+                   std::to_string(kind.bitDepth) + " bits, filter mask " + std::to_string(filter));
+      const std::string file = folder.File("filtered.png");
+      ASSERT_TRUE(WriteKind(file, kind, kWidth, kHeight));
+      minihost::bmm::PngHeader header;
+      header.width = kWidth;
+      header.height = kHeight;
+      header.bitDepth = kind.bitDepth;
+      header.colourType = kind.colourType;
+      PixelStorage decoded(kWidth, kHeight);
+      ASSERT_TRUE(minihost::bmm::DecodePngDirectly(file, header, &decoded));
+      std::unique_ptr<FrameReader> theirs;
+      ASSERT_FALSE(Library().OpenImage(file, &theirs).Failed());
+      PixelStorage reference(kWidth, kHeight);
+      ASSERT_FALSE(theirs->ReadFrame(0, &reference).Failed());
+      EXPECT_EQ(0, std::memcmp(decoded.Data(), reference.Data(),
+                               decoded.PixelCount() * sizeof(BMM_Color_64)));
+    }
+  }
+}
+
 TEST(PngFile, ResizesAsTheImageLibraryDoes) {
   testing_support::TempDir folder;
   const std::string file = folder.File("rgb.png");

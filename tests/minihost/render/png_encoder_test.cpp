@@ -1,6 +1,7 @@
-// The PNG encoder: every channel count at both depths, at sizes that make odd rows, comes back
-// value for value through OpenImageIO and, for colour, through FFmpeg's decoder; what cannot
-// be a PNG image is refused with a reason.
+// The PNG encoder: every channel count at both depths, at sizes that make odd rows, of noise
+// and of smooth pictures (whose rows suit each of PNG's row filters in turn), comes back value
+// for value through OpenImageIO and, for colour, through FFmpeg's decoder; what cannot be a
+// PNG image is refused with a reason.
 #include "minihost/render/png_encoder.h"
 
 #include <gtest/gtest.h>
@@ -18,18 +19,34 @@
 namespace minihost {
 namespace {
 
+enum class Pattern { kNoise, kSmooth };
+
 struct Shape {
   int width;
   int height;
   int channels;
   int bits;
+  Pattern pattern = Pattern::kNoise;
 };
 
-// Values that change from pixel to pixel and row to row in every byte (16-bit values differ in
-// both bytes), so that a filter or byte order slip shows.
-uint16_t Value(int x, int y, int c, int bits) {
-  const uint32_t v = static_cast<uint32_t>(x * 7919 + y * 104729 + c * 1299709) * 2654435761u;
-  return static_cast<uint16_t>(bits == 8 ? (v >> 24) : (v >> 16));
+// Noise: values that change from pixel to pixel and row to row in every byte (16-bit values
+// differ in both bytes), so that a filter or byte order slip shows. Smooth: rows by turns flat,
+// ramps across, copies of the row above, diagonals and curves, each best filtered by another
+// filter; 16-bit values spread over both bytes.
+uint16_t Value(const Shape& s, int x, int y, int c) {
+  if (s.pattern == Pattern::kNoise) {
+    const uint32_t v = static_cast<uint32_t>(x * 7919 + y * 104729 + c * 1299709) * 2654435761u;
+    return static_cast<uint16_t>(s.bits == 8 ? (v >> 24) : (v >> 16));
+  }
+  uint32_t v = 0;
+  switch (y % 5) {
+    case 0: v = static_cast<uint32_t>(40 * c + y); break;
+    case 1: v = static_cast<uint32_t>(x * (c + 2)); break;
+    case 2: v = static_cast<uint32_t>((y - 1) * 3 + (x + y - 1) * 3 + c); break;
+    case 3: v = static_cast<uint32_t>((x + y) * 3 + c); break;
+    default: v = static_cast<uint32_t>((x * x + 5 * y) / 7 + 9 * c); break;
+  }
+  return static_cast<uint16_t>(s.bits == 8 ? (v & 0xFF) : (v * 131 + static_cast<uint32_t>(c)) & 0xFFFF);
 }
 
 // The pixels of shape, with rows padded by `padding` bytes that the encoder must skip.
@@ -41,7 +58,7 @@ std::vector<unsigned char> Pixels(const Shape& s, size_t padding, size_t* rowByt
     for (int x = 0; x < s.width; ++x) {
       for (int c = 0; c < s.channels; ++c) {
         unsigned char* at = &bytes[y * *rowBytes + (static_cast<size_t>(x) * s.channels + c) * valueBytes];
-        const uint16_t v = Value(x, y, c, s.bits);
+        const uint16_t v = Value(s, x, y, c);
         if (s.bits == 8) {
           *at = static_cast<unsigned char>(v);
         } else {
@@ -70,13 +87,22 @@ std::string Encode(const Shape& s, const std::string& file) {
 const Shape kShapes[] = {
     {1, 1, 1, 8},  {5, 3, 2, 8},   {17, 9, 3, 8},  {64, 48, 4, 8},
     {1, 7, 1, 16}, {6, 5, 2, 16},  {33, 4, 3, 16}, {31, 29, 4, 16},
+    {3, 11, 1, 8, Pattern::kSmooth},   {19, 15, 2, 8, Pattern::kSmooth},
+    {45, 21, 3, 8, Pattern::kSmooth},  {101, 33, 4, 8, Pattern::kSmooth},
+    {23, 10, 1, 16, Pattern::kSmooth}, {9, 12, 2, 16, Pattern::kSmooth},
+    {57, 19, 3, 16, Pattern::kSmooth}, {77, 25, 4, 16, Pattern::kSmooth},
 };
+
+std::string Describe(const Shape& s) {
+  return std::to_string(s.width) + "x" + std::to_string(s.height) + " " +
+         std::to_string(s.channels) + " channels of " + std::to_string(s.bits) + " bits, " +
+         (s.pattern == Pattern::kNoise ? "noise" : "smooth");
+}
 
 TEST(PngEncoder, EveryShapeComesBackThroughOpenImageIO) {
   testing_support::TempDir folder;
   for (const Shape& s : kShapes) {
-    SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) + " " +
-                 std::to_string(s.channels) + " channels of " + std::to_string(s.bits) + " bits");
+    SCOPED_TRACE(Describe(s));
     const std::string file = folder.File("shape.png");
     ASSERT_EQ(Encode(s, file), "");
     const testing_support::ImageReadBack back = testing_support::ReadImageBack(file);
@@ -88,7 +114,7 @@ TEST(PngEncoder, EveryShapeComesBackThroughOpenImageIO) {
     for (int y = 0; y < s.height; ++y) {
       for (int x = 0; x < s.width; ++x) {
         for (int c = 0; c < s.channels; ++c) {
-          const uint16_t v = Value(x, y, c, s.bits);
+          const uint16_t v = Value(s, x, y, c);
           ASSERT_EQ(back.At(x, y, c), s.bits == 8 ? v * 257 : v) << x << "," << y << " c" << c;
         }
       }
@@ -100,7 +126,7 @@ TEST(PngEncoder, ColourComesBackThroughFfmpeg) {
   testing_support::TempDir folder;
   for (const Shape& s : kShapes) {
     if (s.channels < 3) continue;  // FFmpeg turns grey into colour by its own arithmetic
-    SCOPED_TRACE(std::to_string(s.channels) + " channels of " + std::to_string(s.bits) + " bits");
+    SCOPED_TRACE(Describe(s));
     const std::string file = folder.File("colour.png");
     ASSERT_EQ(Encode(s, file), "");
     const std::string raw = testing_support::RunFfmpeg(
@@ -114,7 +140,7 @@ TEST(PngEncoder, ColourComesBackThroughFfmpeg) {
           uint16_t got = static_cast<unsigned char>(raw[at]);
           if (s.bits == 16) got |= static_cast<uint16_t>(static_cast<unsigned char>(raw[at + 1]) << 8);
           const uint16_t opaque = s.bits == 8 ? 0xFF : 0xFFFF;
-          ASSERT_EQ(got, c < s.channels ? Value(x, y, c, s.bits) : opaque)
+          ASSERT_EQ(got, c < s.channels ? Value(s, x, y, c) : opaque)
               << x << "," << y << " c" << c;
         }
       }
