@@ -66,8 +66,11 @@ void CountRepeatsOneByOne(const unsigned char* row, const unsigned char* above, 
 // Sixteen bytes at a time: the first sixteen with the neighbours outside the row made 0, then
 // every sixteen after, the last sixteen ending at the row's end (overlapping those before, whose
 // bytes it leaves as they were counted). The predictions use the rows' own bytes, never a
-// filtered one, so the sixteen lanes are independent. Rows shorter than that go one by one.
+// filtered one, so the sixteen lanes are independent. Rows too short for the last sixteen to
+// have their left neighbours inside the row go one by one.
 constexpr size_t kLanes = 16;
+
+inline bool InLanes(size_t bytes, size_t bpp) { return bytes >= kLanes + bpp; }
 
 struct Lanes {
   __m128i x, a, b, c;
@@ -171,7 +174,7 @@ inline void AddUp(RepeatLanes* r, size_t* repeats) {
   }
 }
 
-// Counts repeats (as CountRepeatsOneByOne) over a whole row of at least sixteen bytes.
+// Counts repeats (as CountRepeatsOneByOne) over a whole row InLanes.
 void CountRepeatsInLanes(const unsigned char* row, const unsigned char* above, size_t bytes,
                          size_t bpp, size_t* repeats) {
   RepeatLanes r = {};
@@ -201,7 +204,7 @@ void CountRepeatsInLanes(const unsigned char* row, const unsigned char* above, s
 void FilterPngRow(PngRowFilter filter, const unsigned char* row, const unsigned char* above,
                   size_t bytes, size_t bpp, unsigned char* out) {
 #if defined(__SSE4_1__)
-  if (bytes >= kLanes) {
+  if (InLanes(bytes, bpp)) {
     auto store = [out](size_t i, __m128i lanes) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), lanes);
     };
@@ -223,7 +226,7 @@ PngRowFilter ChoosePngRowFilter(const unsigned char* row, const unsigned char* a
                                 size_t bpp) {
   size_t repeats[kPngRowFilters] = {};
 #if defined(__SSE4_1__)
-  if (bytes >= kLanes) {
+  if (InLanes(bytes, bpp)) {
     CountRepeatsInLanes(row, above, bytes, bpp, repeats);
   } else {
     CountRepeatsOneByOne(row, above, bytes, bpp, repeats);
