@@ -19,7 +19,7 @@ void FilterPngRow(PngRowFilter filter, const unsigned char* row, const unsigned 
 // The filter under which row leaves the fewest changes from one byte to the next, ties going to
 // the lower filter: deflate codes a run of equal bytes as one back reference, and rows of video
 // filtered so have fewer, longer runs than by the sum of the bytes' magnitudes (libpng's rule),
-// which compressed test footage into 2 to 5 % more bytes.
+// which compressed test footage into 2 to 6 % more bytes.
 PngRowFilter ChoosePngRowFilter(const unsigned char* row, const unsigned char* above, size_t bytes,
                                 size_t bpp);
 

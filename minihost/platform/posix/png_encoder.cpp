@@ -27,7 +27,7 @@ constexpr int kHeaderBytes = 13;
 constexpr unsigned char kColourType[] = {0, 4, 2, 6};  // by channels: grey, grey+alpha, RGB, RGBA
 // libdeflate's level 6 (of 1 to 12), lazy matching, over rows filtered each by the filter that
 // suits it: on frames of interlaced test footage (FFmpeg's testsrc2 at 1920 x 1080 and
-// 3840 x 2160 16-bit, minihost's own clip at 720 x 486) 1 to 21 % fewer bytes than FFmpeg's PNG
+// 3840 x 2160 16-bit, minihost's own clip at 720 x 486) 1 to 20 % fewer bytes than FFmpeg's PNG
 // encoder writes, and faster than level 1 (whose searches are cheaper, but whose many small
 // blocks each cost a Huffman code) over rows filtered by "up" alone.
 constexpr int kCompressionLevel = 6;
