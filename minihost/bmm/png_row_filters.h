@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "minihost/process/conversion_path.h"
+
 namespace minihost::bmm {
 
 enum class PngRowFilter : unsigned char { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };
@@ -22,6 +24,9 @@ void FilterPngRow(PngRowFilter filter, const unsigned char* row, const unsigned 
 // which compressed test footage into 2 to 6 % more bytes.
 PngRowFilter ChoosePngRowFilter(const unsigned char* row, const unsigned char* above, size_t bytes,
                                 size_t bpp);
+// The same counted on the path given, which must be available; every path chooses alike.
+PngRowFilter ChoosePngRowFilter(const unsigned char* row, const unsigned char* above, size_t bytes,
+                                size_t bpp, ConversionPath path);
 
 // Undoes filter (a file's filter byte) on row in place, above being the row before, already
 // unfiltered, or zeros; bytes is a whole number of pixels. Answers false for a filter byte

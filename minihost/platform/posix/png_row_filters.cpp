@@ -7,6 +7,10 @@
 #if defined(__SSE4_1__)
 #include <smmintrin.h>
 #endif
+#if defined(__SSE4_1__) && defined(__x86_64__)
+#include <immintrin.h>
+#define MINIHOST_PNG_FILTERS_AVX2 1
+#endif
 
 namespace minihost::bmm {
 namespace {
@@ -199,6 +203,125 @@ void CountRepeatsInLanes(const unsigned char* row, const unsigned char* above, s
 }
 #endif
 
+#if defined(MINIHOST_PNG_FILTERS_AVX2)
+// The same count 32 bytes at a time where the processor has AVX2 (whose byte shifts stay within
+// each half of a register: the bytes before are joined across the halves first).
+#define MINIHOST_AVX2 __attribute__((target("avx2")))
+constexpr size_t kWideLanes = 32;
+
+struct WideLanes {
+  __m256i x, a, b, c;
+};
+
+MINIHOST_AVX2 inline __m256i WideLoad(const unsigned char* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+MINIHOST_AVX2 inline WideLanes LoadWideLanes(const unsigned char* row, const unsigned char* above,
+                                             size_t i, size_t bpp) {
+  return {WideLoad(row + i), WideLoad(row + i - bpp), WideLoad(above + i),
+          WideLoad(above + i - bpp)};
+}
+
+// The first 32 bytes with their left neighbours, from copies with 0s before them.
+MINIHOST_AVX2 inline WideLanes FirstWideLanes(const unsigned char* row,
+                                              const unsigned char* above, size_t bpp) {
+  unsigned char rowHead[kMaxPixelBytes + kWideLanes] = {};
+  unsigned char aboveHead[kMaxPixelBytes + kWideLanes] = {};
+  std::memcpy(rowHead + kMaxPixelBytes, row, kWideLanes);
+  std::memcpy(aboveHead + kMaxPixelBytes, above, kWideLanes);
+  return LoadWideLanes(rowHead, aboveHead, kMaxPixelBytes, bpp);
+}
+
+MINIHOST_AVX2 inline __m256i WideLanesFrom(size_t from) {
+  const __m256i index = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+                                         17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+  return _mm256_cmpgt_epi8(index, _mm256_set1_epi8(static_cast<char>(from - 1)));
+}
+
+MINIHOST_AVX2 inline __m256i WideFloorMean(__m256i a, __m256i b) {
+  return _mm256_sub_epi8(_mm256_avg_epu8(a, b),
+                         _mm256_and_si256(_mm256_xor_si256(a, b), _mm256_set1_epi8(1)));
+}
+
+// As PaethLanes.
+MINIHOST_AVX2 inline __m256i WidePaeth(__m256i a, __m256i b, __m256i c) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i bOverC = _mm256_subs_epu8(b, c), cOverB = _mm256_subs_epu8(c, b);
+  const __m256i aOverC = _mm256_subs_epu8(a, c), cOverA = _mm256_subs_epu8(c, a);
+  const __m256i pa = _mm256_or_si256(bOverC, cOverB);
+  const __m256i pb = _mm256_or_si256(aOverC, cOverA);
+  const __m256i sameSide =
+      _mm256_cmpeq_epi8(_mm256_cmpeq_epi8(bOverC, zero), _mm256_cmpeq_epi8(aOverC, zero));
+  const __m256i difference = _mm256_or_si256(_mm256_subs_epu8(pa, pb), _mm256_subs_epu8(pb, pa));
+  const __m256i pc = _mm256_blendv_epi8(difference, _mm256_adds_epu8(pa, pb), sameSide);
+  const __m256i least = _mm256_min_epu8(pa, _mm256_min_epu8(pb, pc));
+  const __m256i bOrC = _mm256_blendv_epi8(c, b, _mm256_cmpeq_epi8(pb, least));
+  return _mm256_blendv_epi8(bOrC, a, _mm256_cmpeq_epi8(pa, least));
+}
+
+struct WideRepeatLanes {
+  __m256i before[kPngRowFilters];
+  __m256i counts[kPngRowFilters];
+};
+
+template <bool kAllKept>
+MINIHOST_AVX2 inline void CountWideFilter(int f, __m256i filtered, __m256i kept,
+                                          WideRepeatLanes* r) {
+  // The byte before each: the upper half of the bytes before joined to the lower half of these.
+  const __m256i joined = _mm256_permute2x128_si256(r->before[f], filtered, 0x21);
+  __m256i repeats = _mm256_cmpeq_epi8(filtered, _mm256_alignr_epi8(filtered, joined, 15));
+  if (!kAllKept) repeats = _mm256_and_si256(repeats, kept);
+  r->counts[f] = _mm256_sub_epi8(r->counts[f], repeats);
+  r->before[f] = filtered;
+}
+
+template <bool kAllKept>
+MINIHOST_AVX2 inline void CountWideLanes(const WideLanes& n, __m256i kept, WideRepeatLanes* r) {
+  CountWideFilter<kAllKept>(0, n.x, kept, r);
+  CountWideFilter<kAllKept>(1, _mm256_sub_epi8(n.x, n.a), kept, r);
+  CountWideFilter<kAllKept>(2, _mm256_sub_epi8(n.x, n.b), kept, r);
+  CountWideFilter<kAllKept>(3, _mm256_sub_epi8(n.x, WideFloorMean(n.a, n.b)), kept, r);
+  CountWideFilter<kAllKept>(4, _mm256_sub_epi8(n.x, WidePaeth(n.a, n.b, n.c)), kept, r);
+}
+
+MINIHOST_AVX2 inline void AddUpWide(WideRepeatLanes* r, size_t* repeats) {
+  for (int f = 0; f < kPngRowFilters; ++f) {
+    const __m256i sums = _mm256_sad_epu8(r->counts[f], _mm256_setzero_si256());
+    const __m128i halves =
+        _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    repeats[f] += static_cast<size_t>(_mm_cvtsi128_si64(halves)) +
+                  static_cast<size_t>(_mm_extract_epi64(halves, 1));
+    r->counts[f] = _mm256_setzero_si256();
+  }
+}
+
+inline bool InWideLanes(size_t bytes, size_t bpp) { return bytes >= kWideLanes + bpp; }
+
+// CountRepeatsInLanes 32 bytes at a time, over a row InWideLanes.
+MINIHOST_AVX2 void CountRepeatsInWideLanes(const unsigned char* row, const unsigned char* above,
+                                           size_t bytes, size_t bpp, size_t* repeats) {
+  WideRepeatLanes r = {};
+  CountWideLanes<false>(FirstWideLanes(row, above, bpp), WideLanesFrom(1), &r);
+  const __m256i all = _mm256_set1_epi8(-1);
+  size_t i = kWideLanes;
+  size_t rounds = 1;
+  while (i + kWideLanes <= bytes) {
+    for (; rounds < kCountRounds && i + kWideLanes <= bytes; ++rounds, i += kWideLanes) {
+      CountWideLanes<true>(LoadWideLanes(row, above, i, bpp), all, &r);
+    }
+    AddUpWide(&r, repeats);
+    rounds = 0;
+  }
+  if (i < bytes) {
+    const size_t last = bytes - kWideLanes;
+    CountWideLanes<false>(LoadWideLanes(row, above, last, bpp), WideLanesFrom(i - last), &r);
+  }
+  AddUpWide(&r, repeats);
+}
+#undef MINIHOST_AVX2
+#endif
+
 }  // namespace
 
 void FilterPngRow(PngRowFilter filter, const unsigned char* row, const unsigned char* above,
@@ -224,8 +347,21 @@ void FilterPngRow(PngRowFilter filter, const unsigned char* row, const unsigned 
 
 PngRowFilter ChoosePngRowFilter(const unsigned char* row, const unsigned char* above, size_t bytes,
                                 size_t bpp) {
+  return ChoosePngRowFilter(row, above, bytes, bpp, BestConversionPath());
+}
+
+PngRowFilter ChoosePngRowFilter(const unsigned char* row, const unsigned char* above, size_t bytes,
+                                size_t bpp, [[maybe_unused]] ConversionPath path) {
   size_t repeats[kPngRowFilters] = {};
-#if defined(__SSE4_1__)
+#if defined(MINIHOST_PNG_FILTERS_AVX2)
+  if (path == ConversionPath::kAvx2 && InWideLanes(bytes, bpp)) {
+    CountRepeatsInWideLanes(row, above, bytes, bpp, repeats);
+  } else if (InLanes(bytes, bpp)) {
+    CountRepeatsInLanes(row, above, bytes, bpp, repeats);
+  } else {
+    CountRepeatsOneByOne(row, above, bytes, bpp, repeats);
+  }
+#elif defined(__SSE4_1__)
   if (InLanes(bytes, bpp)) {
     CountRepeatsInLanes(row, above, bytes, bpp, repeats);
   } else {

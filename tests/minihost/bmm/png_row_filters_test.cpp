@@ -1,8 +1,8 @@
 // PNG's row filters against their definition, written here one byte at a time: every filter
 // at every pixel size filters as defined and is undone back to the row, at lengths below,
-// at and beyond the sixteen bytes that the vector paths take at once; the encoder's choice is
-// the filter that leaves the most bytes equal to the byte before them, over rows long enough
-// that a count of repeats per lane passes 255.
+// at and beyond the 16 or 32 bytes that the vector paths take at once; the encoder's choice,
+// on every path the processor has, is the filter that leaves the most bytes equal to the byte
+// before them, over rows long enough that a count of repeats per lane passes 255.
 #include "minihost/bmm/png_row_filters.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +15,16 @@
 namespace bmm_tests {
 namespace {
 
+using minihost::ConversionPath;
+using minihost::ConversionPathAvailable;
 using minihost::bmm::ChoosePngRowFilter;
 using minihost::bmm::FilterPngRow;
 using minihost::bmm::kPngRowFilters;
 using minihost::bmm::PngRowFilter;
 using minihost::bmm::UnfilterPngRow;
 using Row = std::vector<unsigned char>;
+
+const ConversionPath kPaths[] = {ConversionPath::kBaseline, ConversionPath::kAvx2};
 
 const PngRowFilter kFilters[] = {PngRowFilter::kNone, PngRowFilter::kSub, PngRowFilter::kUp,
                                  PngRowFilter::kAverage, PngRowFilter::kPaeth};
@@ -99,6 +103,14 @@ Row EdgyRow(size_t bytes, Bytes* bytesFrom) {
   return row;
 }
 
+// Plain noise, under which each filter leaves a few repeats only, so that a choice turns on
+// each one of them.
+Row NoiseRow(size_t bytes, Bytes* from) {
+  Row row(bytes);
+  for (unsigned char& b : row) b = static_cast<unsigned char>(from->Next());
+  return row;
+}
+
 // A row of video's kinds of runs: stretches (some longer than 16 × 255 bytes) that are flat,
 // ramps, copies of the row above or noise.
 Row StretchedRow(size_t bytes, size_t bpp, const Row& above, Bytes* from) {
@@ -155,17 +167,26 @@ TEST(PngRowFilters, FilterBytesBeyondPaethAreRefused) {
 }
 
 TEST(PngRowFilters, ChoiceLeavesTheMostBytesEqualToTheBytesBefore) {
-  Bytes from(11);
-  for (size_t bpp : {1, 3, 4, 6, 8}) {
-    for (size_t bytes : {1, 2, 9, 16, 17, 48, 100, 4111, 4112, 4113, 9000}) {
-      const size_t whole = bytes / bpp * bpp;
-      if (whole == 0) continue;
-      for (int round = 0; round < 4; ++round) {
-        SCOPED_TRACE(Describe(PngRowFilter::kNone, bpp, whole) + ", round " + std::to_string(round));
-        const Row above = round % 2 ? EdgyRow(whole, &from) : StretchedRow(whole, bpp, Row(whole), &from);
-        const Row row = round < 2 ? StretchedRow(whole, bpp, above, &from) : EdgyRow(whole, &from);
-        ASSERT_EQ(ChoosePngRowFilter(row.data(), above.data(), whole, bpp),
-                  DefinedChoice(row, above, bpp));
+  for (ConversionPath path : kPaths) {
+    if (!ConversionPathAvailable(path)) continue;
+    Bytes from(11);
+    for (size_t bpp : {1, 3, 4, 6, 8}) {
+      for (size_t bytes : {1, 2, 9, 16, 17, 24, 33, 40, 41, 48, 64, 65, 100, 4111, 4112, 4113,
+                           8200, 9000}) {
+        const size_t whole = bytes / bpp * bpp;
+        if (whole == 0) continue;
+        for (int round = 0; round < 12; ++round) {
+          SCOPED_TRACE(Describe(PngRowFilter::kNone, bpp, whole) + ", round " +
+                       std::to_string(round) + ", path " + std::to_string(static_cast<int>(path)));
+          const Row above = round >= 4   ? NoiseRow(whole, &from)
+                            : round % 2 ? EdgyRow(whole, &from)
+                                        : StretchedRow(whole, bpp, Row(whole), &from);
+          const Row row = round >= 4  ? NoiseRow(whole, &from)
+                          : round < 2 ? StretchedRow(whole, bpp, above, &from)
+                                      : EdgyRow(whole, &from);
+          ASSERT_EQ(ChoosePngRowFilter(row.data(), above.data(), whole, bpp, path),
+                    DefinedChoice(row, above, bpp));
+        }
       }
     }
   }
@@ -182,32 +203,41 @@ Row RowMadeFor(PngRowFilter filter, const Row& above, size_t bpp) {
 }
 
 TEST(PngRowFilters, EachFilterIsChosenForTheRowItSuits) {
-  Bytes from(3);
-  for (size_t bpp : {3, 4, 6, 8}) {
-    for (size_t pixels : {6, 200, 1500}) {
-      const Row above = EdgyRow(bpp * pixels, &from);
-      for (PngRowFilter filter : kFilters) {
-        SCOPED_TRACE(Describe(filter, bpp, above.size()));
-        const Row row = RowMadeFor(filter, above, bpp);
-        EXPECT_EQ(ChoosePngRowFilter(row.data(), above.data(), row.size(), bpp), filter);
+  for (ConversionPath path : kPaths) {
+    if (!ConversionPathAvailable(path)) continue;
+    Bytes from(3);
+    for (size_t bpp : {3, 4, 6, 8}) {
+      for (size_t pixels : {6, 200, 1500}) {
+        const Row above = EdgyRow(bpp * pixels, &from);
+        for (PngRowFilter filter : kFilters) {
+          SCOPED_TRACE(Describe(filter, bpp, above.size()) + ", path " +
+                       std::to_string(static_cast<int>(path)));
+          const Row row = RowMadeFor(filter, above, bpp);
+          EXPECT_EQ(ChoosePngRowFilter(row.data(), above.data(), row.size(), bpp, path), filter);
+        }
       }
     }
   }
 }
 
-// A flat stretch of 4112 bytes over a flat row above, then bytes that repeat under no filter:
-// "none" leaves one repeat more than "sub" (whose first byte differs from the 0s after it),
-// so a count of the flat stretch's repeats that lost 256 in any lane would choose otherwise.
+// A flat stretch of 8224 bytes (257 rounds of 32) over a flat row above, then bytes that
+// repeat under no filter: "none" leaves one repeat more than "sub" (whose first byte differs
+// from the 0s after it), so a count of the flat stretch's repeats that lost 256 in any lane
+// would choose otherwise.
 TEST(PngRowFilters, ChoiceCountsRunsLongerThan255PerLane) {
-  constexpr size_t kFlat = 4112;
-  constexpr size_t kBytes = 8192;
+  constexpr size_t kFlat = 8224;
+  constexpr size_t kBytes = 16384;
   const Row above(kBytes, 0);
   Row row(kBytes);
   for (size_t i = 0; i < kBytes; ++i) {
     row[i] = static_cast<unsigned char>(i < kFlat ? 9 : (i * i + 7 * i) % 251);
   }
   ASSERT_EQ(DefinedChoice(row, above, 1), PngRowFilter::kNone);
-  EXPECT_EQ(ChoosePngRowFilter(row.data(), above.data(), kBytes, 1), PngRowFilter::kNone);
+  for (ConversionPath path : kPaths) {
+    if (!ConversionPathAvailable(path)) continue;
+    EXPECT_EQ(ChoosePngRowFilter(row.data(), above.data(), kBytes, 1, path), PngRowFilter::kNone)
+        << "path " << static_cast<int>(path);
+  }
 }
 
 static_assert(kPngRowFilters == 5);
