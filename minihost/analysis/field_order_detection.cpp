@@ -142,11 +142,14 @@ bmm::BmmError VoteOnSharedFrames(bmm::FrameSequence& sequence, const std::vector
     std::unique_ptr<bmm::FrameSequence> own;
     failure = bmm::FrameSequence::Open(sequence.Path(), &own);
     if (failure.Failed()) return;
-    own->KeepDecodedFrames(keepFrames);
-    bmm::PixelStorage storage(own->Width(), own->Height());
+    // A frame kept is handed over to the cache once measured, not copied into it.
+    own->KeepDecodedFrames(false);
+    bmm::PixelStorage storage;
     for (int64_t i = begin; i < end && !failure.Failed(); ++i) {
-      failure = ReadLuma(*own, static_cast<int32_t>(first + i), &storage,
-                         &frames[static_cast<size_t>(i)]);
+      if (storage.PixelCount() == 0) storage = bmm::PixelStorage(own->Width(), own->Height());
+      const auto frame = static_cast<int32_t>(first + i);
+      failure = ReadLuma(*own, frame, &storage, &frames[static_cast<size_t>(i)]);
+      if (keepFrames && !failure.Failed()) own->KeepReadFrame(frame, &storage);
     }
   });
   for (const bmm::BmmError& failure : failures) {
@@ -161,18 +164,17 @@ bmm::BmmError VoteOnSharedFrames(bmm::FrameSequence& sequence, const std::vector
   return bmm::BmmError::Ok();
 }
 
-// Reads the frames of the pairs again, last first, from the decoded-frame cache where it holds
-// them, so that the first frames are the most recently used and the last to give way when the
-// cache's budget shrinks. A frame the cache no longer holds is left alone.
+// Marks the frames of the pairs the cache holds as used, last first, so that the first frames
+// are the most recently used and the last to give way when the cache's budget shrinks. A frame
+// the cache no longer holds is left alone.
 void MakeFirstFramesRecent(bmm::FrameSequence& sequence, const std::vector<int32_t>& starts) {
   std::vector<int32_t> frames;
   for (int32_t start : starts) {
     if (frames.empty() || frames.back() != start) frames.push_back(start);
     frames.push_back(start + 1);
   }
-  bmm::PixelStorage storage(sequence.Width(), sequence.Height());
   for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame) {
-    if (sequence.HoldsDecoded(*frame)) sequence.ReadFrame(*frame, &storage);
+    sequence.MarkDecodedRecent(*frame);
   }
 }
 

@@ -45,7 +45,7 @@ void DecodeAhead::Decode(const AheadFrame& frame) {
     if (!OpenFrameReader(frame.file, &image).Failed()) {
       PixelStorage storage(frame.key.width, frame.key.height);
       if (!image->ReadFrame(0, &storage).Failed()) {
-        cache.Store(frame.key, frame.stamp, storage.TakePixels());
+        cache.Store(frame.key, frame.stamp, storage.TakePixels(), /*decodedAhead=*/true);
       }
     }
   } catch (const std::exception&) {

@@ -23,13 +23,9 @@ DecodedFrameCache& FrameCache() {
 bool DecodedFrameCache::Fetch(const FrameKey& key, const FileStamp& stamp, PixelStorage* storage,
                               TaskPool* copyPool) {
   std::lock_guard<std::mutex> hold(lock);
-  auto found = entries.find(key);
-  if (found == entries.end()) return false;
-  Order::iterator entry = found->second;
-  if (!(entry->stamp == stamp) || entry->pixels.size() != storage->PixelCount()) {
-    Drop(entry);
-    return false;
-  }
+  Order::iterator entry = Find(key, stamp, storage->PixelCount());
+  if (entry == order.end()) return false;
+  entry->awaitingShow = false;
   // A frame is megabytes: copied by several threads, it comes at the memory's pace rather than
   // one core's.
   const BMM_Color_64* from = entry->pixels.data();
@@ -41,6 +37,30 @@ bool DecodedFrameCache::Fetch(const FrameKey& key, const FileStamp& stamp, Pixel
               });
   order.splice(order.begin(), order, entry);
   return true;
+}
+
+bool DecodedFrameCache::Take(const FrameKey& key, const FileStamp& stamp,
+                             PixelStorage* storage) {
+  FramePixels replaced;  // freed once the lock is let go
+  std::lock_guard<std::mutex> hold(lock);
+  Order::iterator entry = Find(key, stamp, storage->PixelCount());
+  if (entry == order.end()) return false;
+  replaced = storage->ExchangePixels(std::move(entry->pixels));
+  Drop(entry);
+  return true;
+}
+
+DecodedFrameCache::Order::iterator DecodedFrameCache::Find(const FrameKey& key,
+                                                           const FileStamp& stamp,
+                                                           size_t pixels) {
+  auto found = entries.find(key);
+  if (found == entries.end()) return order.end();
+  Order::iterator entry = found->second;
+  if (!(entry->stamp == stamp) || entry->pixels.size() != pixels) {
+    Drop(entry);
+    return order.end();
+  }
+  return entry;
 }
 
 bool DecodedFrameCache::MakeRoom(const FrameKey& key, size_t bytes) {
@@ -73,7 +93,8 @@ void DecodedFrameCache::Store(const FrameKey& key, const FileStamp& stamp,
   // The copy is made outside the lock, so that other threads fetch meanwhile.
   Order entry;
   try {
-    entry.push_front({key, stamp, {storage.Data(), storage.Data() + storage.PixelCount()}});
+    entry.push_front(
+        {key, stamp, {storage.Data(), storage.Data() + storage.PixelCount()}, bytes, false});
   } catch (const std::bad_alloc&) {
     return;  // keeping a copy is an optimisation: without memory for it the frame is not kept
   }
@@ -81,12 +102,12 @@ void DecodedFrameCache::Store(const FrameKey& key, const FileStamp& stamp,
 }
 
 void DecodedFrameCache::Store(const FrameKey& key, const FileStamp& stamp,
-                              FramePixels pixels) {
+                              FramePixels pixels, bool decodedAhead) {
   const size_t bytes = FrameBytes(pixels.size());
   if (!MakeRoom(key, bytes)) return;
   Order entry;
   try {
-    entry.push_front({key, stamp, std::move(pixels)});
+    entry.push_front({key, stamp, std::move(pixels), bytes, decodedAhead});
   } catch (const std::bad_alloc&) {
     return;
   }
@@ -97,6 +118,14 @@ bool DecodedFrameCache::Holds(const FrameKey& key, const FileStamp& stamp) {
   std::lock_guard<std::mutex> hold(lock);
   auto found = entries.find(key);
   return found != entries.end() && found->second->stamp == stamp;
+}
+
+void DecodedFrameCache::MarkRecent(const FrameKey& key, const FileStamp& stamp) {
+  std::lock_guard<std::mutex> hold(lock);
+  auto found = entries.find(key);
+  if (found != entries.end() && found->second->stamp == stamp) {
+    order.splice(order.begin(), order, found->second);
+  }
 }
 
 size_t DecodedFrameCache::Budget() {
@@ -122,13 +151,17 @@ size_t DecodedFrameCache::SetBudget(size_t bytes) {
   return previous;
 }
 
-void DecodedFrameCache::Drop(Order::iterator entry) {
-  heldBytes -= FrameBytes(entry->pixels.size());
+DecodedFrameCache::Order::iterator DecodedFrameCache::Drop(Order::iterator entry) {
+  heldBytes -= entry->bytes;
   entries.erase(entry->key);
-  order.erase(entry);
+  return order.erase(entry);
 }
 
 void DecodedFrameCache::ShrinkTo(size_t bytes) {
+  for (auto entry = order.end(); heldBytes > bytes && entry != order.begin();) {
+    --entry;
+    if (!entry->awaitingShow) entry = Drop(entry);
+  }
   while (heldBytes > bytes && !order.empty()) Drop(std::prev(order.end()));
 }
 

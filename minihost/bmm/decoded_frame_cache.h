@@ -5,6 +5,10 @@
 // afresh. A file rewritten with exactly the same size within the file system's time resolution
 // is not noticed. Safe to use from several threads (the decoders that work ahead store into it
 // while the bitmap's own reads fetch from it).
+//
+// Frames decoded ahead wait for their first show: beyond the budget, frames shown already go
+// before them, so that a reader in order finds the frames ahead of it rather than those behind.
+// A reader that shows each frame once takes a frame's pixels over instead of copying them.
 #pragma once
 
 #include <cstddef>
@@ -53,9 +57,17 @@ class DecodedFrameCache {
   // Frames larger than half the budget are not kept.
   void Store(const FrameKey& key, const FileStamp& stamp, const PixelStorage& storage);
   // Keeps the pixels themselves (a frame of the key's size, row after row), without a copy.
-  void Store(const FrameKey& key, const FileStamp& stamp, FramePixels pixels);
+  // decodedAhead: nothing has shown the frame yet, and it is kept before frames shown already.
+  void Store(const FrameKey& key, const FileStamp& stamp, FramePixels pixels,
+             bool decodedAhead = false);
+  // Hands the frame's pixels over to storage (which has the key's size) in place of its own,
+  // and forgets the frame, when it is held for a file that still has stamp; answers whether it
+  // did. Costs no copy: for a reader that will not show the frame again while it is kept.
+  bool Take(const FrameKey& key, const FileStamp& stamp, PixelStorage* storage);
   // Whether the frame is held for a file that has stamp.
   bool Holds(const FrameKey& key, const FileStamp& stamp);
+  // Makes the frame, when held for a file that has stamp, the most recently used.
+  void MarkRecent(const FrameKey& key, const FileStamp& stamp);
 
   // The bytes a frame of `pixels` pixels holds, as the budget counts them: its frame memory.
   static size_t FrameBytes(size_t pixels) {
@@ -73,13 +85,20 @@ class DecodedFrameCache {
     FrameKey key;
     FileStamp stamp;
     FramePixels pixels;
+    size_t bytes = 0;  // as the budget counts them; the pixels may have been taken over
+    bool awaitingShow = false;  // decoded ahead, neither fetched nor taken yet
   };
   using Order = std::list<Entry>;
 
   // Makes room for bytes more within the budget; false when a frame that large is not kept.
   bool MakeRoom(const FrameKey& key, size_t bytes);
   void Insert(Order entry, size_t bytes);
-  void Drop(Order::iterator entry);
+  // The entry held for key and stamp at the key's size; a stale one is dropped.
+  Order::iterator Find(const FrameKey& key, const FileStamp& stamp, size_t pixels);
+  // Answers the entry after it.
+  Order::iterator Drop(Order::iterator entry);
+  // Drops frames beyond bytes: the least recently used of those shown first, then those that
+  // wait for their show.
   void ShrinkTo(size_t bytes);
 
   std::mutex lock;  // guards everything below

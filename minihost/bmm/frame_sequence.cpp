@@ -88,19 +88,42 @@ BmmError FrameSequence::ReadVideoFrame(int32_t frame, PixelStorage* storage) {
   // The stamp from the file's metadata: the decoder's open says when it cannot be read.
   FileStamp stamp;
   if (BmmError error = StampOf(run.file, &stamp); error.Failed()) return error;
-  FrameKey key{run.file.string(), subimage, width, height,
-               movie ? pixelScan : PixelScan::kUnknown};
+  FrameKey key = KeyOf(frame);
+  lastRead = {-1, {}, {}};
   const FrameDecoding lent = LentFrameDecoding();
   QueueFramesAfter(frame, lent.ahead);
-  if (FrameCache().Fetch(key, stamp, storage, lent.copyPool)) return BmmError::Ok();
+  const bool once = ShowsFramesOnce(lent);
+  auto fromCache = [&] {
+    return once ? FrameCache().Take(key, stamp, storage)
+                : FrameCache().Fetch(key, stamp, storage, lent.copyPool);
+  };
+  if (fromCache()) return BmmError::Ok();
   // A decoder working ahead may be on this very frame: its result is as good as our own.
-  if (lent.ahead != nullptr && lent.ahead->WaitFor(key) &&
-      FrameCache().Fetch(key, stamp, storage, lent.copyPool)) {
-    return BmmError::Ok();
-  }
+  if (lent.ahead != nullptr && lent.ahead->WaitFor(key) && fromCache()) return BmmError::Ok();
   BmmError error = Decode(run, subimage, stamp, storage);
-  if (!error.Failed() && keepDecoded) FrameCache().Store(key, stamp, *storage);
+  if (error.Failed()) return error;
+  if (keepDecoded && !once) FrameCache().Store(key, stamp, *storage);
+  lastRead = {frame, std::move(key), stamp};
   return error;
+}
+
+FrameKey FrameSequence::KeyOf(int32_t frame) const {
+  const ImageListEntry& run = EntryOf(frame);
+  return {run.file.string(), movie ? frame - run.first : 0, width, height,
+          movie ? pixelScan : PixelScan::kUnknown};
+}
+
+void FrameSequence::KeepReadFrame(int32_t frame, PixelStorage* storage) {
+  if (ShowsFilmFrames() || frame != lastRead.frame || frame < 0 || frame >= frameCount) return;
+  if (storage->Width() != width || storage->Height() != height) return;
+  FrameCache().Store(lastRead.key, lastRead.stamp, storage->TakePixels(), /*decodedAhead=*/true);
+}
+
+void FrameSequence::MarkDecodedRecent(int32_t frame) const {
+  if (frame < 0 || frame >= frameCount) return;
+  FileStamp stamp;
+  if (StampOf(EntryOf(frame).file, &stamp).Failed()) return;
+  FrameCache().MarkRecent(KeyOf(frame), stamp);
 }
 
 bool FrameSequence::HoldsDecoded(int32_t frame) const {
@@ -108,14 +131,19 @@ bool FrameSequence::HoldsDecoded(int32_t frame) const {
   const ImageListEntry& run = EntryOf(frame);
   FileStamp stamp;
   if (StampOf(run.file, &stamp).Failed()) return false;
-  return FrameCache().Holds({run.file.string(), movie ? frame - run.first : 0, width, height,
-                             movie ? pixelScan : PixelScan::kUnknown},
-                            stamp);
+  return FrameCache().Holds(KeyOf(frame), stamp);
 }
 
 void FrameSequence::SetPixelScan(PixelScan scan) {
   pixelScan = scan;
   if (openMovie) openMovie->SetPixelScan(scan);
+}
+
+bool FrameSequence::ShowsFramesOnce(const FrameDecoding& lent) const {
+  // Film frames read each video frame twice, once for each film frame it has a field of.
+  if (lent.ahead == nullptr || movie || ShowsFilmFrames()) return false;
+  const size_t frameBytes = DecodedFrameCache::FrameBytes(static_cast<size_t>(width) * height);
+  return files->entries.size() > FrameCache().Budget() / std::max<size_t>(frameBytes, 1);
 }
 
 void FrameSequence::QueueFramesAfter(int32_t frame, DecodeAhead* ahead) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "minihost/bmm/bmm_error.h"
+#include "minihost/bmm/decoded_frame_cache.h"
 #include "minihost/bmm/file_checks.h"
 #include "minihost/bmm/footage_probe.h"
 #include "minihost/bmm/frame_reader.h"
@@ -21,6 +22,7 @@
 namespace minihost::bmm {
 
 class DecodeAhead;
+struct FrameDecoding;
 
 class FrameSequence {
  public:
@@ -61,6 +63,14 @@ class FrameSequence {
   void KeepDecodedFrames(bool keep) { keepDecoded = keep; }
   // Whether the decoded-frame cache holds frame for its file as the file is now.
   bool HoldsDecoded(int32_t frame) const;
+  // Hands the pixels of frame, which the last read put into storage, over to the decoded-frame
+  // cache without a copy, as a frame nothing has shown yet (decoded ahead of a render), keyed
+  // by its file as that read found it; storage is left empty. A reader whose frames are to be
+  // shown after it (a study before a render) keeps them so. Does nothing unless frame was the
+  // last one read, or when it is a film frame.
+  void KeepReadFrame(int32_t frame, PixelStorage* storage);
+  // Makes frame the most recently used of the frames the cache holds, without reading it.
+  void MarkDecodedRecent(int32_t frame) const;
   bool KeepsDecodedFrames() const { return keepDecoded; }
   // What the footage's pixels show of its scan, for the movie frames read from now on
   // (FrameReader::SetPixelScan).
@@ -76,6 +86,12 @@ class FrameSequence {
   // stamp: the entry's file's, as the read found it.
   BmmError Decode(const ImageListEntry& entry, int64_t subimage, const FileStamp& stamp,
                   PixelStorage* storage);
+  // The cache's key of a video frame.
+  FrameKey KeyOf(int32_t frame) const;
+  // Whether a read takes the frame over from the decoded-frame cache instead of copying it: the
+  // frames of a still sequence decoded ahead, more than the cache holds, so that a render in
+  // order would find no frame it showed still kept when it came to show it again.
+  bool ShowsFramesOnce(const FrameDecoding& lent) const;
   // Queues the still images of the frames after `frame` for ahead's decoders (none: nothing).
   void QueueFramesAfter(int32_t frame, DecodeAhead* ahead);
 
@@ -95,6 +111,12 @@ class FrameSequence {
   // The frame of a film frame's second or repeated field, where it is not the first's.
   std::unique_ptr<PixelStorage> otherField;
   bool keepDecoded = true;
+  // The video frame the last read asked for, and its key and file as that read found them.
+  struct LastRead {
+    int32_t frame = -1;
+    FrameKey key;
+    FileStamp stamp;
+  } lastRead;
   PixelScan pixelScan = PixelScan::kUnknown;
 };
 

@@ -110,11 +110,17 @@ BmmError ReadImageListText(const fs::path& listFile, std::string* text) {
   std::ifstream in(listFile, std::ios::binary);
   if (!in) return FileError(kBmmUnreadable, listFile.string(), "cannot be opened");
   // Read up to one byte past the limit, so that a list grown since its size was taken is
-  // refused too, never read without bound.
-  text->resize(static_cast<size_t>(kMaxImageListBytes) + 1);
-  in.read(text->data(), static_cast<std::streamsize>(text->size()));
+  // refused too, never read without bound; in pieces, so that a short list (the usual) takes
+  // the memory of its text rather than that of the limit.
+  constexpr size_t kPiece = size_t{64} << 10;
+  const size_t most = static_cast<size_t>(kMaxImageListBytes) + 1;
+  while (in && text->size() < most) {
+    const size_t had = text->size();
+    text->resize(std::min(most, had + kPiece));
+    in.read(text->data() + had, static_cast<std::streamsize>(text->size() - had));
+    text->resize(had + static_cast<size_t>(in.gcount()));
+  }
   if (in.bad()) return FileError(kBmmUnreadable, listFile.string(), "read error");
-  text->resize(static_cast<size_t>(in.gcount()));
   if (static_cast<int64_t>(text->size()) > kMaxImageListBytes) {
     text->clear();
     return FileError(kBmmTooLarge, listFile.string(),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 namespace minihost::bmm {
@@ -51,6 +52,15 @@ FramePixels PixelStorage::TakePixels() {
   FramePixels taken = std::move(pixels);
   Empty();
   return taken;
+}
+
+FramePixels PixelStorage::ExchangePixels(FramePixels replacement) {
+  if (replacement.size() != pixels.size()) {
+    throw std::invalid_argument("pixels handed over to a storage of another size");
+  }
+  pixels.swap(replacement);
+  DescribeBuffer();
+  return replacement;
 }
 
 void PixelStorage::Empty() {

@@ -31,6 +31,9 @@ class PixelStorage final : public BitmapPixels {
   void Clear();
   // Hands the pixels over, row after row, leaving the storage empty (0 by 0).
   FramePixels TakePixels();
+  // Puts pixels, which must be as many as the storage holds, in place of its own and answers
+  // its own: a buffer handed over instead of copied.
+  FramePixels ExchangePixels(FramePixels replacement);
 
   BMM_Color_64* Row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
   const BMM_Color_64* Row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }

@@ -3,22 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "minihost/bmm/decode_ahead.h"
 #include "minihost/bmm/decoded_frame_cache.h"
 #include "minihost/bmm/frame_decoding.h"
+#include "minihost/bmm/frame_sequence.h"
 #include "tests/minihost/bmm/bmm_fixtures.h"
 
 namespace bmm_tests {
 namespace {
 
 namespace fs = std::filesystem;
+using minihost::bmm::DecodedFrameCache;
 using minihost::bmm::FrameCache;
 using minihost::bmm::FrameDecodingLoan;
 using minihost::bmm::FrameKey;
 using minihost::bmm::LentFrameDecoding;
+using minihost::bmm::PixelStorage;
 using testing_support::ChannelValues;
 using testing_support::ImageShape;
 using testing_support::TempDir;
@@ -95,9 +99,13 @@ class DecodeAhead : public testing::Test {
   FrameKey KeyOf(int frame) const {
     return {(dir.Path() / ("f" + std::to_string(frame) + ".png")).string(), 0, 9, 6};
   }
-  bool Held(int frame) {
+  minihost::bmm::FileStamp StampOf(int frame) const {
     minihost::bmm::FileStamp stamp;
     minihost::bmm::CheckReadableFile(KeyOf(frame).file, &stamp);
+    return stamp;
+  }
+  bool Held(int frame) {
+    const minihost::bmm::FileStamp stamp = StampOf(frame);
     if (minihost::bmm::DecodeAhead* ahead = LentFrameDecoding().ahead) {
       ahead->WaitFor(KeyOf(frame));
     }
@@ -173,6 +181,88 @@ TEST_F(DecodeAhead, AFrameThatFailsAheadFailsWhenShownAsItWouldHave) {
   EXPECT_EQ(GoTo(loaded, 2), kBmmBadFrame);
   TheManager->SetSilentMode(previous);
   EXPECT_NE(std::string(TheManager->LastError()).find("f2.png"), std::string::npos);
+}
+
+// With more frames than the cache holds, a frame decoded ahead is handed over to the bitmap
+// rather than copied: it leaves the cache, and showing it again decodes it again.
+TEST_F(DecodeAhead, AFrameHandedOverIsGoneFromTheCacheAndShownAgainFromItsFile) {
+  std::vector<std::vector<BMM_Color_64>> inTurn;
+  {
+    const size_t budget = FrameCache().SetBudget(0);
+    inTurn = StepThrough();
+    FrameCache().SetBudget(budget);
+  }
+  // Room for four of the six frames: one shown and three decoded ahead.
+  FrameCache().SetBudget(4 * DecodedFrameCache::FrameBytes(9 * 6));
+  LentDecoders ahead(3);
+  EXPECT_EQ(StepThrough(), inTurn);
+  Loaded loaded = Load(list);
+  ASSERT_NE(loaded.bitmap, nullptr);
+  for (int f : {1, 2}) {
+    ASSERT_TRUE(Held(f));
+    ASSERT_EQ(GoTo(loaded, f), kBmmOk);
+    EXPECT_FALSE(FrameCache().Holds(KeyOf(f), StampOf(f))) << f;
+    EXPECT_EQ(AllPixels(*loaded.bitmap), inTurn[static_cast<size_t>(f)]) << f;
+  }
+  // Shown again, behind the frames ahead, and then in a loop back to the start.
+  for (int f : {1, 1, 0, 5, 0}) {
+    ASSERT_EQ(GoTo(loaded, f), kBmmOk);
+    EXPECT_EQ(AllPixels(*loaded.bitmap), inTurn[static_cast<size_t>(f)]) << f;
+  }
+}
+
+TEST_F(DecodeAhead, AFrameChangedAfterItWasDecodedAheadIsReadAfreshWhenHandedOver) {
+  FrameCache().SetBudget(4 * DecodedFrameCache::FrameBytes(9 * 6));
+  LentDecoders ahead(3);
+  Loaded loaded = Load(list);
+  ASSERT_NE(loaded.bitmap, nullptr);
+  ASSERT_TRUE(Held(1));
+  testing_support::WriteImage(dir.Path() / "f1.png", {9, 6, 4, 16}, [](int, int) {
+    return ChannelValues{1000, 2000, 3000, 65535};
+  });
+  ASSERT_EQ(GoTo(loaded, 1), kBmmOk);
+  EXPECT_EQ(PixelAt(*loaded.bitmap, 4, 4), (BMM_Color_64{1000, 2000, 3000, 65535}));
+}
+
+// A reader that hands the frame it read over to the cache (a study before a render) leaves it
+// there without a copy, under its file as the read found it: a file changed since is read anew.
+TEST_F(DecodeAhead, AFrameReadAndHandedOverIsKeptAsItsFileWas) {
+  std::unique_ptr<minihost::bmm::FrameSequence> sequence;
+  ASSERT_FALSE(minihost::bmm::FrameSequence::Open(list, &sequence).Failed());
+  sequence->KeepDecodedFrames(false);
+  PixelStorage storage(9, 6);
+  ASSERT_FALSE(sequence->ReadFrame(2, &storage).Failed());
+  const BMM_Color_64 read = storage.Row(3)[4];
+  ASSERT_FALSE(sequence->HoldsDecoded(2));
+  sequence->KeepReadFrame(2, &storage);
+  EXPECT_EQ(storage.PixelCount(), 0u);
+  EXPECT_TRUE(sequence->HoldsDecoded(2));
+  // Only the frame last read is handed over.
+  PixelStorage other(9, 6);
+  ASSERT_FALSE(sequence->ReadFrame(3, &other).Failed());
+  sequence->KeepReadFrame(4, &other);
+  EXPECT_EQ(other.PixelCount(), 9u * 6u);
+  EXPECT_FALSE(sequence->HoldsDecoded(4));
+  PixelStorage shown(9, 6);
+  ASSERT_FALSE(sequence->ReadFrame(2, &shown).Failed());
+  EXPECT_EQ(shown.Row(3)[4], read);
+  testing_support::WriteImage(dir.Path() / "f2.png", {9, 6, 4, 16}, [](int, int) {
+    return ChannelValues{1000, 2000, 3000, 65535};
+  });
+  EXPECT_FALSE(sequence->HoldsDecoded(2));
+  ASSERT_FALSE(sequence->ReadFrame(2, &shown).Failed());
+  EXPECT_EQ(shown.Row(3)[4], (BMM_Color_64{1000, 2000, 3000, 65535}));
+}
+
+// With room for every frame, a frame shown stays kept for the next show.
+TEST_F(DecodeAhead, AFrameShownStaysKeptWhenTheCacheHoldsEveryFrame) {
+  FrameCache().SetBudget((kFrames + 1) * DecodedFrameCache::FrameBytes(9 * 6));
+  LentDecoders ahead(2);
+  Loaded loaded = Load(list);
+  ASSERT_NE(loaded.bitmap, nullptr);
+  ASSERT_TRUE(Held(1));
+  ASSERT_EQ(GoTo(loaded, 1), kBmmOk);
+  EXPECT_TRUE(FrameCache().Holds(KeyOf(1), StampOf(1)));
 }
 
 }  // namespace

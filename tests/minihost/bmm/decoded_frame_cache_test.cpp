@@ -87,6 +87,58 @@ TEST(DecodedFrameCacheTest, DropsTheLeastRecentlyUsedBeyondTheBudget) {
   EXPECT_EQ(cache.HeldFrames(), 0u);
 }
 
+// A frame decoded ahead waits for its show: frames shown already give way first, so that a
+// reader in order finds the frames ahead of it.
+TEST(DecodedFrameCacheTest, FramesDecodedAheadOutlastFramesShown) {
+  DecodedFrameCache cache;
+  cache.SetBudget(3 * kFrameBytes);
+  const FileStamp stamp{1, {}};
+  cache.Store(Key("ahead1"), stamp, Filled(1).TakePixels(), /*decodedAhead=*/true);
+  cache.Store(Key("shown"), stamp, Filled(2));
+  cache.Store(Key("ahead2"), stamp, Filled(3).TakePixels(), /*decodedAhead=*/true);
+  EXPECT_EQ(Fetched(cache, Key("shown"), stamp), 2);  // the most recent, yet shown
+  cache.Store(Key("ahead3"), stamp, Filled(4).TakePixels(), /*decodedAhead=*/true);
+  EXPECT_FALSE(cache.Holds(Key("shown"), stamp));
+  EXPECT_EQ(Fetched(cache, Key("ahead1"), stamp), 1);  // shown now: the first to go
+  cache.Store(Key("ahead4"), stamp, Filled(5).TakePixels(), /*decodedAhead=*/true);
+  EXPECT_FALSE(cache.Holds(Key("ahead1"), stamp));
+  EXPECT_TRUE(cache.Holds(Key("ahead2"), stamp));
+  EXPECT_TRUE(cache.Holds(Key("ahead3"), stamp));
+  // Only frames waiting for their show are left: the least recently stored goes.
+  cache.Store(Key("ahead5"), stamp, Filled(6).TakePixels(), /*decodedAhead=*/true);
+  EXPECT_FALSE(cache.Holds(Key("ahead2"), stamp));
+  EXPECT_EQ(cache.HeldFrames(), 3u);
+  EXPECT_EQ(cache.HeldBytes(), 3 * kFrameBytes);
+}
+
+// A frame taken over leaves the cache: it is never handed to a second reader, whose read
+// decodes it again; a frame of a file changed since is not handed over at all.
+TEST(DecodedFrameCacheTest, AFrameTakenOverIsHandedOutOnce) {
+  DecodedFrameCache cache;
+  const FileStamp stamp{100, {}};
+  cache.Store(Key("a"), stamp, Filled(7).TakePixels(), /*decodedAhead=*/true);
+  cache.Store(Key("b"), stamp, Filled(8));
+  PixelStorage first = Filled(1);
+  ASSERT_TRUE(cache.Take(Key("a"), stamp, &first));
+  BMM_Color_64 read;
+  ASSERT_EQ(first.ReadPixels(kSide - 1, kSide - 1, 1, &read), 1);  // through the new buffer
+  EXPECT_EQ(read.r, 7);
+  EXPECT_FALSE(cache.Holds(Key("a"), stamp));
+  EXPECT_EQ(cache.HeldFrames(), 1u);
+  EXPECT_EQ(cache.HeldBytes(), kFrameBytes);
+  PixelStorage second = Filled(2);
+  EXPECT_FALSE(cache.Take(Key("a"), stamp, &second));
+  EXPECT_EQ(second.Data()[0].r, 2);
+  // Changed on disk, or asked at another size: not handed over, and nothing of it is kept.
+  EXPECT_FALSE(cache.Take(Key("b"), {101, {}}, &second));
+  EXPECT_EQ(second.Data()[0].r, 2);
+  EXPECT_EQ(cache.HeldFrames(), 0u);
+  cache.Store(Key("c"), stamp, Filled(9));
+  PixelStorage other(kSide + 1, kSide);
+  EXPECT_FALSE(cache.Take(Key("c"), stamp, &other));
+  EXPECT_EQ(cache.HeldBytes(), 0u);
+}
+
 // Through the manager: a file rewritten after its frame was kept shows its new pixels.
 TEST(DecodedFrameCacheTest, AFileRewrittenSinceIsReadAgain) {
   TempDir dir;
