@@ -39,19 +39,28 @@ bool DecodeAhead::WaitFor(const FrameKey& key) {
 }
 
 void DecodeAhead::Decode(const AheadFrame& frame) {
+  FramePixels decoded;
   try {
     // The same reader and the same read as the frame's own decode, so the pixels are the same.
     std::unique_ptr<FrameReader> image;
     if (!OpenFrameReader(frame.file, &image).Failed()) {
       PixelStorage storage(frame.key.width, frame.key.height);
-      if (!image->ReadFrame(0, &storage).Failed()) {
-        cache.Store(frame.key, frame.stamp, storage.TakePixels(), /*decodedAhead=*/true);
-      }
+      if (!image->ReadFrame(0, &storage).Failed()) decoded = storage.TakePixels();
     }
   } catch (const std::exception&) {
     // Decoding ahead only saves time: the frame's own read will decode it and say what failed.
   }
+  // Stored and no longer pending in one step: a frame stored, shown and taken out of the cache
+  // while its decoder still counted it pending would not be queued again when asked for next.
   std::lock_guard<std::mutex> hold(lock);
+  if (!decoded.empty()) {
+    try {
+      cache.Store(frame.key, frame.stamp, std::move(decoded), /*decodedAhead=*/true);
+    } catch (const std::exception&) {
+      // Not kept: the frame is decoded when shown. It must leave pending all the same, or a
+      // wait for it would never end.
+    }
+  }
   pending.erase(frame.key);
   settled.notify_all();
 }

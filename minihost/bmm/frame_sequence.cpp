@@ -91,15 +91,26 @@ BmmError FrameSequence::ReadVideoFrame(int32_t frame, PixelStorage* storage) {
   FrameKey key = KeyOf(frame);
   lastRead = {-1, {}, {}};
   const FrameDecoding lent = LentFrameDecoding();
-  QueueFramesAfter(frame, lent.ahead);
   const bool once = ShowsFramesOnce(lent);
   auto fromCache = [&] {
     return once ? FrameCache().Take(key, stamp, storage)
                 : FrameCache().Fetch(key, stamp, storage, lent.copyPool);
   };
-  if (fromCache()) return BmmError::Ok();
+  // The frames after this one are queued once this one has left the cache when it was there:
+  // the decoders ahead fill the cache up to its budget, and with this frame still in it one of
+  // theirs would push out another not yet shown.
+  if (fromCache()) {
+    QueueFramesAfter(frame, lent.ahead);
+    return BmmError::Ok();
+  }
+  QueueFramesAfter(frame, lent.ahead);
   // A decoder working ahead may be on this very frame: its result is as good as our own.
-  if (lent.ahead != nullptr && lent.ahead->WaitFor(key) && fromCache()) return BmmError::Ok();
+  // Looked for again even when no decoder holds it now: one may have stored it since the first
+  // look, and decoding it here would leave that frame in the cache, never shown.
+  if (lent.ahead != nullptr) {
+    lent.ahead->WaitFor(key);
+    if (fromCache()) return BmmError::Ok();
+  }
   BmmError error = Decode(run, subimage, stamp, storage);
   if (error.Failed()) return error;
   if (keepDecoded && !once) FrameCache().Store(key, stamp, *storage);
