@@ -152,9 +152,16 @@ void FrameSequence::SetPixelScan(PixelScan scan) {
 
 bool FrameSequence::ShowsFramesOnce(const FrameDecoding& lent) const {
   // Film frames read each video frame twice, once for each film frame it has a field of.
-  if (lent.ahead == nullptr || movie || ShowsFilmFrames()) return false;
+  if (ShowsFilmFrames()) return false;
+  // A still sequence's frames come from its decoders ahead. A movie's are decoded on the
+  // reading thread straight into the bitmap's pixels, during any render (one thread lends no
+  // decoders but still lends its copying pool): a copy kept of each would only hold memory
+  // and cost a pass over the frame. Outside a render (a viewport going back and forth) frames
+  // are kept.
+  if (lent.ahead == nullptr && (!movie || lent.copyPool == nullptr)) return false;
   const size_t frameBytes = DecodedFrameCache::FrameBytes(static_cast<size_t>(width) * height);
-  return files->entries.size() > FrameCache().Budget() / std::max<size_t>(frameBytes, 1);
+  const size_t frames = movie ? static_cast<size_t>(frameCount) : files->entries.size();
+  return frames > FrameCache().Budget() / std::max<size_t>(frameBytes, 1);
 }
 
 void FrameSequence::QueueFramesAfter(int32_t frame, DecodeAhead* ahead) {

@@ -88,9 +88,10 @@ class FrameSequence {
                   PixelStorage* storage);
   // The cache's key of a video frame.
   FrameKey KeyOf(int32_t frame) const;
-  // Whether a read takes the frame over from the decoded-frame cache instead of copying it: the
-  // frames of a still sequence decoded ahead, more than the cache holds, so that a render in
-  // order would find no frame it showed still kept when it came to show it again.
+  // Whether a read during a render takes the frame over from the decoded-frame cache instead of
+  // copying it, and keeps no copy of a frame it decodes itself: the video frames of a still
+  // sequence decoded ahead, or of a movie, more than the cache holds, so that a render in order
+  // would find no frame it showed still kept when it came to show it again.
   bool ShowsFramesOnce(const FrameDecoding& lent) const;
   // Queues the still images of the frames after `frame` for ahead's decoders (none: nothing).
   void QueueFramesAfter(int32_t frame, DecodeAhead* ahead);
