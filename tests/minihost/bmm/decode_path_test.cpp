@@ -1,5 +1,5 @@
 // The decode path: 8-bit files widened exactly to 16-bit storage, and frames of a sequence
-// decoded ahead on worker threads into the decoded-frame cache.
+// decoded ahead on worker threads into the decoded-frame cache; a movie's frames in a render.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "minihost/bmm/decoded_frame_cache.h"
 #include "minihost/bmm/frame_decoding.h"
 #include "minihost/bmm/frame_sequence.h"
+#include "minihost/process/task_pool.h"
 #include "tests/minihost/bmm/bmm_fixtures.h"
 
 namespace bmm_tests {
@@ -263,6 +264,65 @@ TEST_F(DecodeAhead, AFrameShownStaysKeptWhenTheCacheHoldsEveryFrame) {
   ASSERT_TRUE(Held(1));
   ASSERT_EQ(GoTo(loaded, 1), kBmmOk);
   EXPECT_TRUE(FrameCache().Holds(KeyOf(1), StampOf(1)));
+}
+
+// A movie read in a render, with more frames than the cache holds, goes from its decoder into
+// the bitmap and leaves no copy in the cache, whether the render lends decoders (several
+// threads) or only its copying pool (one thread); outside a render, or with room for every
+// frame, the frames read are kept. The pixels are those of a read outside a render.
+TEST(MovieInARender, KeepsNoCopyOfFramesReadOnceAndShowsTheSamePixels) {
+  constexpr int kMovieFrames = 6;
+  TempDir dir;
+  const std::string movie = testing_support::WriteMovie(
+      dir.Path() / "clip.avi", 16, 8, kMovieFrames, [](int f, int x, int y) {
+        return ChannelValues{static_cast<uint16_t>(30 * f + x), static_cast<uint16_t>(9 * y),
+                             static_cast<uint16_t>(f), 255};
+      });
+  const size_t previousBudget = FrameCache().SetBudget(0);
+  auto stepThrough = [&] {
+    std::vector<std::vector<BMM_Color_64>> frames;
+    Loaded loaded = Load(movie);
+    EXPECT_NE(loaded.bitmap, nullptr) << TheManager->LastError();
+    if (!loaded.bitmap) return frames;
+    for (int f = 0; f < kMovieFrames; ++f) {
+      EXPECT_EQ(GoTo(loaded, f), kBmmOk);
+      frames.push_back(AllPixels(*loaded.bitmap));
+    }
+    return frames;
+  };
+  const std::vector<std::vector<BMM_Color_64>> outside = stepThrough();
+  ASSERT_EQ(outside.size(), size_t{kMovieFrames});
+  const size_t fourFrames = 4 * DecodedFrameCache::FrameBytes(16 * 8);
+  const size_t everyFrame = (kMovieFrames + 1) * DecodedFrameCache::FrameBytes(16 * 8);
+  struct Case {
+    const char* name;
+    int decoderThreads;  // 0: no decoders lent, as at one thread; -1: nothing lent at all
+    size_t budget;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"render on several threads", 2, fourFrames, false},
+      {"render on one thread", 0, fourFrames, false},
+      {"outside a render", -1, fourFrames, true},
+      {"render with room for every frame", 2, everyFrame, true},
+  };
+  for (const Case& c : cases) {
+    FrameCache().SetBudget(0);
+    FrameCache().SetBudget(c.budget);
+    minihost::TaskPool copying(0);
+    std::unique_ptr<minihost::bmm::DecodeAhead> decoders;
+    if (c.decoderThreads > 0) {
+      decoders = std::make_unique<minihost::bmm::DecodeAhead>(c.decoderThreads, FrameCache());
+    }
+    std::unique_ptr<FrameDecodingLoan> loan;
+    if (c.decoderThreads >= 0) {
+      loan = std::make_unique<FrameDecodingLoan>(
+          minihost::bmm::FrameDecoding{decoders.get(), &copying});
+    }
+    EXPECT_EQ(stepThrough(), outside) << c.name;
+    EXPECT_EQ(FrameCache().HeldFrames() > 0, c.kept) << c.name;
+  }
+  FrameCache().SetBudget(previousBudget);
 }
 
 }  // namespace
