@@ -44,7 +44,13 @@ void DecodeAhead::Decode(const AheadFrame& frame) {
     // The same reader and the same read as the frame's own decode, so the pixels are the same.
     std::unique_ptr<FrameReader> image;
     if (!OpenFrameReader(frame.file, &image).Failed()) {
-      PixelStorage storage(frame.key.width, frame.key.height);
+      // A frame that fails is dropped unread, so a reader that writes every pixel of a frame it
+      // reads needs no zeroes first (a fill that costs about a quarter of its decode).
+      const int width = frame.key.width;
+      const int height = frame.key.height;
+      PixelStorage storage = image->WritesEveryPixel(width, height)
+                                 ? PixelStorage(width, height, PixelStorage::Unfilled{})
+                                 : PixelStorage(width, height);
       if (!image->ReadFrame(0, &storage).Failed()) decoded = storage.TakePixels();
     }
   } catch (const std::exception&) {

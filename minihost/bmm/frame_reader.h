@@ -56,6 +56,10 @@ class FrameReader {
   // Reads frame (0 for a still image) into storage, resized to the storage's size when its own
   // size differs. On failure the storage may hold part of the frame.
   virtual BmmError ReadFrame(int64_t frame, PixelStorage* storage) = 0;
+  // Whether a ReadFrame that succeeds into a storage of width x height writes every one of its
+  // pixels, so that the storage needs no zeroes before it (PixelStorage::Unfilled). Readers
+  // that cannot promise it answer false.
+  virtual bool WritesEveryPixel(int /*width*/, int /*height*/) const { return false; }
 
   // What the footage's pixels show of its scan; frames read afterwards follow it. Readers whose
   // frames do not depend on it (still images) keep to their own.

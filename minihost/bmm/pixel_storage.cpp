@@ -8,6 +8,13 @@
 namespace minihost::bmm {
 
 PixelStorage::PixelStorage(int w, int h)
+    : pixels(static_cast<size_t>(w) * static_cast<size_t>(h), BMM_Color_64{}) {
+  width = static_cast<uint16_t>(w);
+  height = static_cast<uint16_t>(h);
+  DescribeBuffer();
+}
+
+PixelStorage::PixelStorage(int w, int h, Unfilled)
     : pixels(static_cast<size_t>(w) * static_cast<size_t>(h)) {
   width = static_cast<uint16_t>(w);
   height = static_cast<uint16_t>(h);

@@ -10,14 +10,20 @@
 
 namespace minihost::bmm {
 
-// A frame's 16-bit RGBA pixels, row after row, in frame memory.
-using FramePixels = std::vector<BMM_Color_64, FrameAllocator<BMM_Color_64>>;
+// A frame's 16-bit RGBA pixels, row after row, in frame memory. Sized without a value, its
+// pixels start unwritten (frame_memory.h): PixelStorage gives them zeroes unless told otherwise.
+using FramePixels = std::vector<BMM_Color_64, UnfilledFrameAllocator<BMM_Color_64>>;
 
 class PixelStorage final : public BitmapPixels {
  public:
   PixelStorage() = default;
   // Width and height must lie within the image limits (image_limits.h); every pixel starts 0.
   PixelStorage(int width, int height);
+  // Asks a storage to start without zeroes, for a reader that then writes every pixel
+  // (FrameReader::WritesEveryPixel) and whose storage is dropped, unread, when it fails.
+  struct Unfilled {};
+  // As above, but no pixel holds anything until written: none may be read before.
+  PixelStorage(int width, int height, Unfilled);
   // Copies and moves describe their own buffer to BitmapPixels; a moved-from storage is empty.
   PixelStorage(const PixelStorage& other);
   PixelStorage(PixelStorage&& other) noexcept;

@@ -38,6 +38,8 @@ class PngFile final : public FrameReader {
   const ImageHeader& Header() const override { return header; }
   const std::filesystem::path& Path() const override { return path; }
   BmmError ReadFrame(int64_t frame, PixelStorage* storage) override;
+  // At the file's own size: the direct decoder and libpng both write every row whole.
+  bool WritesEveryPixel(int width, int height) const override;
 
  private:
   explicit PngFile(std::filesystem::path file);

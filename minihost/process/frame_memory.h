@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 namespace minihost {
 
@@ -36,6 +38,34 @@ struct FrameAllocator {
   void deallocate(T* memory, size_t count) noexcept { FreeFrameMemory(memory, count * sizeof(T)); }
   template <typename U>
   bool operator==(const FrameAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+// Frame memory whose elements a container makes without a value: a vector's count constructor
+// or resize leaves them as the memory holds them, instead of setting each to its default. For
+// frames that are written whole before any of them is read; elements made from a value (a fill,
+// a copy) are made as usual. Only for types that need no construction to be used once written.
+template <typename T>
+struct UnfilledFrameAllocator : FrameAllocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UnfilledFrameAllocator<U>;
+  };
+  UnfilledFrameAllocator() = default;
+  template <typename U>
+  UnfilledFrameAllocator(const UnfilledFrameAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U*) noexcept {
+    static_assert(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>,
+                  "only plain values may start unwritten");
+  }
+  template <typename U, typename... Args>
+  void construct(U* place, Args&&... args) {
+    ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+  }
+  template <typename U>
+  bool operator==(const UnfilledFrameAllocator<U>&) const noexcept {
     return true;
   }
 };

@@ -212,13 +212,17 @@ BmmError PngFile::ReadSameSize(PixelStorage* storage) {
   return BmmError::Ok();
 }
 
+bool PngFile::WritesEveryPixel(int width, int height) const {
+  return width == header.width && height == header.height;
+}
+
 BmmError PngFile::ReadFrame(int64_t frame, PixelStorage* storage) {
   if (frame != 0) return Failure(kBmmBadFrame, "no frame " + std::to_string(frame));
   try {
     if (header.width == storage->Width() && header.height == storage->Height()) {
       return ReadSameSize(storage);
     }
-    PixelStorage own(header.width, header.height);
+    PixelStorage own(header.width, header.height, PixelStorage::Unfilled{});
     if (BmmError error = ReadSameSize(&own); error.Failed()) return error;
     std::string reason;
     const ImageLibrary* library = LoadImageLibrary(&reason);
