@@ -1,6 +1,7 @@
 #include "minihost/bmm/decode_ahead.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "minihost/bmm/frame_reader.h"
@@ -8,14 +9,20 @@
 
 namespace minihost::bmm {
 
-DecodeAhead::DecodeAhead(int threads, DecodedFrameCache& target)
-    : cache(target), decoders(std::make_unique<TaskPool>(std::max(threads, 1))) {}
+DecodeAhead::DecodeAhead(int threads, DecodedFrameCache& target, size_t frames)
+    : cache(target),
+      framesAtLeast(frames),
+      decoders(std::make_unique<TaskPool>(std::max(threads, 1))) {}
 
 // The pool's destructor runs the decodes still queued, which use the members above it.
 DecodeAhead::~DecodeAhead() { decoders.reset(); }
 
 int DecodeAhead::Depth(size_t frameBytes) {
   if (frameBytes == 0) return 0;
+  if (framesAtLeast > 0 && cache.Budget() / framesAtLeast < frameBytes &&
+      frameBytes <= SIZE_MAX / framesAtLeast) {
+    cache.SetBudget(framesAtLeast * frameBytes);
+  }
   // Frames decoded ahead, with the one shown, must fit in the cache together, or they push
   // each other out before they are shown.
   const size_t frames = cache.Budget() / frameBytes;

@@ -30,15 +30,19 @@ struct AheadFrame {
 
 class DecodeAhead {
  public:
-  // `threads` decoders (at least one) that store into cache, which must outlive them.
-  DecodeAhead(int threads, DecodedFrameCache& cache);
+  // `threads` decoders (at least one) that store into cache, which must outlive them. With
+  // framesAtLeast, the cache's budget is raised while they work, where it must be, to hold
+  // that many frames of the size decoded (the caller restores it): large frames are decoded
+  // ahead too, where a budget of bytes would keep none of them.
+  DecodeAhead(int threads, DecodedFrameCache& cache, size_t framesAtLeast = 0);
   // Finishes the decodes queued, then ends the decoders.
   ~DecodeAhead();
   DecodeAhead(const DecodeAhead&) = delete;
   DecodeAhead& operator=(const DecodeAhead&) = delete;
 
   // How many frames after the one shown are worth decoding ahead for frames of frameBytes:
-  // one per decoder, as many as the cache keeps beside the frame shown.
+  // one per decoder, as many as the cache keeps beside the frame shown (raising its budget to
+  // framesAtLeast frames first).
   int Depth(size_t frameBytes);
   // Queues frame unless the cache holds it or it is queued or being decoded already.
   void Queue(const AheadFrame& frame);
@@ -52,6 +56,7 @@ class DecodeAhead {
   std::condition_variable settled;
   std::set<FrameKey> pending;  // queued or being decoded
   DecodedFrameCache& cache;
+  size_t framesAtLeast;
   // Last, so that the decoders end before what they use: its destructor runs what is queued.
   std::unique_ptr<TaskPool> decoders;
 };

@@ -10,7 +10,7 @@ namespace {
 std::unique_ptr<bmm::DecodeAhead> DecodersFor(const RenderResourceLimits& limits) {
   if (limits.threads <= 1 || limits.mostDecodersAhead <= 0) return nullptr;
   return std::make_unique<bmm::DecodeAhead>(std::min(limits.threads, limits.mostDecodersAhead),
-                                            bmm::FrameCache());
+                                            bmm::FrameCache(), limits.cacheFramesAtLeast);
 }
 
 // Cuts the cache's budget to limit, never raising it; answers the budget before.

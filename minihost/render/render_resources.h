@@ -19,6 +19,9 @@ struct RenderResourceLimits {
   int threads = 1;            // every thread the render shades on, its own included
   int mostDecodersAhead = 0;  // decoders at most, with more than one thread; none with one
   size_t cacheBudget = 0;     // the decoded-frame cache holds no more meanwhile
+  // ... except that, with decoders, it holds at least this many frames of the size they decode
+  // (bmm/decode_ahead.h); 0: the budget of bytes alone.
+  size_t cacheFramesAtLeast = 0;
 };
 
 class RenderResources {

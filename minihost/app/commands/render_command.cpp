@@ -41,6 +41,20 @@ constexpr int kMostDecodersAhead = 4;
 // A render shows the frames in order, on one thread as on several; the default would only add
 // memory (some 160 MiB more at one thread, where FFmpeg's whole peak is about 120 MiB).
 constexpr size_t kRenderCacheBudget = size_t{96} << 20;
+// From this many threads on, the cache holds the frame shown and kLargeFramesAhead more however
+// large the frames: 2160p frames (64 MiB each, none of which the budget of bytes would keep)
+// are then decoded ahead too, instead of on the render's thread while the others wait. Two
+// ahead took 2160p 16-bit renders on five cores from about 1.7 s to 1.5 s; four took more
+// memory (some 130 MiB) for no more speed. Fewer threads leave such frames to the render's
+// thread: there the memory they would take (FFmpeg's whole peak is some 620 MiB on two cores)
+// costs more than the decodes they would overlap.
+constexpr int kThreadsForLargeFramesAhead = 3;
+constexpr size_t kLargeFramesAhead = 2;
+
+// The frames the cache holds at least during a render with `threads` threads.
+size_t CacheFramesAtLeast(int threads) {
+  return threads < kThreadsForLargeFramesAhead ? 0 : kLargeFramesAhead + 1;
+}
 
 // Renders the frames with `threads` threads and writes them to output, leaving those that
 // are complete already alone when skipComplete names their files. One thread: everything on
@@ -70,7 +84,8 @@ RenderLoopResult RenderAll(Texmap& map, const RenderSettings& settings, int32_t 
       return output.Write(n, pixels, error);
     };
   };
-  RenderResources resources({threads, kMostDecodersAhead, kRenderCacheBudget});
+  RenderResources resources(
+      {threads, kMostDecodersAhead, kRenderCacheBudget, CacheFramesAtLeast(threads)});
   FieldRenderer renderer(map, settings, tpf, &resources.Shading());
   ProgressBar progress(stderr,
                        pulldown ? VideoFrameCount(*pulldown) : frames.Count());
