@@ -2,6 +2,7 @@
 // decoded ahead on worker threads into the decoded-frame cache; a movie's frames in a render.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -70,8 +71,8 @@ TEST(DecodePath, EightBitChannelsWidenToExactly257TimesTheirValue) {
 // Decoders lent to the sequences for the scope's life, as a render lends its own.
 class LentDecoders {
  public:
-  explicit LentDecoders(int threads)
-      : decoders(threads, FrameCache()), loan({&decoders, nullptr}) {}
+  explicit LentDecoders(int threads, size_t framesAtLeast = 0)
+      : decoders(threads, FrameCache(), framesAtLeast), loan({&decoders, nullptr}) {}
 
  private:
   minihost::bmm::DecodeAhead decoders;
@@ -140,6 +141,29 @@ TEST_F(DecodeAhead, ShowingAFrameDecodesTheNextOnesIntoTheCache) {
   EXPECT_FALSE(Held(3));
   ASSERT_EQ(GoTo(loaded, 2), kBmmOk);
   EXPECT_TRUE(Held(4));
+}
+
+// A budget of bytes too small for a frame beside the one shown decodes nothing ahead, unless the
+// decoders are told to hold frames whatever their size: then the cache's budget grows to hold
+// that many (the one shown and the rest ahead), and frames that large are decoded ahead too.
+TEST_F(DecodeAhead, FramesHeldAtLeastAreDecodedAheadWhateverTheBudgetOfBytes) {
+  const size_t frameBytes = DecodedFrameCache::FrameBytes(9 * 6);
+  struct Case {
+    size_t framesAtLeast;
+    int framesAhead;
+  };
+  for (const Case& c : {Case{0, 0}, Case{2, 1}, Case{3, 2}}) {
+    SCOPED_TRACE("at least " + std::to_string(c.framesAtLeast) + " frames");
+    FrameCache().SetBudget(0);
+    FrameCache().SetBudget(frameBytes);
+    {
+      LentDecoders ahead(4, c.framesAtLeast);
+      Loaded loaded = Load(list);
+      ASSERT_NE(loaded.bitmap, nullptr) << TheManager->LastError();
+      for (int f = 1; f <= 3; ++f) EXPECT_EQ(Held(f), f <= c.framesAhead) << "frame " << f;
+      EXPECT_EQ(FrameCache().Budget(), std::max<size_t>(c.framesAtLeast, 1) * frameBytes);
+    }
+  }
 }
 
 TEST_F(DecodeAhead, FramesReadAheadAreTheFramesReadInTurn) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -208,6 +209,33 @@ TEST(PngFile, ReadsEveryKindAsTheImageLibraryDoes) {
             << " against " << q.r << " " << q.g << " " << q.b << " " << q.a;
       }
     }
+  }
+}
+
+// A reader that says it writes every pixel (so that frames decoded ahead start without zeroes)
+// writes every pixel of every kind, through libpng as directly, interlaced passes included: a
+// storage full of another value before the read ends as one full of zeroes does. At another
+// size the reader resizes and promises nothing.
+TEST(PngFile, WritesEveryPixelOfEveryKindAtItsOwnSize) {
+  testing_support::TempDir folder;
+  constexpr int kWidth = 13;
+  constexpr int kHeight = 11;
+  constexpr BMM_Color_64 kNoPixel{0xA5A5, 0x5A5A, 0x1234, 0x4321};
+  for (const PngCase& kind : kCases) {
+    SCOPED_TRACE(kind.name);
+    const std::string file = folder.File(std::string(kind.name) + ".png");
+    ASSERT_TRUE(WriteKind(file, kind, kWidth, kHeight));
+    std::unique_ptr<PngFile> ours;
+    ASSERT_FALSE(PngFile::Open(file, &ours).Failed());
+    EXPECT_TRUE(ours->WritesEveryPixel(kWidth, kHeight));
+    EXPECT_FALSE(ours->WritesEveryPixel(kWidth + 1, kHeight));
+    EXPECT_FALSE(ours->WritesEveryPixel(kWidth, kHeight - 1));
+    PixelStorage zeroed(kWidth, kHeight), filled(kWidth, kHeight);
+    std::fill(filled.Data(), filled.Data() + filled.PixelCount(), kNoPixel);
+    ASSERT_FALSE(ours->ReadFrame(0, &zeroed).Failed());
+    ASSERT_FALSE(ours->ReadFrame(0, &filled).Failed());
+    EXPECT_EQ(0, std::memcmp(zeroed.Data(), filled.Data(),
+                             zeroed.PixelCount() * sizeof(BMM_Color_64)));
   }
 }
 
