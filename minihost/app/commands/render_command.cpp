@@ -56,6 +56,18 @@ size_t CacheFramesAtLeast(int threads) {
   return threads < kThreadsForLargeFramesAhead ? 0 : kLargeFramesAhead + 1;
 }
 
+// From kThreadsForLargeFramesAhead threads on, this many frames may be in flight (each with its
+// encoder) however large they are: two encoders, all that the budget of bytes gives 64 MiB
+// frames (2160p, 16 bits), left a render on five threads waiting for them; three took it from
+// about 2.1 s to 1.7 s (paired runs) for some 150 MiB more.
+constexpr size_t kLeastFramesInFlight = 3;
+
+size_t LeastFramesInFlight(int threads) {
+  return threads < kThreadsForLargeFramesAhead
+             ? 1
+             : std::min(kLeastFramesInFlight, static_cast<size_t>(threads));
+}
+
 // Renders the frames with `threads` threads and writes them to output, leaving those that
 // are complete already alone when skipComplete names their files. One thread: everything on
 // this one. Otherwise the lines of each field are shaded on all of them, frames are encoded
@@ -70,10 +82,11 @@ RenderLoopResult RenderAll(Texmap& map, const RenderSettings& settings, int32_t 
   loop.first = frames.first;
   loop.last = frames.last;
   loop.layout = output.Layout();
-  loop.maxInFlight =
+  loop.maxInFlight = std::max(
       FramesInFlight(FrameMemoryBytes(OutputFrameBytes(settings.width, settings.height,
                                                        loop.layout)),
-                     kFramesInFlightBudget, threads);
+                     kFramesInFlightBudget, threads),
+      LeastFramesInFlight(threads));
   loop.encoderThreads =
       threads <= 1 ? 0 : output.IsMovie() ? 1 : static_cast<int>(loop.maxInFlight);
   if (skipComplete != nullptr) {
