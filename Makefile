@@ -61,7 +61,13 @@ bench:
 SANITIZE_BUILD := build-sanitize
 FUZZ_SECONDS ?= 60
 FUZZ_FINDINGS ?= fail
-export ASAN_OPTIONS ?= detect_leaks=1:strict_string_checks=1:check_initialization_order=1
+# intercept_tls_get_addr=0: this clang's runtime takes a thread-local block that glibc happens to
+# place 16 bytes into a page for the header of glibc 2.19's blocks, reads a start and a size
+# from the two words before it, and the leak checker's tracer then dies scanning that range at
+# the program's exit ("Tracer caught signal 11"). Where blocks land depends on the lengths of
+# paths, so it strikes one checkout and not another, every time. Without the interception the
+# leak checker does not scan the thread-local blocks of libraries opened at run time.
+export ASAN_OPTIONS ?= detect_leaks=1:strict_string_checks=1:check_initialization_order=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS ?= suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
 
