@@ -153,12 +153,13 @@ void FrameSequence::SetPixelScan(PixelScan scan) {
 bool FrameSequence::ShowsFramesOnce(const FrameDecoding& lent) const {
   // Film frames read each video frame twice, once for each film frame it has a field of.
   if (ShowsFilmFrames()) return false;
-  // A still sequence's frames come from its decoders ahead. A movie's are decoded on the
-  // reading thread straight into the bitmap's pixels, during any render (one thread lends no
-  // decoders but still lends its copying pool): a copy kept of each would only hold memory
-  // and cost a pass over the frame. Outside a render (a viewport going back and forth) frames
-  // are kept.
-  if (lent.ahead == nullptr && (!movie || lent.copyPool == nullptr)) return false;
+  // During a render (which lends its copying pool even on one thread, where it lends no
+  // decoders ahead) a frame is either handed over from the decoders ahead or decoded on the
+  // reading thread straight into the bitmap's pixels: when the cache cannot hold the whole
+  // sequence, a copy kept of each would be pushed out before it is shown again, only holding
+  // memory and costing a pass over the frame. Outside a render (a viewport going back and
+  // forth) frames are kept.
+  if (lent.ahead == nullptr && lent.copyPool == nullptr) return false;
   const size_t frameBytes = DecodedFrameCache::FrameBytes(static_cast<size_t>(width) * height);
   const size_t frames = movie ? static_cast<size_t>(frameCount) : files->entries.size();
   return frames > FrameCache().Budget() / std::max<size_t>(frameBytes, 1);
