@@ -289,20 +289,24 @@ bmm::BmmError DetectFieldOrder(bmm::FrameSequence& sequence, const DetectionOpti
           : ChoosePairStarts(sequence.FrameCount(), options.maxFrames);
   const int64_t pairs = static_cast<int64_t>(starts.size());
   std::vector<PairVote> votes(starts.size());
+  // A movie's frames are converted to RGB by the scan they are read with, which is what the
+  // study is finding out: the render reads them with the scan found, under another key, so
+  // frames kept from here would hold the cache's memory for the render's length unread.
+  const bool keepFrames = options.keepFrames && !sequence.HoldsMovie();
   const int64_t pieces = sequence.HoldsMovie()
                              ? 1
                              : std::clamp<int64_t>(std::min(options.threads, kMostDetectionThreads),
                                                    1, std::max<int64_t>(pairs, 1));
   if (pieces <= 1) {
     const bool kept = sequence.KeepsDecodedFrames();
-    sequence.KeepDecodedFrames(options.keepFrames);
+    sequence.KeepDecodedFrames(keepFrames);
     bmm::BmmError error = VoteOnPairs(sequence, starts, 0, pairs, &votes);
     sequence.KeepDecodedFrames(kept);
     if (error.Failed()) return error;
   } else if (options.fromStart) {
     // Consecutive pairs share every frame but the first and last: the frames are read once
     // each, side by side, and the pairs compared after.
-    if (bmm::BmmError error = VoteOnSharedFrames(sequence, starts, pieces, options.keepFrames,
+    if (bmm::BmmError error = VoteOnSharedFrames(sequence, starts, pieces, keepFrames,
                                                  &votes);
         error.Failed()) {
       return error;
@@ -318,7 +322,7 @@ bmm::BmmError DetectFieldOrder(bmm::FrameSequence& sequence, const DetectionOpti
       std::unique_ptr<bmm::FrameSequence> own;
       failures[piece] = bmm::FrameSequence::Open(sequence.Path(), &own);
       if (!failures[piece].Failed()) {
-        own->KeepDecodedFrames(options.keepFrames);
+        own->KeepDecodedFrames(keepFrames);
         failures[piece] = VoteOnPairs(*own, starts, begin, end, &votes);
       }
     });
@@ -326,7 +330,7 @@ bmm::BmmError DetectFieldOrder(bmm::FrameSequence& sequence, const DetectionOpti
       if (failures[piece].Failed()) return failures[piece];
     }
   }
-  if (options.keepFrames) MakeFirstFramesRecent(sequence, starts);
+  if (keepFrames) MakeFirstFramesRecent(sequence, starts);
   *detection = Decide(votes);
   // The distinct frames the pairs compare.
   int framesRead = 0;

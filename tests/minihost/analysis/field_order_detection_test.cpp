@@ -176,6 +176,28 @@ TEST(FieldOrderDetection, FromTheStartReadsTheFirstFramesOnceAndMayKeepThem) {
   minihost::bmm::FrameCache().SetBudget(minihost::bmm::DecodedFrameCache::kDefaultBudgetBytes);
 }
 
+// A movie's frames are converted by the scan they are read with, which the study is finding
+// out, so a study told to keep its frames keeps none of a movie's: the render reads them again
+// under the scan found, and the study's would only hold memory.
+TEST(FieldOrderDetection, KeepsNoFrameOfAMovie) {
+  TempDir dir;
+  const std::string movie = testing_support::WriteInterlacedMovie(
+      dir.File("clip.mkv"), {32, 24, 10, 8}, ClipWeave::kOddFirst, "");
+  minihost::bmm::FrameCache().SetBudget(0);  // drops what an earlier test kept
+  minihost::bmm::FrameCache().SetBudget(minihost::bmm::DecodedFrameCache::kDefaultBudgetBytes);
+  std::unique_ptr<minihost::bmm::FrameSequence> sequence;
+  ASSERT_FALSE(minihost::bmm::FrameSequence::Open(movie, &sequence).Failed());
+  FieldOrderDetection detection;
+  ASSERT_FALSE(
+      DetectFieldOrder(movie, {.maxFrames = 8, .fromStart = true, .keepFrames = true}, &detection)
+          .Failed());
+  EXPECT_EQ(detection.order, DetectedFieldOrder::kOdd);
+  EXPECT_EQ(detection.evidence.framesRead, 8);
+  for (int32_t frame = 0; frame < 10; ++frame) {
+    EXPECT_FALSE(sequence->HoldsDecoded(frame)) << "frame " << frame;
+  }
+}
+
 TEST(FieldOrderDetection, AMissingFileFails) {
   TempDir dir;
   FieldOrderDetection detection;
