@@ -1,5 +1,6 @@
 #include "minihost/render/channel_quantization.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE4_1__)
@@ -112,6 +113,57 @@ __attribute__((target("avx2"))) size_t SixteenBitRgbaAvx2(const RgbaColor* in, s
 }
 #endif
 
+// Rows of three channels (movie frames, RGB images) are converted as RGBA a piece at a time
+// into a buffer that stays in the first-level cache, on the vector paths above, and then packed
+// without their alpha: the same values as channel by channel, at a vector path's speed.
+constexpr int kRgb = 3;
+constexpr size_t kPiecePixels = 256;
+
+#if defined(__SSE4_1__)
+// Drops every fourth of sixteen bytes: the alpha of four 8-bit pixels, or of two 16-bit ones
+// (bytes 6 and 7, 14 and 15). Twelve bytes stored, the last four of the register unused.
+inline void StoreTwelveOfSixteen(__m128i values, __m128i order, void* out) {
+  const __m128i packed = _mm_shuffle_epi8(values, order);
+  _mm_storel_epi64(static_cast<__m128i*>(out), packed);
+  const int last = _mm_cvtsi128_si32(_mm_srli_si128(packed, 8));
+  std::memcpy(static_cast<unsigned char*>(out) + 8, &last, sizeof last);
+}
+#endif
+
+void DropAlpha(const uint8_t* rgba, size_t count, uint8_t* rgb) {
+  size_t i = 0;
+#if defined(__SSE4_1__)
+  const __m128i order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  for (; i + 3 < count; i += 4) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + i * kRgba));
+    StoreTwelveOfSixteen(four, order, rgb + i * kRgb);
+  }
+#endif
+  for (; i < count; ++i) std::memcpy(rgb + i * kRgb, rgba + i * kRgba, kRgb);
+}
+
+void DropAlpha(const uint16_t* rgba, size_t count, uint16_t* rgb) {
+  size_t i = 0;
+#if defined(__SSE4_1__)
+  const __m128i order = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1);
+  for (; i + 1 < count; i += 2) {
+    const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + i * kRgba));
+    StoreTwelveOfSixteen(two, order, rgb + i * kRgb);
+  }
+#endif
+  for (; i < count; ++i) std::memcpy(rgb + i * kRgb, rgba + i * kRgba, kRgb * sizeof *rgb);
+}
+
+template <typename Value, typename ConvertRgba>
+void ConvertWithoutAlpha(const RgbaColor* in, size_t count, Value* out, ConvertRgba convert) {
+  Value rgba[kPiecePixels * kRgba];
+  for (size_t done = 0; done < count; done += kPiecePixels) {
+    const size_t pixels = std::min(kPiecePixels, count - done);
+    convert(in + done, pixels, rgba);
+    DropAlpha(rgba, pixels, out + done * kRgb);
+  }
+}
+
 }  // namespace
 
 void ConvertToEightBit(const RgbaColor* in, size_t count, int channels, uint8_t* out) {
@@ -124,6 +176,12 @@ void ConvertToSixteenBit(const RgbaColor* in, size_t count, int channels, uint16
 
 void ConvertToEightBit(const RgbaColor* in, size_t count, int channels, uint8_t* out,
                        [[maybe_unused]] ConversionPath path) {
+  if (channels == kRgb) {
+    ConvertWithoutAlpha(in, count, out, [path](const RgbaColor* from, size_t n, uint8_t* to) {
+      ConvertToEightBit(from, n, kRgba, to, path);
+    });
+    return;
+  }
   size_t i = 0;
 #if defined(MINIHOST_HAS_AVX2_PATH)
   if (path == ConversionPath::kAvx2 && channels == kRgba) i = EightBitRgbaAvx2(in, count, out);
@@ -150,6 +208,12 @@ void ConvertToEightBit(const RgbaColor* in, size_t count, int channels, uint8_t*
 
 void ConvertToSixteenBit(const RgbaColor* in, size_t count, int channels, uint16_t* out,
                          [[maybe_unused]] ConversionPath path) {
+  if (channels == kRgb) {
+    ConvertWithoutAlpha(in, count, out, [path](const RgbaColor* from, size_t n, uint16_t* to) {
+      ConvertToSixteenBit(from, n, kRgba, to, path);
+    });
+    return;
+  }
   size_t i = 0;
 #if defined(MINIHOST_HAS_AVX2_PATH)
   if (path == ConversionPath::kAvx2 && channels == kRgba) i = SixteenBitRgbaAvx2(in, count, out);
