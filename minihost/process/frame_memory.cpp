@@ -5,8 +5,6 @@
 #include <iterator>
 
 #if defined(__linux__)
-#include <sys/mman.h>
-
 #include <list>
 #include <mutex>
 #endif
@@ -15,14 +13,17 @@ namespace minihost {
 
 namespace {
 
-constexpr size_t kLargePage = size_t{2} << 20;
+constexpr size_t kLargeBlockGrain = size_t{2} << 20;
 
-size_t RoundedUp(size_t bytes) { return (bytes + kLargePage - 1) / kLargePage * kLargePage; }
+size_t RoundedUp(size_t bytes) {
+  return (bytes + kLargeBlockGrain - 1) / kLargeBlockGrain * kLargeBlockGrain;
+}
 
-// Whether a block of bytes is aligned and rounded to large pages.
-bool TakesLargePages(size_t bytes) {
+// Whether a block of bytes is a large one: aligned and rounded to the grain, and kept once
+// freed.
+bool IsLargeBlock(size_t bytes) {
 #if defined(__linux__)
-  return bytes >= kLargePage && bytes <= SIZE_MAX - kLargePage;
+  return bytes >= kLargeBlockGrain && bytes <= SIZE_MAX - kLargeBlockGrain;
 #else
   (void)bytes;
   return false;
@@ -88,18 +89,15 @@ IdleBlocks& Idle() {
 
 }  // namespace
 
-size_t FrameMemoryBytes(size_t bytes) { return TakesLargePages(bytes) ? RoundedUp(bytes) : bytes; }
+size_t FrameMemoryBytes(size_t bytes) { return IsLargeBlock(bytes) ? RoundedUp(bytes) : bytes; }
 
 void* AllocateFrameMemory(size_t bytes) {
 #if defined(__linux__)
-  if (TakesLargePages(bytes)) {
+  if (IsLargeBlock(bytes)) {
     const size_t rounded = RoundedUp(bytes);
     if (void* kept = Idle().Take(rounded)) return kept;
-    void* memory = std::aligned_alloc(kLargePage, rounded);
+    void* memory = std::aligned_alloc(kLargeBlockGrain, rounded);
     if (memory == nullptr) throw std::bad_alloc();
-    // Asked before the memory is first touched, so that its pages come as 2 MiB pages. A
-    // refusal leaves ordinary pages.
-    madvise(memory, rounded, MADV_HUGEPAGE);
     return memory;
   }
 #endif
@@ -108,7 +106,7 @@ void* AllocateFrameMemory(size_t bytes) {
 
 void FreeFrameMemory(void* memory, [[maybe_unused]] size_t bytes) noexcept {
 #if defined(__linux__)
-  if (TakesLargePages(bytes)) {
+  if (IsLargeBlock(bytes)) {
     if (memory != nullptr) Idle().Keep(memory, RoundedUp(bytes));
     return;
   }

@@ -1,9 +1,12 @@
-// Memory for frames. A frame is megabytes that every pass (decode, copy, separation, lookups,
-// conversion) walks from end to end: with the system's 4 KiB pages each pass takes a new
-// address translation every 4 KiB, while 2 MiB pages take one per 2 MiB. Blocks of at least
-// 2 MiB are therefore aligned to 2 MiB and asked to be backed by such pages where the system
-// has them (Linux's transparent huge pages, which the system may still refuse); smaller
-// blocks are ordinary.
+// Memory for frames. Blocks of at least 2 MiB are rounded up to whole 2 MiB and aligned to
+// 2 MiB, so that frames of nearly the same size serve each other from the blocks kept idle
+// (frame_memory.cpp), and so that a system that backs such ranges with 2 MiB pages of its own
+// accord can; smaller blocks are ordinary. No 2 MiB pages are asked for: where the system runs
+// in a virtual machine that hands its free memory back to the host, a fresh 2 MiB page is
+// filled by the host piece by piece, and a render that asked for them spent more time in the
+// kernel than it saved in address translations (the 2160p 16-bit render on seven cores after
+// an idle pause: 2.1 s asking against 1.4 s not; 1080p to nothing on one core 1.15-1.73 s
+// against 1.08-1.22 s).
 #pragma once
 
 #include <cstddef>
@@ -17,8 +20,8 @@ namespace minihost {
 void* AllocateFrameMemory(size_t bytes);
 // Frees what AllocateFrameMemory(bytes) answered, with the same bytes.
 void FreeFrameMemory(void* memory, size_t bytes) noexcept;
-// The memory a block of bytes takes: a large block is rounded up to whole 2 MiB pages. Budgets
-// of frames count this.
+// The memory a block of bytes takes: a large block is rounded up to whole 2 MiB. Budgets of
+// frames count this.
 size_t FrameMemoryBytes(size_t bytes);
 
 // Frees frame memory of `bytes` as a unique_ptr's deleter.

@@ -20,7 +20,8 @@ struct PngPixels {
   size_t rowBytes = 0;  // from one row to the next
 };
 
-// An encoded file: up to a frame's size while it is compressed, in frame memory (large pages).
+// An encoded file: up to a frame's size while it is compressed, in frame memory (kept idle
+// between frames).
 using EncodedPng = std::vector<unsigned char, FrameAllocator<unsigned char>>;
 
 // Encodes pixels as a PNG file into *file (replacing what it held). Answers false with *error

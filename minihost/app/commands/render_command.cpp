@@ -30,7 +30,7 @@ namespace minihost::app {
 namespace {
 
 // Memory for rendered frames in flight (converted, being encoded or waiting for it): twelve
-// 1920 x 1080 frames of 8-bit RGBA (10 MiB each in whole large pages), six of 16-bit. More
+// 1920 x 1080 frames of 8-bit RGBA (10 MiB each in whole 2 MiB blocks), six of 16-bit. More
 // encoders than that would wait for frames, each holding its own memory.
 constexpr size_t kFramesInFlightBudget = size_t{128} << 20;
 // Decoders working ahead: a few keep the render supplied, as each decodes a frame in about the

@@ -24,7 +24,7 @@ constexpr int kColourRgb = 2;
 constexpr int kColourRgba = 6;
 constexpr size_t kChunkOverhead = 12;  // length, type, CRC
 constexpr int kStorageChannels = 4;
-// A file's bytes and its inflated rows: frame-sized, in frame memory (large pages).
+// A file's bytes and its inflated rows: frame-sized, in frame memory (kept idle between frames).
 using Buffer = std::vector<unsigned char, FrameAllocator<unsigned char>>;
 
 uint32_t BigEndian32(const unsigned char* p) {

@@ -1,4 +1,4 @@
-// Frame memory: large blocks aligned for 2 MiB pages, small ones ordinary, both usable whole.
+// Frame memory: large blocks aligned and rounded to 2 MiB, small ones ordinary, both usable whole.
 #include "minihost/process/frame_memory.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 namespace minihost {
 namespace {
 
-TEST(FrameMemory, BlocksAreUsableWholeAndLargeOnesAreAlignedToLargePages) {
+TEST(FrameMemory, BlocksAreUsableWholeAndLargeOnesAreAlignedTo2MiB) {
   constexpr size_t kLargePage = size_t{2} << 20;
   for (size_t bytes : {size_t{1}, size_t{4096}, kLargePage - 1, kLargePage, kLargePage + 1,
                        size_t{1920} * 1080 * 8}) {
@@ -24,7 +24,7 @@ TEST(FrameMemory, BlocksAreUsableWholeAndLargeOnesAreAlignedToLargePages) {
 #if defined(__linux__)
     if (bytes >= kLargePage) {
       EXPECT_EQ(reinterpret_cast<uintptr_t>(memory) % kLargePage, 0u) << bytes;
-      // Budgets count the whole large pages the block takes.
+      // Budgets count the whole 2 MiB the block takes.
       EXPECT_EQ(FrameMemoryBytes(bytes) % kLargePage, 0u) << bytes;
       EXPECT_LT(FrameMemoryBytes(bytes) - bytes, kLargePage) << bytes;
     } else {
@@ -65,7 +65,7 @@ TEST(FrameMemory, FramesAfterTheFirstCostNoPageFaults) {
     ASSERT_EQ(frame[kFrame - 1], static_cast<unsigned char>(n));
     FreeFrameMemory(frame, kFrame);
   }
-  // Fresh memory would fault at least once per frame (once per 2 MiB page, or per 4 KiB).
+  // Fresh memory would fault at least once per frame (once per 4 KiB page, or per 2 MiB).
   EXPECT_LT(MinorFaults() - before, kFrames);
 }
 
