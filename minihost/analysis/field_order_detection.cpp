@@ -6,21 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "minihost/analysis/row_evidence.h"
 #include "minihost/process/task_pool.h"
 
 namespace minihost::analysis {
 namespace {
 
-// Luma weights in 1/256: 0.30 red, 0.59 green, 0.11 blue, summing to 256 so that white stays
-// 65535 and the sum of a 16-bit pixel fits 32 bits.
-constexpr uint32_t kRedWeight = 77;
-constexpr uint32_t kGreenWeight = 150;
-constexpr uint32_t kBlueWeight = 29;
-constexpr int kWeightShift = 8;
-
-// Differences up to three 8-bit levels are noise (grain, compression, dithering): combing
-// counts only what stands out further.
-constexpr int32_t kNoiseLevel = 3 * 257;
 // Evidence below this mean per pixel (16-bit units) is no evidence: about one pixel in ten
 // thousand standing out by a third of full range.
 constexpr double kEvidenceFloor = 2.0;
@@ -36,43 +27,6 @@ constexpr double kOrderOverProgressive = 1.0;
 // A progressive vote needs its evidence to exceed the difference between the orders by this
 // factor.
 constexpr double kProgressiveOverOrder = 2.0;
-
-// How far a value stands outside the range of the values above and below it, beyond noise.
-inline int32_t Excess(int32_t centre, int32_t above, int32_t below) {
-  const int32_t low = std::min(above, below);
-  const int32_t high = std::max(above, below);
-  const int32_t outside = std::max(centre - high, low - centre);
-  return std::max(outside - kNoiseLevel, 0);
-}
-
-// The evidence sums of one row y, which has a row above and below.
-struct RowSums {
-  uint64_t centreFirstFits = 0;   // where the first frame's row fits the second's rows around it better
-  uint64_t centreSecondFits = 0;  // where the second frame's row fits the first's rows better
-  uint64_t progressive = 0;
-};
-
-RowSums MeasureRow(const LumaFrame& first, const LumaFrame& second, int y) {
-  const uint16_t* firstAbove = first.Row(y - 1);
-  const uint16_t* firstCentre = first.Row(y);
-  const uint16_t* firstBelow = first.Row(y + 1);
-  const uint16_t* secondAbove = second.Row(y - 1);
-  const uint16_t* secondCentre = second.Row(y);
-  const uint16_t* secondBelow = second.Row(y + 1);
-  RowSums sums;
-  for (int x = 0; x < first.width; ++x) {
-    // Each weave: the centre row of one frame between the rows of the other.
-    const int32_t firstInSecond = Excess(firstCentre[x], secondAbove[x], secondBelow[x]);
-    const int32_t secondInFirst = Excess(secondCentre[x], firstAbove[x], firstBelow[x]);
-    const int32_t ownFirst = Excess(firstCentre[x], firstAbove[x], firstBelow[x]);
-    const int32_t ownSecond = Excess(secondCentre[x], secondAbove[x], secondBelow[x]);
-    sums.centreFirstFits += static_cast<uint32_t>(std::max(secondInFirst - firstInSecond, 0));
-    sums.centreSecondFits += static_cast<uint32_t>(std::max(firstInSecond - secondInFirst, 0));
-    sums.progressive += static_cast<uint32_t>(
-        std::max(std::min(firstInSecond, secondInFirst) - std::max(ownFirst, ownSecond), 0));
-  }
-  return sums;
-}
 
 FieldOrderEvidence Count(const std::vector<PairVote>& votes) {
   FieldOrderEvidence evidence;
@@ -185,11 +139,7 @@ LumaFrame LumaOf(const bmm::PixelStorage& frame) {
   luma.width = frame.Width();
   luma.height = frame.Height();
   luma.values.resize(frame.PixelCount());
-  const BMM_Color_64* in = frame.Data();
-  for (size_t i = 0, n = frame.PixelCount(); i < n; ++i) {
-    const uint32_t sum = kRedWeight * in[i].r + kGreenWeight * in[i].g + kBlueWeight * in[i].b;
-    luma.values[i] = static_cast<uint16_t>(sum >> kWeightShift);
-  }
+  LumaRow(frame.Data(), frame.PixelCount(), luma.values.data());
   return luma;
 }
 
@@ -200,8 +150,11 @@ PairEvidence MeasurePair(const LumaFrame& first, const LumaFrame& second) {
   uint64_t oddFirst = 0;
   uint64_t progressive = 0;
   uint64_t measured = 0;
+  const auto rowsAround = [](const LumaFrame& frame, int y) {
+    return RowWithNeighbours{frame.Row(y - 1), frame.Row(y), frame.Row(y + 1)};
+  };
   for (int y = 1; y + 1 < first.height; ++y) {
-    const RowSums sums = MeasureRow(first, second, y);
+    const RowSums sums = MeasureRow(rowsAround(first, y), rowsAround(second, y), first.width);
     // On an odd row the first frame's row is O(n), set between the rows of E(n+1): the weave
     // of even-first footage's neighbours. On an even row it is E(n), set between the rows of
     // O(n+1): the weave of odd-first footage's neighbours.
