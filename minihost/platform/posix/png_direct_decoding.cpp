@@ -152,6 +152,24 @@ void StoreSixteenBitRow(const unsigned char* row, size_t width, int channels, BM
   }
 }
 
+// Where to inflate the rows: at the end of the frame's own pixels when they fit there, which
+// spares each decoding thread a buffer of the whole image that it would touch afresh; else
+// (16-bit RGBA, one byte a row larger than its pixels) in the thread's buffer. A row of the
+// file takes rowBytes + 1 bytes and its pixels 8 per pixel, more when the file has fewer than 8
+// bytes a pixel, so the inflated rows, laid at the end, each begin at or after the end of the
+// pixels of every row above them: storing the rows from the top never reaches a row not yet
+// read.
+unsigned char* InflatedRowsPlace(PixelStorage* storage, size_t rowBytes, size_t inflatedBytes,
+                                 Buffer* buffer) {
+  const size_t pixelBytes = storage->PixelCount() * sizeof(BMM_Color_64);
+  if (rowBytes + 1 <= static_cast<size_t>(storage->Width()) * sizeof(BMM_Color_64) &&
+      inflatedBytes <= pixelBytes) {
+    return reinterpret_cast<unsigned char*>(storage->Data()) + (pixelBytes - inflatedBytes);
+  }
+  buffer->resize(inflatedBytes);
+  return buffer->data();
+}
+
 struct DecompressorRelease {
   void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
@@ -177,25 +195,30 @@ bool DecodePngDirectly(const std::filesystem::path& file, const PngHeader& expec
   if (!ImageData(bytes, expected, &joined, &data, &size)) return false;
   const size_t bpp = (expected.colourType == kColourRgba ? 4 : 3) * (expected.bitDepth / 8);
   const size_t rowBytes = bpp * expected.width;
-  inflated.resize((rowBytes + 1) * expected.height);
-  if (libdeflate_zlib_decompress(decompressor.get(), data, size, inflated.data(), inflated.size(),
-                                 nullptr) != LIBDEFLATE_SUCCESS) {
+  const size_t inflatedBytes = (rowBytes + 1) * expected.height;
+  unsigned char* rows = InflatedRowsPlace(storage, rowBytes, inflatedBytes, &inflated);
+  if (libdeflate_zlib_decompress(decompressor.get(), data, size, rows, inflatedBytes, nullptr) !=
+      LIBDEFLATE_SUCCESS) {
     return false;
   }
-  // Each row unfiltered and at once, while it is in the cache, stored in the frame's pixels.
+  // Each row copied out, unfiltered and at once, while it is in the cache, stored in the
+  // frame's pixels. The copy keeps the row for the next one's unfiltering: where the rows were
+  // inflated into the frame, storing a row may overwrite what it was read from.
   const int channels = expected.colourType == kColourRgba ? 4 : 3;
-  std::vector<unsigned char> zeros(rowBytes, 0);
-  const unsigned char* above = zeros.data();
+  thread_local std::vector<unsigned char> current, previous;
+  current.resize(rowBytes);
+  previous.assign(rowBytes, 0);
   for (uint32_t y = 0; y < expected.height; ++y) {
-    unsigned char* row = &inflated[y * (rowBytes + 1)];
-    if (!UnfilterPngRow(row[0], row + 1, above, rowBytes, bpp)) return false;
+    const unsigned char* row = rows + y * (rowBytes + 1);
+    std::memcpy(current.data(), row + 1, rowBytes);
+    if (!UnfilterPngRow(row[0], current.data(), previous.data(), rowBytes, bpp)) return false;
     BMM_Color_64* out = storage->Row(static_cast<int>(y));
     if (expected.bitDepth == 8) {
-      StoreEightBitRow(row + 1, expected.width, channels, out);
+      StoreEightBitRow(current.data(), expected.width, channels, out);
     } else {
-      StoreSixteenBitRow(row + 1, expected.width, channels, out);
+      StoreSixteenBitRow(current.data(), expected.width, channels, out);
     }
-    above = row + 1;
+    current.swap(previous);
   }
   return true;
 }
