@@ -164,6 +164,54 @@ void ConvertWithoutAlpha(const RgbaColor* in, size_t count, Value* out, ConvertR
   }
 }
 
+// Converts count RGBA pixels on the path given: its vector loop, the baseline's, then one by one.
+void EightBitRgba(const RgbaColor* in, size_t count, uint8_t* out,
+                  [[maybe_unused]] ConversionPath path) {
+  size_t i = 0;
+#if defined(MINIHOST_HAS_AVX2_PATH)
+  if (path == ConversionPath::kAvx2) i = EightBitRgbaAvx2(in, count, out);
+#endif
+#if defined(__SSE4_1__)
+  for (; i + 1 < count; i += 2) {
+    const __m128i a = EightBitLanes(in[i]);
+    const __m128i b = EightBitLanes(in[i + 1]);
+    const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(a, b), _mm_setzero_si128());
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i * kRgba), bytes);
+  }
+#endif
+  for (; i < count; ++i) {
+    const RgbaColor& p = in[i];
+    uint8_t* o = out + i * kRgba;
+    o[0] = ToEightBit(p.r);
+    o[1] = ToEightBit(p.g);
+    o[2] = ToEightBit(p.b);
+    o[3] = ToEightBit(p.a);
+  }
+}
+
+void SixteenBitRgba(const RgbaColor* in, size_t count, uint16_t* out,
+                    [[maybe_unused]] ConversionPath path) {
+  size_t i = 0;
+#if defined(MINIHOST_HAS_AVX2_PATH)
+  if (path == ConversionPath::kAvx2) i = SixteenBitRgbaAvx2(in, count, out);
+#endif
+#if defined(__SSE4_1__)
+  for (; i + 1 < count; i += 2) {
+    const __m128i a = SixteenBitLanes(in[i]);
+    const __m128i b = SixteenBitLanes(in[i + 1]);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * kRgba), _mm_packus_epi32(a, b));
+  }
+#endif
+  for (; i < count; ++i) {
+    const RgbaColor& p = in[i];
+    uint16_t* o = out + i * kRgba;
+    o[0] = ToSixteenBit(p.r);
+    o[1] = ToSixteenBit(p.g);
+    o[2] = ToSixteenBit(p.b);
+    o[3] = ToSixteenBit(p.a);
+  }
+}
+
 }  // namespace
 
 void ConvertToEightBit(const RgbaColor* in, size_t count, int channels, uint8_t* out) {
@@ -175,65 +223,24 @@ void ConvertToSixteenBit(const RgbaColor* in, size_t count, int channels, uint16
 }
 
 void ConvertToEightBit(const RgbaColor* in, size_t count, int channels, uint8_t* out,
-                       [[maybe_unused]] ConversionPath path) {
+                       ConversionPath path) {
   if (channels == kRgb) {
     ConvertWithoutAlpha(in, count, out, [path](const RgbaColor* from, size_t n, uint8_t* to) {
-      ConvertToEightBit(from, n, kRgba, to, path);
+      EightBitRgba(from, n, to, path);
     });
-    return;
-  }
-  size_t i = 0;
-#if defined(MINIHOST_HAS_AVX2_PATH)
-  if (path == ConversionPath::kAvx2 && channels == kRgba) i = EightBitRgbaAvx2(in, count, out);
-#endif
-#if defined(__SSE4_1__)
-  if (channels == kRgba) {
-    for (; i + 1 < count; i += 2) {
-      const __m128i a = EightBitLanes(in[i]);
-      const __m128i b = EightBitLanes(in[i + 1]);
-      const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(a, b), _mm_setzero_si128());
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i * kRgba), bytes);
-    }
-  }
-#endif
-  for (; i < count; ++i) {
-    const RgbaColor& p = in[i];
-    uint8_t* o = out + i * static_cast<size_t>(channels);
-    o[0] = ToEightBit(p.r);
-    o[1] = ToEightBit(p.g);
-    o[2] = ToEightBit(p.b);
-    if (channels == kRgba) o[3] = ToEightBit(p.a);
+  } else {
+    EightBitRgba(in, count, out, path);
   }
 }
 
 void ConvertToSixteenBit(const RgbaColor* in, size_t count, int channels, uint16_t* out,
-                         [[maybe_unused]] ConversionPath path) {
+                         ConversionPath path) {
   if (channels == kRgb) {
     ConvertWithoutAlpha(in, count, out, [path](const RgbaColor* from, size_t n, uint16_t* to) {
-      ConvertToSixteenBit(from, n, kRgba, to, path);
+      SixteenBitRgba(from, n, to, path);
     });
-    return;
-  }
-  size_t i = 0;
-#if defined(MINIHOST_HAS_AVX2_PATH)
-  if (path == ConversionPath::kAvx2 && channels == kRgba) i = SixteenBitRgbaAvx2(in, count, out);
-#endif
-#if defined(__SSE4_1__)
-  if (channels == kRgba) {
-    for (; i + 1 < count; i += 2) {
-      const __m128i a = SixteenBitLanes(in[i]);
-      const __m128i b = SixteenBitLanes(in[i + 1]);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * kRgba), _mm_packus_epi32(a, b));
-    }
-  }
-#endif
-  for (; i < count; ++i) {
-    const RgbaColor& p = in[i];
-    uint16_t* o = out + i * static_cast<size_t>(channels);
-    o[0] = ToSixteenBit(p.r);
-    o[1] = ToSixteenBit(p.g);
-    o[2] = ToSixteenBit(p.b);
-    if (channels == kRgba) o[3] = ToSixteenBit(p.a);
+  } else {
+    SixteenBitRgba(in, count, out, path);
   }
 }
 

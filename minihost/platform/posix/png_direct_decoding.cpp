@@ -161,9 +161,8 @@ void StoreSixteenBitRow(const unsigned char* row, size_t width, int channels, BM
 // read.
 unsigned char* InflatedRowsPlace(PixelStorage* storage, size_t rowBytes, size_t inflatedBytes,
                                  Buffer* buffer) {
-  const size_t pixelBytes = storage->PixelCount() * sizeof(BMM_Color_64);
-  if (rowBytes + 1 <= static_cast<size_t>(storage->Width()) * sizeof(BMM_Color_64) &&
-      inflatedBytes <= pixelBytes) {
+  if (rowBytes + 1 <= static_cast<size_t>(storage->Width()) * sizeof(BMM_Color_64)) {
+    const size_t pixelBytes = storage->PixelCount() * sizeof(BMM_Color_64);
     return reinterpret_cast<unsigned char*>(storage->Data()) + (pixelBytes - inflatedBytes);
   }
   buffer->resize(inflatedBytes);
